@@ -1,0 +1,40 @@
+# make run  - install what is missing, build everything, open the studio
+# make test - install what is missing, build everything, run every test
+
+BUILD_DIR ?= build
+CMAKE_FLAGS ?=
+JOBS ?= $(shell nproc)
+
+.PHONY: all setup web native build run test test-native test-web test-e2e clean
+
+all: build
+
+setup:
+	./scripts/setup.sh
+
+web:
+	npm run build
+
+native:
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+build: setup web native
+
+run: build
+	./$(BUILD_DIR)/orivex-studio
+
+test: build test-native test-web test-e2e
+
+test-native:
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+test-web:
+	npm run typecheck
+	npm test
+
+test-e2e:
+	npm run test:e2e
+
+clean:
+	rm -rf $(BUILD_DIR) editor/dist player/dist

@@ -1,0 +1,132 @@
+#include "host/command_records.h"
+
+namespace orivex {
+
+ProjectFileRequest ProjectFileRequest::decode(const ArgReader& in) {
+  return {in.string("path"), in.string("contents")};
+}
+
+ImportedAssetRequest ImportedAssetRequest::decode(const ArgReader& in) {
+  return {in.string("projectPath"), in.string("fileName"), in.string("base64Contents")};
+}
+
+ProjectAssetRequest ProjectAssetRequest::decode(const ArgReader& in) {
+  return {in.string("projectPath"), in.string("relativePath")};
+}
+
+ExportPackageAsset ExportPackageAsset::decode(const ArgReader& in) {
+  return {in.string("fileName"), in.optionalString("base64Contents").value_or(""), in.optionalString("sourcePath")};
+}
+
+ExportPluginFile ExportPluginFile::decode(const ArgReader& in) {
+  return {in.string("relativePath"), in.string("base64Contents")};
+}
+
+ExportPackageRequest ExportPackageRequest::decode(const ArgReader& in) {
+  ExportPackageRequest request;
+  request.destinationDir = in.string("destinationDir");
+  request.projectFileName = in.string("projectFileName");
+  request.projectContents = in.string("projectContents");
+  request.playerHtml = in.string("playerHtml");
+  for (const ArgReader& asset : in.list("assets")) request.assets.push_back(ExportPackageAsset::decode(asset));
+  if (auto files = in.optionalList("pluginFiles")) {
+    for (const ArgReader& file : *files) request.pluginFiles.push_back(ExportPluginFile::decode(file));
+  }
+  request.removeBranding = in.optionalBool("removeBranding", false);
+  request.createZip = in.optionalBool("createZip", false);
+  return request;
+}
+
+Json AppInfo::toJson() const {
+  Json out = Json::object();
+  out["name"] = name;
+  out["version"] = version;
+  out["platform"] = platform;
+  return out;
+}
+
+Json ProjectSummary::toJson() const {
+  Json out = Json::object();
+  out["path"] = path;
+  out["name"] = name;
+  out["sceneCount"] = sceneCount;
+  out["updatedAt"] = updatedAt;
+  return out;
+}
+
+Json ProjectFile::toJson() const {
+  Json out = Json::object();
+  out["path"] = path;
+  out["contents"] = contents;
+  return out;
+}
+
+Json SavedAsset::toJson() const {
+  Json out = Json::object();
+  out["absolutePath"] = absolutePath;
+  out["relativePath"] = relativePath;
+  out["sizeBytes"] = sizeBytes;
+  return out;
+}
+
+Json ProjectAssetContents::toJson() const {
+  Json out = Json::object();
+  out["base64Contents"] = base64Contents;
+  return out;
+}
+
+Json ExportResult::toJson() const {
+  Json out = Json::object();
+  out["fileName"] = fileName;
+  out["assetCount"] = assetCount;
+  out["zipPath"] = zipPath ? Json(*zipPath) : Json(nullptr);
+  return out;
+}
+
+std::string toValidUtf8(std::string_view text) {
+  static const std::string kReplacement = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  const auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  while (i < text.size()) {
+    unsigned char lead = byteAt(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (lead < 0x80) length = 1;
+    else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    }
+    bool valid = length > 0 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      unsigned char byte = byteAt(i + k);
+      valid = k == 1 ? (byte >= low && byte <= high) : (byte >= 0x80 && byte <= 0xBF);
+    }
+    if (valid) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      out += kReplacement;
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string pathText(const std::filesystem::path& path) {
+#ifdef _WIN32
+  const std::u8string text = path.u8string();
+  return toValidUtf8(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+#else
+  return toValidUtf8(path.native());
+#endif
+}
+
+}  // namespace orivex

@@ -1,0 +1,57 @@
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "host/app_identity.h"
+#include "host/commands.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage:\n"
+    "  orivex-studio                     open the studio window\n"
+    "  orivex-studio invoke NAME JSON    run one command and print its JSON result\n";
+
+// `invoke NAME JSON`: exit 0 with the result on stdout, 1 with the command's
+// error text on stderr, 2 when the call itself is malformed.
+int runInvoke(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "invoke needs a command name and one JSON argument object\n" << kUsage;
+    return 2;
+  }
+  orivex::Json args;
+  try {
+    args = orivex::Json::parse(argv[3]);
+  } catch (const orivex::Json::parse_error& error) {
+    std::cerr << "The arguments are not valid JSON: " << error.what() << "\n";
+    return 2;
+  }
+  orivex::CommandTable table = orivex::makeCommandTable(orivex::HostEnvironment::fromPlatform());
+  orivex::CommandOutcome outcome = table.invoke(argv[2], args);
+  switch (outcome.status) {
+    case orivex::CommandOutcome::Status::Ok:
+      std::cout << outcome.result.dump() << "\n";
+      return 0;
+    case orivex::CommandOutcome::Status::Failed:
+      std::cerr << outcome.errorText << "\n";
+      return 1;
+    default:
+      std::cerr << outcome.errorText << "\n";
+      return 2;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::string_view(argv[1]) == "invoke") return runInvoke(argc, argv);
+  if (argc >= 2) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  std::cout << orivex::identity::kProductName << " " << orivex::identity::kVersion
+            << ": the studio window is not built yet; a later release opens it here.\n"
+            << kUsage;
+  return 0;
+}

@@ -1,0 +1,10 @@
+import { defineConfig } from 'vitest/config';
+
+// Unit tests stand next to the code they test; end-to-end tests have their own config.
+export default defineConfig({
+  test: {
+    include: ['{document,player,editor,scripts}/**/*.test.{ts,tsx}'],
+    exclude: ['**/node_modules/**', '**/dist/**', 'e2e/**'],
+    passWithNoTests: true,
+  },
+});
