@@ -1,0 +1,69 @@
+// The desktop shell injects one global object, `window.orivexHost`, before the page's own scripts run.
+// The editor decides by its presence whether it runs inside the desktop application or in a plain browser.
+
+export interface FileFilter {
+  name: string;
+  extensions: string[]; // without the dot, e.g. ["jpg", "png"]
+}
+
+export interface UpdateInfo {
+  version: string;
+  notes: string;
+  pubDate?: string;
+}
+
+export interface OrivexHostBridge {
+  /** Runs one command of the host's command table. Resolves with its JSON result; rejects with the plain display-text string. */
+  invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
+
+  dialog: {
+    /** Native open dialog for one file; resolves with its absolute path, or null when cancelled. */
+    openFile(options?: { title?: string; filters?: FileFilter[] }): Promise<string | null>;
+    /** Native folder picker; resolves with the folder's absolute path, or null when cancelled. */
+    openFolder(options?: { title?: string }): Promise<string | null>;
+  };
+
+  process: {
+    exit(code?: number): Promise<void>;
+    restart(): Promise<void>;
+  };
+
+  window: {
+    /**
+     * Registers the handler for the window's close request. While a handler is registered the shell
+     * does not close the window itself: the page decides and calls `window.close()` or `process.exit()`.
+     * Returns a function that removes the handler.
+     */
+    onCloseRequested(handler: () => void): () => void;
+    close(): Promise<void>;
+    setTitle(title: string): Promise<void>;
+  };
+
+  /** URL under which the page can load a file from a folder the host has made readable. */
+  convertFileSrc(absolutePath: string): string;
+
+  /** The platform's per-user credential store. Rejects with a clear text when no store is available. */
+  credentials: {
+    get(service: string, account: string): Promise<string | null>;
+    set(service: string, account: string, secret: string): Promise<void>;
+    delete(service: string, account: string): Promise<void>;
+  };
+
+  updater: {
+    /** Resolves with the newer version offered by the signed feed, or null when up to date. */
+    check(): Promise<UpdateInfo | null>;
+    /** Downloads, verifies the signature, installs the update; the caller then restarts. */
+    downloadAndInstall(): Promise<void>;
+  };
+}
+
+declare global {
+  interface Window {
+    orivexHost?: OrivexHostBridge;
+  }
+}
+
+/** The desktop bridge when the editor runs inside the studio window, else null. */
+export function hostBridge(): OrivexHostBridge | null {
+  return typeof window !== 'undefined' && window.orivexHost ? window.orivexHost : null;
+}
