@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/command_error.h"
+
+// Base64 with the standard alphabet of RFC 4648 and "=" padding.
+namespace orivex::store {
+
+std::string encodeBase64(std::string_view bytes);
+
+// Decodes canonical Base64 only: the length must fit the padding rules, no white
+// space or line breaks, and the unused low bits of the last symbol must be zero.
+// A fault is InvalidAssetContents carrying one of "Invalid symbol <byte>, offset
+// <index>.", "Invalid input length: <length>", "Invalid last symbol <byte>,
+// offset <index>." or "Invalid padding" (bytes and offsets as decimal numbers).
+Result<std::string> decodeBase64(std::string_view text);
+
+// Same as decodeBase64, writing into out (resized to the decoded length) so
+// that a caller can reuse one buffer; on failure out is left empty.
+Status decodeBase64Into(std::string_view text, std::string& out);
+
+}  // namespace orivex::store
