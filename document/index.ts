@@ -10,3 +10,8 @@ export * from './rich-text.ts';
 export * from './settings.ts';
 export * from './hotspot-tables.ts';
 export * from './queries.ts';
+export * from './hotspots.ts';
+export * from './repair.ts';
+export * from './validate.ts';
+export * from './serialize.ts';
+export * from './explode.ts';
