@@ -15,3 +15,5 @@ export * from './repair.ts';
 export * from './validate.ts';
 export * from './serialize.ts';
 export * from './explode.ts';
+export * from './sample/sample-tour.ts';
+export { QLED_TV_MODEL_DATA_URL, QLED_TV_MODEL_SIZE_BYTES } from './sample/qled-tv-model.generated.ts';
