@@ -1,0 +1,189 @@
+// Export and preview: prepare the tour, generate the player page and hand the package to the host
+// (or write it into a folder the browser lets us use).
+
+import type { TourDocument } from '../model.ts';
+import { referencedAssetIds, touchDocument } from '../model.ts';
+import { addPlaceholderPanoramas } from '../import/placeholder.ts';
+import { makePanoramaVariants, makeSceneThumbnails } from '../import/prepare.ts';
+import type { PanoramaVariants } from '../import/prepare.ts';
+import type { ExportResult } from '../session/commands.ts';
+import type { EditorSession } from '../session/session.ts';
+import { serializeDocument } from '../session/documentText.ts';
+import { plural } from '../session/names.ts';
+import { assemblePackage, pluginTextFiles } from './assemble.ts';
+import type { PlayerGenerator, PreparedTour } from './assemble.ts';
+import type { ExportOptions } from './options.ts';
+import { projectFileName } from './fileName.ts';
+import { offerTextFile } from '../session/browserFiles.ts';
+import { loadExportPluginProvider } from './plugins.ts';
+
+export async function loadPlayerGenerator(): Promise<PlayerGenerator> {
+  const module = await import('../../../player/generator/index.ts');
+  return module as unknown as PlayerGenerator;
+}
+
+/** Placeholders, unused assets removed, lighter copies (when asked) and thumbnails; plus the generator. */
+export async function prepareExportMedia(session: EditorSession, document: TourDocument, optimizeImages: boolean): Promise<PreparedTour> {
+  let prepared = addPlaceholderPanoramas(document);
+  const used = referencedAssetIds(prepared);
+  prepared = { ...prepared, assets: prepared.assets.filter((asset) => used.has(asset.id)) };
+  let panoramaVariants: PanoramaVariants = {};
+  if (optimizeImages) {
+    const result = await makePanoramaVariants(prepared, (done, total) =>
+      session.setProgress(
+        done >= total ? null : { verb: 'Optimizing', label: 'panoramas for fast loading', done: done + 1, total },
+      ),
+    );
+    prepared = result.document;
+    panoramaVariants = result.panoramaVariants;
+  }
+  const sceneThumbnails = await makeSceneThumbnails(prepared);
+  const [generator, provider] = await Promise.all([loadPlayerGenerator(), loadExportPluginProvider()]);
+  return { document: prepared, panoramaVariants, sceneThumbnails, generator, provider };
+}
+
+
+/** Writes the package with the host into the given folder (or one the author picks). */
+export async function exportToFolder(
+  session: EditorSession,
+  document: TourDocument,
+  options: ExportOptions,
+  destination: string | null,
+  createZip: boolean,
+): Promise<ExportResult> {
+  const host = session.host!;
+  let destinationDir = destination;
+  if (!destinationDir) destinationDir = await host.dialog.openFolder({ title: 'Choose the export folder' });
+  if (!destinationDir) throw new Error('Export cancelled');
+  const prepared = await prepareExportMedia(session, document, options.optimizeImages);
+  const contents = assemblePackage(prepared, options);
+  return session.commands!.exportProjectPackage({
+    destinationDir,
+    ...contents,
+    removeBranding: options.removeBranding,
+    createZip,
+  });
+}
+
+interface DirectoryHandle {
+  getDirectoryHandle(name: string, options?: { create?: boolean }): Promise<DirectoryHandle>;
+  getFileHandle(name: string, options?: { create?: boolean }): Promise<{
+    createWritable(): Promise<{ write(data: Blob | string | BufferSource): Promise<void>; close(): Promise<void> }>;
+  }>;
+}
+
+async function writeFile(folder: DirectoryHandle, relativePath: string, data: Blob | string): Promise<void> {
+  const parts = relativePath.split('/').filter(Boolean);
+  let dir = folder;
+  for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
+  const handle = await dir.getFileHandle(parts[parts.length - 1], { create: true });
+  const writable = await handle.createWritable();
+  await writable.write(data);
+  await writable.close();
+}
+
+function dataUrlToBlob(dataUrl: string): Blob {
+  const comma = dataUrl.indexOf(',');
+  const header = dataUrl.slice(0, Math.max(0, comma));
+  const type = header.slice(5).split(';')[0] || 'application/octet-stream';
+  const binary = atob(comma >= 0 ? dataUrl.slice(comma + 1) : '');
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
+  return new Blob([bytes], { type });
+}
+
+/** Browser mode: write the package into a folder from the folder picker, or download the project file. */
+export async function exportInBrowser(session: EditorSession, document: TourDocument, options: ExportOptions): Promise<ExportResult> {
+  const picker = (window as unknown as { showDirectoryPicker?: (o?: unknown) => Promise<DirectoryHandle> }).showDirectoryPicker;
+  if (typeof picker !== 'function') {
+    const name = projectFileName(document.name);
+    await offerTextFile(name, serializeDocument(document, true), 'VR Tour project', 'application/json', '.json');
+    return { fileName: name, assetCount: 0, zipPath: null };
+  }
+  const prepared = await prepareExportMedia(session, document, options.optimizeImages);
+  let folder: DirectoryHandle;
+  try {
+    folder = await picker.call(window, { mode: 'readwrite' });
+  } catch {
+    throw new Error('Export cancelled');
+  }
+  await folder.getDirectoryHandle('assets', { create: true });
+  const contents = assemblePackage(prepared, options);
+  await writeFile(folder, contents.projectFileName, contents.projectContents);
+  await writeFile(folder, 'index.html', contents.playerHtml);
+  let count = 0;
+  for (const asset of prepared.document.assets) {
+    if (!asset.dataUrl) continue;
+    await writeFile(folder, `assets/${prepared.generator.packagedAssetFileName(asset)}`, dataUrlToBlob(asset.dataUrl));
+    count += 1;
+  }
+  for (const file of pluginTextFiles(prepared, options.includeVrSync)) await writeFile(folder, file.relativePath, file.contents);
+  return { fileName: contents.projectFileName, assetCount: count, zipPath: null };
+}
+
+/** "Build export". */
+export async function buildExport(session: EditorSession, options: ExportOptions): Promise<void> {
+  const state = session.getState();
+  if (state.busy) return;
+  if (session.validate(state.document).length > 0 || state.document.scenes.length === 0) {
+    session.setStatus('Fix project validation issues before exporting a package');
+    return;
+  }
+  session.setBusy(true);
+  session.setStatus('Preparing export package...');
+  const original = state.document;
+  const path = state.projectPath;
+  try {
+    const stamped = touchDocument(original);
+    if (session.commands) {
+      await session.commands.saveProjectFile(path, serializeDocument(stamped));
+      await session.refreshProjects();
+    } else {
+      session.storeBrowserProject(stamped, path);
+    }
+    const result = session.hasHost
+      ? await exportToFolder(session, stamped, options, null, options.createZip)
+      : await exportInBrowser(session, stamped, options);
+    if (session.getState().document === original) session.markSaved(stamped);
+    let message = `Saved package ${result.fileName} with ${result.assetCount} asset ${plural(result.assetCount, 'file')}`;
+    if (result.zipPath) message += ` and ${result.zipPath}`;
+    session.setStatus(message);
+    session.setOnboardingFlag('exported');
+    await session.deleteSnapshot(path);
+  } catch (error) {
+    session.setStatus(error instanceof Error && error.message ? error.message : 'Package save failed');
+  } finally {
+    session.setBusy(false);
+    session.setProgress(null);
+  }
+}
+
+/** "Preview in browser" (desktop only): package into the preview folder, serve it, open the browser. */
+export async function previewInBrowser(session: EditorSession, options: ExportOptions): Promise<void> {
+  const state = session.getState();
+  if (state.busy) return;
+  if (!session.commands) {
+    session.setStatus('Preview in browser is available in the desktop app');
+    return;
+  }
+  if (session.validate(state.document).length > 0 || state.document.scenes.length === 0) {
+    session.setStatus('Fix project validation issues before previewing the tour');
+    return;
+  }
+  session.setBusy(true);
+  session.setStatus('Building preview...');
+  try {
+    const copy = touchDocument(state.document);
+    const folder = await session.commands.prepareTourPreviewDir();
+    await exportToFolder(session, copy, options, folder, false);
+    const address = await session.commands.startTourPreview();
+    await session.commands.openInBrowser(address);
+    session.setStatus('Opened the tour preview in your browser');
+    session.setOnboardingFlag('previewed');
+  } catch (error) {
+    session.setStatus(error instanceof Error && error.message ? error.message : 'Could not open the preview');
+  } finally {
+    session.setBusy(false);
+    session.setProgress(null);
+  }
+}

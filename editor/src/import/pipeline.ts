@@ -1,0 +1,182 @@
+// The import paths: each turns picked files into asset records (and, for 360° files, scenes) and
+// applies them in one commit.
+
+import type { TourAsset, TourDocument, TourScene } from '../model.ts';
+import { getProjectAreas, newEntityId } from '../model.ts';
+import type { EditorSession } from '../session/session.ts';
+import { failureMessage } from '../session/status.ts';
+import { plural } from '../session/names.ts';
+import { importFile } from './importFile.ts';
+import type { ImportedFile } from './importFile.ts';
+import {
+  LIBRARY_CHOICE_MESSAGE,
+  PANORAMA_CHOICE_MESSAGE,
+  FLOORPLAN_CHOICE_MESSAGE,
+  baseName,
+  isFloorplanFile,
+  isPanoramaFile,
+  mediaKindForFile,
+} from './kinds.ts';
+
+type PickedFile = Pick<File, 'name' | 'type' | 'size'>;
+
+/** An asset record for a picked file and what storing it gave. */
+export function assetRecord(
+  id: string,
+  kind: TourAsset['kind'],
+  file: PickedFile,
+  stored: ImportedFile,
+  mimeType: string,
+  objectUrl?: string,
+): TourAsset {
+  const asset: TourAsset = { id, name: file.name, kind, relativePath: stored.relativePath, mimeType, sizeBytes: stored.sizeBytes };
+  if (objectUrl) asset.objectUrl = objectUrl;
+  if (stored.filePath) asset.filePath = stored.filePath;
+  if (stored.dataUrl) asset.dataUrl = stored.dataUrl;
+  return asset;
+}
+
+/** Scenes for freshly imported 360° assets, appended in one new document. */
+export function addPanoramaScenes(
+  document: TourDocument,
+  assets: TourAsset[],
+  areaId?: string,
+): { document: TourDocument; sceneIds: string[] } {
+  const areas = getProjectAreas(document);
+  const area = areaId && areas.some((a) => a.id === areaId) ? areaId : areas[0].id;
+  const before = document.scenes.length;
+  const scenes: TourScene[] = assets.map((asset, index) => ({
+    id: newEntityId('scene'),
+    name: baseName(asset.name) || `Scene ${before + index + 1}`,
+    areaId: area,
+    panoramaAssetId: asset.id,
+    initialView: { yaw: 0, pitch: 0, fov: 75 },
+    hotspots: [],
+  }));
+  const next: TourDocument = {
+    ...document,
+    areas: document.areas && document.areas.length > 0 ? document.areas : areas,
+    assets: [...document.assets, ...assets],
+    scenes: [...document.scenes, ...scenes],
+  };
+  if (!document.settings?.startSceneId && scenes.length > 0) {
+    next.settings = { ...document.settings, startSceneId: scenes[0].id };
+  }
+  return { document: next, sceneIds: scenes.map((s) => s.id) };
+}
+
+export const panoramaImportMessage = (count: number) => `Imported ${count} ${plural(count, 'panorama')}`;
+
+function objectUrlFor(file: File): string | undefined {
+  try {
+    return URL.createObjectURL(file);
+  } catch {
+    return undefined;
+  }
+}
+
+/** Stores the files one after the other with the progress banner; calls `each` with every outcome. */
+async function storeEach(
+  session: EditorSession,
+  files: File[],
+  label: string,
+  idPrefix: string | ((file: File) => string),
+  each: (file: File, id: string, stored: ImportedFile | null, error: unknown) => void,
+): Promise<void> {
+  const projectPath = session.getState().projectPath;
+  try {
+    for (let i = 0; i < files.length; i += 1) {
+      session.setProgress({ verb: 'Importing', label, done: i + 1, total: files.length });
+      const file = files[i];
+      const id = newEntityId(typeof idPrefix === 'string' ? idPrefix : idPrefix(file));
+      try {
+        const stored = await importFile(file, projectPath, session.host, 'assets', `${id}-${file.name}`);
+        each(file, id, stored, null);
+      } catch (error) {
+        each(file, id, null, error);
+      }
+    }
+  } finally {
+    session.setProgress(null);
+  }
+}
+
+/** 360° photos and videos: every file becomes an asset and a scene, in one commit. */
+export async function importPanoramas(session: EditorSession, picked: File[], areaId?: string): Promise<void> {
+  const files = picked.filter(isPanoramaFile);
+  if (files.length === 0) {
+    session.setStatus(PANORAMA_CHOICE_MESSAGE);
+    return;
+  }
+  const assets: TourAsset[] = [];
+  let failure: string | null = null;
+  await storeEach(session, files, 'panoramas', 'asset-panorama', (file, id, stored, error) => {
+    if (stored) {
+      assets.push(assetRecord(id, 'panorama', file, stored, file.type, objectUrlFor(file)));
+    } else {
+      // Keep the scene with an in-memory preview so the author sees what failed to copy.
+      assets.push(assetRecord(id, 'panorama', file, { relativePath: `images/${file.name}`, sizeBytes: file.size }, file.type, objectUrlFor(file)));
+      failure = failure ?? failureMessage(error, 'Imported preview only; file copy failed', true);
+    }
+  });
+  const { document, sceneIds } = addPanoramaScenes(session.getState().document, assets, areaId);
+  session.commit(document, panoramaImportMessage(files.length), { activeSceneId: sceneIds[0] ?? null, selectedHotspotId: null });
+  if (failure) session.setStatus(failure);
+}
+
+/** "Add media" in the asset library: every usable file becomes a library asset, in one commit. */
+export async function importLibraryMedia(session: EditorSession, picked: File[]): Promise<void> {
+  if (picked.length === 0) return;
+  const usable = picked.filter((file) => mediaKindForFile(file.name, file.type) !== null);
+  const skipped = picked.length - usable.length;
+  if (usable.length === 0) {
+    session.setStatus(LIBRARY_CHOICE_MESSAGE);
+    return;
+  }
+  const assets: TourAsset[] = [];
+  const failures: string[] = [];
+  const kindOf = (file: File) => mediaKindForFile(file.name, file.type)!;
+  await storeEach(session, usable, 'media', (file) => `asset-${kindOf(file)}`, (f, id, stored, error) => {
+    if (stored) assets.push(assetRecord(id, kindOf(f), f, stored, f.type || 'application/octet-stream', objectUrlFor(f)));
+    else failures.push(failureMessage(error, `Could not import ${f.name}`, true));
+  });
+  if (assets.length > 0) {
+    const doc = session.getState().document;
+    let message = `Added ${assets.length} ${plural(assets.length, 'file')} to the library`;
+    if (skipped > 0) message += ` (${skipped} unsupported ${plural(skipped, 'file')} skipped)`;
+    session.commit({ ...doc, assets: [...doc.assets, ...assets] }, message);
+  }
+  if (failures.length > 0) session.setStatus(failures[0]);
+}
+
+/** A floor plan picture becomes a map on the Maps page. */
+export async function importFloorplan(session: EditorSession, picked: File[]): Promise<void> {
+  const file = picked.find(isFloorplanFile);
+  if (!file) {
+    if (picked.length > 0) session.setStatus(FLOORPLAN_CHOICE_MESSAGE);
+    return;
+  }
+  let asset: TourAsset | null = null;
+  let failure: string | null = null;
+  await storeEach(session, [file], 'floorplan', 'asset-floorplan', (f, id, stored, error) => {
+    if (stored) asset = assetRecord(id, 'floorplan', f, stored, f.type, objectUrlFor(f));
+    else {
+      asset = assetRecord(id, 'floorplan', f, { relativePath: `images/${f.name}`, sizeBytes: f.size }, f.type, objectUrlFor(f));
+      failure = failureMessage(error, 'Imported floorplan preview only', true);
+    }
+  });
+  if (!asset) return;
+  const stored: TourAsset = asset;
+  const doc = session.getState().document;
+  const floorplanId = newEntityId('floorplan');
+  session.commit(
+    {
+      ...doc,
+      assets: [...doc.assets, stored],
+      floorplans: [...doc.floorplans, { id: floorplanId, name: baseName(file.name) || 'Floorplan', assetId: stored.id, markers: [] }],
+    },
+    `Imported floorplan ${file.name}`,
+    { selectedFloorplanId: floorplanId, section: 'floorplans' },
+  );
+  if (failure) session.setStatus(failure);
+}

@@ -1,0 +1,769 @@
+// The editor session: the one open tour document, where it came from, whether it has unsaved changes,
+// how it is saved, how unsaved work survives a crash, and the status line. The workspace renders its
+// state; every action of the author goes through its methods.
+
+import type { OrivexHostBridge, UpdateInfo } from '../../host/bridge.ts';
+import type { TourDocument, ViewState } from '../model.ts';
+import { createSampleTour, createTourDocument, newEntityId, normalizeTourDocument, parseTourDocument, startScene, touchDocument, validateTourDocument } from '../model.ts';
+import { projectFileName } from '../export/fileName.ts';
+import type { ImportProgress } from '../import/kinds.ts';
+import { emptyHistory, recordCommit, stepRedo, stepUndo, DEFAULT_COMMIT_MESSAGE } from '../operations/history.ts';
+import type { UndoHistory } from '../operations/history.ts';
+import { offerTextFile } from './browserFiles.ts';
+import { hostCommands } from './commands.ts';
+import type { HostCommands, ProjectSummary } from './commands.ts';
+import {
+  AUTOSAVE_DELAY_MS,
+  BROWSER_LIBRARY_PATH,
+  BROWSER_PROJECT_KEY,
+  BROWSER_RECOVERY_PREFIX,
+  DEFAULT_PROJECT_NAME,
+  SAMPLE_PROJECT_PATH,
+} from './constants.ts';
+import type { Section } from './constants.ts';
+import { DialogQueue } from './dialogs.ts';
+import { attachAssetFiles, serializeDocument } from './documentText.ts';
+import { plural, suggestProjectName } from './names.ts';
+import { recoveryPathFor, snapshotIsNewer } from './recovery.ts';
+import { AI_KEY_SERVICE, credentialStoreFor, storeFoundSecrets } from './secrets.ts';
+import type { CredentialStore } from './secrets.ts';
+import { failureMessage, isDangerMessage, isToastMessage, toastLifetime } from './status.ts';
+
+/** Local-storage key of the path the browser project was last saved under. */
+export const BROWSER_PROJECT_PATH_KEY = 'vrt-editor-browser-project-path';
+export const ONBOARDING_PREFIX = 'vrt-editor-onboarding:';
+
+export interface Toast {
+  id: number;
+  text: string;
+  danger: boolean;
+}
+
+export interface OnboardingFlags {
+  previewed?: boolean;
+  exported?: boolean;
+  dismissed?: boolean;
+}
+
+export interface SessionState {
+  document: TourDocument;
+  projectPath: string;
+  dirty: boolean;
+  busy: boolean;
+  projects: ProjectSummary[];
+  section: Section;
+  activeSceneId: string | null;
+  selectedHotspotId: string | null;
+  selectedFloorplanId: string | null;
+  camera: ViewState;
+  progress: ImportProgress | null;
+  canUndo: boolean;
+  canRedo: boolean;
+  status: string;
+  toasts: Toast[];
+  update: UpdateInfo | null;
+  installingUpdate: boolean;
+  /** Name and scene count of the project kept in the browser's storage (browser mode only). */
+  browserProject: { name: string; sceneCount: number } | null;
+}
+
+export interface SessionOptions {
+  host: OrivexHostBridge | null;
+  /** The web view's local storage (null when unavailable). */
+  storage: Storage | null;
+  dialogs?: DialogQueue;
+  credentials?: CredentialStore;
+  /** Offers a text file to the author (browser mode); replaced in tests. */
+  offerFile?: (fileName: string, text: string) => Promise<void>;
+  /** Pause used to let a failure message show before the window closes. */
+  exitDelayMs?: number;
+}
+
+export class EditorSession {
+  readonly host: OrivexHostBridge | null;
+  readonly commands: HostCommands | null;
+  readonly dialogs: DialogQueue;
+  readonly credentials: CredentialStore;
+  readonly storage: Storage | null;
+  private readonly offerFile: (fileName: string, text: string) => Promise<void>;
+  private readonly exitDelayMs: number;
+  private state: SessionState;
+  private history: UndoHistory = emptyHistory();
+  private listeners = new Set<() => void>();
+  private autosaveTimer: ReturnType<typeof setTimeout> | null = null;
+  private nextToastId = 1;
+
+  constructor(options: SessionOptions) {
+    this.host = options.host;
+    this.commands = options.host ? hostCommands(options.host) : null;
+    this.dialogs = options.dialogs ?? new DialogQueue();
+    this.credentials = options.credentials ?? credentialStoreFor(options.host);
+    this.storage = options.storage;
+    this.exitDelayMs = options.exitDelayMs ?? 1500;
+    this.offerFile =
+      options.offerFile ?? ((name, text) => offerTextFile(name, text, 'VR Tour project', 'application/json', '.json'));
+    const sample = normalizeTourDocument(createSampleTour());
+    this.state = {
+      document: sample,
+      projectPath: SAMPLE_PROJECT_PATH,
+      dirty: false,
+      busy: false,
+      projects: [],
+      section: 'scenes',
+      activeSceneId: startScene(sample)?.id ?? null,
+      selectedHotspotId: null,
+      selectedFloorplanId: null,
+      camera: { yaw: 0, pitch: 0, fov: 75 },
+      progress: null,
+      canUndo: false,
+      canRedo: false,
+      status: '',
+      toasts: [],
+      update: null,
+      installingUpdate: false,
+      browserProject: options.host ? null : this.readBrowserProjectInfo(),
+    };
+  }
+
+  get hasHost(): boolean {
+    return this.host !== null;
+  }
+
+  // ---------------------------------------------------------------------------------------------
+  // State plumbing
+
+  getState = (): SessionState => this.state;
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  protected set(patch: Partial<SessionState>): void {
+    const before = this.state;
+    this.state = { ...before, ...patch };
+    if (
+      before.document !== this.state.document ||
+      before.projectPath !== this.state.projectPath ||
+      before.dirty !== this.state.dirty
+    ) {
+      this.scheduleSnapshot();
+    }
+    this.listeners.forEach((listener) => listener());
+  }
+
+  /** Reports one line; most lines also show as a toast. */
+  setStatus = (message: string): void => {
+    if (!isToastMessage(message)) {
+      this.set({ status: message });
+      return;
+    }
+    const toast: Toast = { id: this.nextToastId++, text: message, danger: isDangerMessage(message) };
+    this.set({ status: message, toasts: [...this.state.toasts, toast] });
+    setTimeout(() => this.dismissToast(toast.id), toastLifetime(message));
+  };
+
+  dismissToast = (id: number): void => {
+    if (!this.state.toasts.some((t) => t.id === id)) return;
+    this.set({ toasts: this.state.toasts.filter((t) => t.id !== id) });
+  };
+
+  setSection = (section: Section): void => this.set({ section });
+  setCamera = (camera: ViewState): void => {
+    this.state = { ...this.state, camera };
+  };
+  setProgress = (progress: ImportProgress | null): void => this.set({ progress });
+  setBusy = (busy: boolean): void => this.set({ busy });
+  setActiveScene = (sceneId: string | null): void => this.set({ activeSceneId: sceneId, selectedHotspotId: null });
+  selectHotspot = (hotspotId: string | null): void => this.set({ selectedHotspotId: hotspotId });
+  selectFloorplan = (floorplanId: string | null): void => this.set({ selectedFloorplanId: floorplanId });
+  setProjectPath = (path: string): void => this.set({ projectPath: path });
+
+  /** The scene shown in the panorama view: the active one while it exists, else the start scene. */
+  activeScene() {
+    const { document, activeSceneId } = this.state;
+    return document.scenes.find((s) => s.id === activeSceneId) ?? startScene(document) ?? null;
+  }
+
+  // ---------------------------------------------------------------------------------------------
+  // Commit, undo and redo
+
+  /** The only way an edit changes the document: records undo, stamps the time, reports, marks dirty. */
+  commit = (next: TourDocument, message: string = DEFAULT_COMMIT_MESSAGE, extra: Partial<SessionState> = {}): void => {
+    this.history = recordCommit(this.history, this.state.document, message, Date.now());
+    this.set({ document: touchDocument(next), dirty: true, ...this.historyFlags(), ...extra });
+    this.setStatus(message);
+  };
+
+  undo = (): void => {
+    const step = stepUndo(this.history, this.state.document);
+    if (!step) return;
+    this.history = step.history;
+    this.set({ document: step.document, dirty: true, ...this.historyFlags() });
+    this.setStatus('Undid last change');
+  };
+
+  redo = (): void => {
+    const step = stepRedo(this.history, this.state.document);
+    if (!step) return;
+    this.history = step.history;
+    this.set({ document: step.document, dirty: true, ...this.historyFlags() });
+    this.setStatus('Redid change');
+  };
+
+  private historyFlags() {
+    return { canUndo: this.history.undo.length > 0, canRedo: this.history.redo.length > 0 };
+  }
+
+  // ---------------------------------------------------------------------------------------------
+  // Opening documents
+
+  /** Makes a document current: a fresh start with its start scene, no selection, clean, no history. */
+  openDocument = (document: TourDocument, path: string): void => {
+    releaseUnusedObjectUrls(this.state.document, document);
+    this.history = emptyHistory();
+    this.set({
+      document,
+      projectPath: path,
+      activeSceneId: startScene(document)?.id ?? null,
+      selectedHotspotId: null,
+      selectedFloorplanId: null,
+      dirty: false,
+      section: 'scenes',
+      ...this.historyFlags(),
+    });
+    void this.refreshAiBotKey(document);
+  };
+
+  /** Reads a project file (or snapshot) through the host, ready to open. */
+  async loadProjectFile(path: string): Promise<TourDocument> {
+    const commands = this.requireHost();
+    const file = await commands.loadProjectFile(path);
+    const document = await this.readDocumentText(file.contents);
+    const repaired = normalizeTourDocument(attachAssetFiles(document.document, file.path || path, (p) => this.host!.convertFileSrc(p)));
+    if (document.secretsMoved) {
+      // The file on disk still holds the secret in clear: write it again without it.
+      await commands.saveProjectFile(file.path || path, serializeDocument(repaired)).catch(() => undefined);
+    }
+    return repaired;
+  }
+
+  /** Parses a project text and moves the secrets it carries into the credential store. */
+  private async readDocumentText(text: string): Promise<{ document: TourDocument; secretsMoved: boolean }> {
+    const parsed = parseTourDocument(text);
+    if (!parsed.ok) throw new Error(parsed.error);
+    const { found, failed } = await storeFoundSecrets(parsed.document, parsed.secrets, this.credentials);
+    return { document: parsed.document, secretsMoved: found && !failed };
+  }
+
+  /** The document checks, with the assistant's key as the credential store holds it. */
+  validate(document: TourDocument = this.state.document): string[] {
+    return validateTourDocument(document, { aiBotApiKey: this.aiBotApiKey ?? document.aiBot?.apiKey });
+  }
+
+  private aiBotApiKey: string | undefined;
+
+  /** Reads the assistant's key of the open document from the credential store (for the checks). */
+  private async refreshAiBotKey(document: TourDocument): Promise<void> {
+    try {
+      this.aiBotApiKey = (await this.credentials.get(AI_KEY_SERVICE, document.id)) ?? undefined;
+    } catch {
+      this.aiBotApiKey = undefined;
+    }
+    this.listeners.forEach((listener) => listener());
+  }
+
+  /** Start-up: resume the newest project (or the project kept in the browser) and check for a crash. */
+  async start(): Promise<void> {
+    if (this.commands) {
+      let projects: ProjectSummary[] = [];
+      try {
+        projects = await this.commands.listProjects();
+        this.set({ projects });
+      } catch {
+        return;
+      }
+      if (projects.length === 0) return;
+      const path = projects[0].path;
+      let document: TourDocument;
+      try {
+        document = await this.loadProjectFile(path);
+      } catch {
+        return;
+      }
+      this.openDocument(document, path);
+      this.setStatus(`Resumed ${document.name}`);
+      await this.recoveryCheck(path, document);
+      return;
+    }
+    const stored = this.readBrowserProject();
+    if (!stored) return;
+    const path = this.storage?.getItem(BROWSER_PROJECT_PATH_KEY) || BROWSER_LIBRARY_PATH;
+    this.openDocument(stored, path);
+    this.setStatus(`Resumed ${stored.name}`);
+    await this.recoveryCheck(path, stored);
+  }
+
+  /** Toolbar "Open": the native dialog with the host. */
+  openWithDialog = async (): Promise<void> => {
+    if (!this.host) return;
+    if (!(await this.confirmDiscard('Open a project and discard changes'))) return;
+    let path: string | null;
+    try {
+      path = await this.host.dialog.openFile({ title: 'Open project', filters: [{ name: 'VR Tour project', extensions: ['json'] }] });
+    } catch (error) {
+      this.setStatus(failureMessage(error, 'Could not open project file', true));
+      return;
+    }
+    if (!path) return;
+    await this.openPath(path);
+  };
+
+  /** Project browser entry. */
+  openProject = async (path: string): Promise<void> => {
+    if (!(await this.confirmDiscard('Open a project and discard changes'))) return;
+    await this.openPath(path);
+  };
+
+  private async openPath(path: string): Promise<void> {
+    if (this.state.busy) return;
+    this.set({ busy: true });
+    this.setStatus('Opening project...');
+    let document: TourDocument;
+    try {
+      document = await this.loadProjectFile(path);
+      this.openDocument(document, path);
+      this.setStatus(`Opened ${document.name}`);
+    } catch (error) {
+      this.setStatus(failureMessage(error, 'Could not open project file', true));
+      return;
+    } finally {
+      this.set({ busy: false });
+    }
+    await this.recoveryCheck(path, document);
+  }
+
+  /** Browser mode "Open": a chosen .json file becomes the browser project. */
+  openBrowserFile = async (file: File): Promise<void> => {
+    if (this.state.busy) return;
+    if (!(await this.confirmDiscard('Open a project and discard changes'))) return;
+    try {
+      const { document } = await this.readDocumentText(await file.text());
+      const repaired = normalizeTourDocument(document);
+      this.storeBrowserProject(repaired, file.name);
+      this.openDocument(repaired, file.name);
+      this.setStatus(`Opened ${repaired.name}`);
+      await this.recoveryCheck(file.name, repaired);
+    } catch (error) {
+      this.setStatus(failureMessage(error, 'Could not open project file', true));
+    }
+  };
+
+  /** Browser library card "Open saved". */
+  openBrowserProject = async (): Promise<void> => {
+    if (!(await this.confirmDiscard('Open a project and discard changes'))) return;
+    const stored = this.readBrowserProject();
+    if (!stored) {
+      this.setStatus('Could not open the saved browser project');
+      return;
+    }
+    this.openDocument(stored, BROWSER_LIBRARY_PATH);
+    this.setStatus(`Opened ${stored.name}`);
+    await this.recoveryCheck(BROWSER_LIBRARY_PATH, stored);
+  };
+
+  loadDemo = async (): Promise<void> => {
+    if (!(await this.confirmDiscard('Load the demo project and discard changes'))) return;
+    this.openDocument(normalizeTourDocument(createSampleTour()), SAMPLE_PROJECT_PATH);
+    this.setStatus('Demo project loaded');
+  };
+
+  newProject = async (): Promise<void> => {
+    if (this.state.busy) return;
+    if (!(await this.confirmDiscard('Create a new project and discard changes'))) return;
+    const names = this.state.projects.map((p) => p.name);
+    const suggestion = suggestProjectName(names);
+    const value = await this.dialogs.prompt(
+      'New project',
+      {
+        label: 'Project name',
+        suggestion,
+        problem: (v) => (names.includes(v) ? 'A project with this name already exists' : null),
+      },
+      'Create',
+    );
+    if (value === null) return;
+    const name = value.trim() || DEFAULT_PROJECT_NAME;
+    const document = createTourDocument(name);
+    if (this.commands) {
+      if (this.state.busy) return;
+      this.set({ busy: true });
+      try {
+        const path = await this.commands.createProjectFolder(name);
+        if (!path) {
+          this.setStatus('Could not create project folder');
+          return;
+        }
+        await this.commands.saveProjectFile(path, serializeDocument(document));
+        this.openDocument(document, path);
+        await this.refreshProjects();
+      } catch (error) {
+        this.setStatus(failureMessage(error, 'Could not create project folder', true));
+        return;
+      } finally {
+        this.set({ busy: false });
+      }
+    } else {
+      this.openDocument(document, SAMPLE_PROJECT_PATH);
+    }
+    this.setStatus('New project created');
+  };
+
+  deleteProject = async (project: ProjectSummary): Promise<void> => {
+    if (!this.commands) return;
+    const n = project.sceneCount;
+    const confirmed = await this.dialogs.confirm(
+      'Delete project?',
+      `Delete "${project.name}" and all its ${n} ${plural(n, 'scene')}? This removes the project folder from disk and cannot be undone.`,
+      'Delete',
+      'danger',
+    );
+    if (!confirmed) return;
+    try {
+      await this.commands.deleteProjectFolder(project.path);
+      await this.refreshProjects();
+      if (project.path === this.state.projectPath) {
+        this.openDocument(createTourDocument(DEFAULT_PROJECT_NAME), SAMPLE_PROJECT_PATH);
+      }
+      this.setStatus(`Deleted ${project.name}`);
+    } catch (error) {
+      this.setStatus(failureMessage(error, 'Could not delete project', true));
+    }
+  };
+
+  refreshProjects = async (): Promise<void> => {
+    if (!this.commands) return;
+    try {
+      this.set({ projects: await this.commands.listProjects() });
+    } catch {
+      // The list keeps its last known entries.
+    }
+  };
+
+  // ---------------------------------------------------------------------------------------------
+  // Saving
+
+  /** Writes the document to its project file (or the browser's storage and a download). True when saved. */
+  save = async (): Promise<boolean> => {
+    if (this.state.busy) return false;
+    this.set({ busy: true });
+    this.setStatus('Saving project...');
+    const before = this.state.document;
+    const oldPath = this.state.projectPath;
+    try {
+      let stamped = touchDocument(before);
+      let path = oldPath;
+      let message: string;
+      if (this.commands) {
+        if (path === SAMPLE_PROJECT_PATH) {
+          // The sample has no file of its own: saving it makes a new managed project.
+          stamped = { ...stamped, id: newEntityId('project') };
+          const created = await this.commands.createProjectFolder(stamped.name || DEFAULT_PROJECT_NAME);
+          if (!created) throw new Error('Could not create project folder');
+          path = created;
+        }
+        const written = await this.commands.saveProjectFile(path, serializeDocument(stamped));
+        message = `Saved to ${written.path}`;
+      } else {
+        const fileName = projectFileName(stamped.name);
+        this.storeBrowserProject(stamped, fileName);
+        await this.offerFile(fileName, serializeDocument(stamped, true));
+        path = fileName;
+        message = `Saved local file ${fileName}`;
+      }
+      // Edits made while the file was written stay, and keep the session dirty.
+      const editedMeanwhile = this.state.document !== before;
+      this.set({
+        document: editedMeanwhile ? this.state.document : stamped,
+        projectPath: path,
+        dirty: editedMeanwhile,
+      });
+      this.setStatus(message);
+      if (this.commands) await this.refreshProjects();
+      if (!editedMeanwhile) {
+        await this.deleteSnapshot(path);
+        if (oldPath !== path) await this.deleteSnapshot(oldPath);
+      }
+      return true;
+    } catch (error) {
+      this.setStatus(failureMessage(error, 'Save failed', true));
+      return false;
+    } finally {
+      this.set({ busy: false });
+    }
+  };
+
+  /** Marks the current document as saved (after an export wrote it). */
+  markSaved(document: TourDocument): void {
+    this.set({ document, dirty: false });
+  }
+
+  // ---------------------------------------------------------------------------------------------
+  // Unsaved changes and recovery snapshots
+
+  /** True when the author may go ahead with an action that replaces the document. */
+  confirmDiscard = async (action: string): Promise<boolean> => {
+    if (!this.state.dirty) return true;
+    const answer = await this.dialogs.ask({
+      title: 'Unsaved changes',
+      message: `You have unsaved changes. ${action}?`,
+      buttons: [
+        { id: 'cancel', label: 'Cancel' },
+        { id: 'continue', label: 'Continue', tone: 'primary' },
+      ],
+      cancelId: 'cancel',
+      icon: 'warning',
+    });
+    if (answer.id !== 'continue') return false;
+    await this.deleteSnapshot(this.state.projectPath);
+    return true;
+  };
+
+  private scheduleSnapshot(): void {
+    if (this.autosaveTimer !== null) {
+      clearTimeout(this.autosaveTimer);
+      this.autosaveTimer = null;
+    }
+    if (!this.state.dirty) return;
+    this.autosaveTimer = setTimeout(() => {
+      this.autosaveTimer = null;
+      void this.writeSnapshot();
+    }, AUTOSAVE_DELAY_MS);
+  }
+
+  /** Writes the recovery snapshot of the current document now; failures are ignored. */
+  async writeSnapshot(): Promise<void> {
+    const path = this.state.projectPath;
+    const document = this.state.document;
+    try {
+      if (this.commands) {
+        const recoveryPath = recoveryPathFor(path);
+        if (!recoveryPath) return;
+        await this.commands.saveProjectFile(recoveryPath, serializeDocument(document));
+      } else {
+        if (!this.storage || path === SAMPLE_PROJECT_PATH) return;
+        try {
+          this.storage.setItem(BROWSER_RECOVERY_PREFIX + path, serializeDocument(document, true));
+        } catch {
+          return; // Full storage: no snapshot.
+        }
+      }
+      if (!this.state.dirty) await this.deleteSnapshot(path);
+    } catch {
+      // Snapshot writes never report anything.
+    }
+  }
+
+  async readSnapshot(path: string): Promise<TourDocument | null> {
+    try {
+      if (this.commands) {
+        const recoveryPath = recoveryPathFor(path);
+        if (!recoveryPath) return null;
+        return await this.loadProjectFile(recoveryPath);
+      }
+      const text = this.storage?.getItem(BROWSER_RECOVERY_PREFIX + path);
+      if (!text) return null;
+      return normalizeTourDocument((await this.readDocumentText(text)).document);
+    } catch {
+      return null;
+    }
+  }
+
+  async deleteSnapshot(path: string): Promise<void> {
+    try {
+      if (this.commands) {
+        const recoveryPath = recoveryPathFor(path);
+        if (recoveryPath) await this.commands.deleteRecoveryFile(recoveryPath);
+      } else {
+        this.storage?.removeItem(BROWSER_RECOVERY_PREFIX + path);
+      }
+    } catch {
+      // Snapshot deletes never report anything.
+    }
+  }
+
+  /** After opening `path` with `loaded`: offer a newer snapshot, drop a stale one. */
+  async recoveryCheck(path: string, loaded: TourDocument): Promise<void> {
+    const snapshot = await this.readSnapshot(path);
+    if (!snapshot) return;
+    if (!snapshotIsNewer(snapshot.updatedAt, loaded.updatedAt)) {
+      await this.deleteSnapshot(path);
+      return;
+    }
+    const when = new Date(snapshot.updatedAt).toLocaleString();
+    const answer = await this.dialogs.ask({
+      title: 'Recover unsaved changes?',
+      message: `Orivex Studio closed before your latest changes to "${loaded.name}" were saved (last edited ${when}). Restore them?`,
+      buttons: [
+        { id: 'discard', label: 'Discard' },
+        { id: 'restore', label: 'Restore changes', tone: 'primary' },
+      ],
+      cancelId: 'discard',
+      icon: 'warning',
+    });
+    if (answer.id !== 'restore') {
+      await this.deleteSnapshot(path);
+      return;
+    }
+    releaseUnusedObjectUrls(this.state.document, snapshot);
+    this.set({
+      document: snapshot,
+      activeSceneId: startScene(snapshot)?.id ?? null,
+      selectedHotspotId: null,
+      dirty: true,
+    });
+    this.setStatus('Restored unsaved changes - save to keep them');
+  }
+
+  /** The window asks to close (desktop): close at once when clean, else ask what to do. */
+  handleCloseRequest = async (): Promise<void> => {
+    const host = this.host;
+    if (!host) return;
+    if (!this.state.dirty) {
+      await host.window.close();
+      return;
+    }
+    const answer = await this.dialogs.ask({
+      title: 'Save changes before closing?',
+      message: "You have unsaved changes. If you close now without saving, they'll be lost.",
+      buttons: [
+        { id: 'cancel', label: 'Cancel' },
+        { id: 'discard', label: "Don't save", tone: 'danger' },
+        { id: 'save', label: 'Save and close', tone: 'primary' },
+      ],
+      cancelId: 'cancel',
+      focusId: 'cancel',
+      icon: 'warning',
+    });
+    if (answer.id === 'discard') {
+      await this.deleteSnapshot(this.state.projectPath);
+      await host.process.exit(0);
+    } else if (answer.id === 'save') {
+      const saved = await this.save();
+      if (!saved) {
+        // Keep the latest edits in the snapshot so the next start offers them, then let the message show.
+        await this.writeSnapshot();
+        await new Promise((resolve) => setTimeout(resolve, this.exitDelayMs));
+      }
+      await host.process.exit(0);
+    }
+  };
+
+  // ---------------------------------------------------------------------------------------------
+  // Browser storage
+
+  private readBrowserProject(): TourDocument | null {
+    try {
+      const text = this.storage?.getItem(BROWSER_PROJECT_KEY);
+      if (!text) return null;
+      const parsed = parseTourDocument(text);
+      return parsed.ok ? normalizeTourDocument(parsed.document) : null;
+    } catch {
+      return null;
+    }
+  }
+
+  private readBrowserProjectInfo(): { name: string; sceneCount: number } | null {
+    const stored = this.readBrowserProject();
+    return stored ? { name: stored.name, sceneCount: stored.scenes.length } : null;
+  }
+
+  /** Keeps the document in the browser's storage; a full storage is reported, not thrown. */
+  storeBrowserProject(document: TourDocument, path: string): boolean {
+    if (!this.storage) return false;
+    try {
+      this.storage.setItem(BROWSER_PROJECT_KEY, serializeDocument(document, true));
+      this.storage.setItem(BROWSER_PROJECT_PATH_KEY, path);
+      this.set({ browserProject: { name: document.name, sceneCount: document.scenes.length } });
+      return true;
+    } catch {
+      return false;
+    }
+  }
+
+  // ---------------------------------------------------------------------------------------------
+  // Onboarding flags, per document id
+
+  onboarding(documentId = this.state.document.id): OnboardingFlags {
+    try {
+      const parsed = JSON.parse(this.storage?.getItem(ONBOARDING_PREFIX + documentId) ?? '{}');
+      return parsed && typeof parsed === 'object' ? parsed : {};
+    } catch {
+      return {};
+    }
+  }
+
+  setOnboardingFlag(flag: keyof OnboardingFlags, documentId = this.state.document.id): void {
+    try {
+      this.storage?.setItem(ONBOARDING_PREFIX + documentId, JSON.stringify({ ...this.onboarding(documentId), [flag]: true }));
+    } catch {
+      // Preferences are best effort.
+    }
+    this.listeners.forEach((listener) => listener());
+  }
+
+  // ---------------------------------------------------------------------------------------------
+  // Updates
+
+  /** Once at start: asks the update installer; silent on any failure. */
+  checkForUpdate = async (): Promise<void> => {
+    if (!this.host) return;
+    try {
+      const update = await this.host.updater.check();
+      if (update && update.version) this.set({ update });
+    } catch {
+      // Offline or no feed: nothing is shown.
+    }
+  };
+
+  installUpdate = async (): Promise<void> => {
+    if (!this.host || !this.state.update || this.state.installingUpdate) return;
+    this.set({ installingUpdate: true });
+    this.setStatus('Downloading update...');
+    try {
+      await this.host.updater.downloadAndInstall();
+      await this.host.process.restart();
+    } catch (error) {
+      this.setStatus(failureMessage(error, 'Update failed'));
+      this.set({ installingUpdate: false });
+    }
+  };
+
+  // ---------------------------------------------------------------------------------------------
+
+  private requireHost(): HostCommands {
+    if (!this.commands) throw new Error('This needs the desktop app');
+    return this.commands;
+  }
+
+  /** Stops timers (tests and page unload). */
+  dispose(): void {
+    if (this.autosaveTimer !== null) clearTimeout(this.autosaveTimer);
+    this.autosaveTimer = null;
+  }
+}
+
+/** Frees the in-memory picture URLs of the old document that the new one does not use. */
+export function releaseUnusedObjectUrls(previous: TourDocument, next: TourDocument): void {
+  const kept = new Set(next.assets.map((a) => a.objectUrl).filter(Boolean));
+  for (const asset of previous.assets) {
+    const url = asset.objectUrl;
+    if (url && url.startsWith('blob:') && !kept.has(url)) {
+      try {
+        URL.revokeObjectURL(url);
+      } catch {
+        // Nothing to free.
+      }
+    }
+  }
+}

@@ -1,0 +1,29 @@
+import { DANGER_TOAST_LIFETIME_MS, TOAST_LIFETIME_MS } from './constants.ts';
+
+/** A status message is also shown as a toast unless it is progress or an incremental update. */
+export function isToastMessage(message: string): boolean {
+  if (!message) return false;
+  if (message.endsWith('...')) return false;
+  if (message === 'Unsaved changes') return false;
+  return !message.startsWith('Updated ');
+}
+
+/** Failures show in danger style. */
+export function isDangerMessage(message: string): boolean {
+  const lower = message.toLowerCase();
+  return ['fail', 'could not', 'cannot', 'error'].some((word) => lower.includes(word));
+}
+
+export function toastLifetime(message: string): number {
+  return isDangerMessage(message) ? DANGER_TOAST_LIFETIME_MS : TOAST_LIFETIME_MS;
+}
+
+/**
+ * The text to report for a failure. Error objects carry their message; the host rejects commands with
+ * a plain display text, which is used only when `acceptText` is set, else the caller's own wording.
+ */
+export function failureMessage(error: unknown, fallback: string, acceptText = false): string {
+  if (error instanceof Error && error.message) return error.message;
+  if (acceptText && typeof error === 'string' && error.trim()) return error;
+  return fallback;
+}

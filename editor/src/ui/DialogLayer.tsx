@@ -1,0 +1,135 @@
+import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { AlertTriangle, HelpCircle, Info, Trash2 } from 'lucide-react';
+import type { DialogQueue, DialogRequest } from '../session/dialogs.ts';
+import { promptValue } from '../session/dialogs.ts';
+
+const ICONS = { warning: AlertTriangle, question: HelpCircle, info: Info, danger: Trash2 };
+
+/** Renders the session's open question as a modal dialog. */
+export function DialogLayer({ queue }: { queue: DialogQueue }) {
+  const request = useSyncExternalStore(
+    (l) => queue.subscribe(l),
+    () => queue.current,
+  );
+  if (!request) return null;
+  return <ModalDialog key={requestKey(request)} request={request} queue={queue} />;
+}
+
+let counter = 0;
+const keys = new WeakMap<DialogRequest, number>();
+function requestKey(request: DialogRequest): number {
+  if (!keys.has(request)) keys.set(request, ++counter);
+  return keys.get(request)!;
+}
+
+function ModalDialog({ request, queue }: { request: DialogRequest; queue: DialogQueue }) {
+  const [value, setValue] = useState('');
+  const focusRef = useRef<HTMLButtonElement | null>(null);
+  const inputRef = useRef<HTMLInputElement | null>(null);
+  const prompt = request.prompt;
+  const problem = prompt?.problem ? prompt.problem(promptValue(value, prompt.suggestion)) : null;
+  const focusId = request.focusId ?? request.buttons[request.buttons.length - 1]?.id;
+  const Icon = ICONS[request.icon ?? (prompt ? 'question' : 'info')];
+
+  useEffect(() => {
+    if (prompt) inputRef.current?.focus();
+    else focusRef.current?.focus();
+  }, [prompt]);
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        event.stopPropagation();
+        queue.cancel();
+      }
+    };
+    window.addEventListener('keydown', onKey, true);
+    return () => window.removeEventListener('keydown', onKey, true);
+  }, [queue]);
+
+  const choose = (id: string) => {
+    const isConfirm = id !== request.cancelId;
+    if (prompt && isConfirm && problem) return;
+    queue.answer({ id, value });
+  };
+
+  return (
+    <div className="modal-backdrop" onMouseDown={(e) => e.target === e.currentTarget && queue.cancel()}>
+      <div className="modal" role="dialog" aria-modal="true" aria-labelledby="modal-title">
+        <div className="modal-head">
+          <span className={`modal-icon ${request.icon ?? ''}`}>
+            <Icon size={18} />
+          </span>
+          <h2 id="modal-title">{request.title}</h2>
+        </div>
+        {request.message && <p className="modal-message">{request.message}</p>}
+        {prompt && (
+          <form
+            className="modal-field"
+            onSubmit={(e) => {
+              e.preventDefault();
+              choose(request.buttons[request.buttons.length - 1].id);
+            }}
+          >
+            <label>
+              <span>{prompt.label}</span>
+              <input
+                ref={inputRef}
+                value={value}
+                placeholder={prompt.suggestion}
+                onChange={(e) => setValue(e.target.value)}
+                aria-invalid={problem ? true : undefined}
+              />
+            </label>
+            {problem && <p className="field-problem">{problem}</p>}
+          </form>
+        )}
+        <div className="modal-actions">
+          {request.buttons.map((button) => (
+            <button
+              key={button.id}
+              type="button"
+              ref={button.id === focusId ? focusRef : undefined}
+              className={`btn ${button.tone === 'primary' ? 'btn-primary' : button.tone === 'danger' ? 'btn-danger' : ''}`}
+              disabled={Boolean(prompt && button.id !== request.cancelId && problem)}
+              onClick={() => choose(button.id)}
+            >
+              {button.label}
+            </button>
+          ))}
+        </div>
+      </div>
+    </div>
+  );
+}
+
+/** A modal text dialog (What's new, Third-party notices). */
+export function TextDialog({ title, icon, onClose, children }: { title: string; icon: React.ReactNode; onClose: () => void; children: React.ReactNode }) {
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') {
+        event.stopPropagation();
+        onClose();
+      }
+    };
+    window.addEventListener('keydown', onKey, true);
+    return () => window.removeEventListener('keydown', onKey, true);
+  }, [onClose]);
+  return (
+    <div className="modal-backdrop" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
+      <div className="modal modal-wide" role="dialog" aria-modal="true" aria-label={title}>
+        <div className="modal-head">
+          <span className="modal-icon">{icon}</span>
+          <h2>{title}</h2>
+        </div>
+        <div className="modal-body">{children}</div>
+        <div className="modal-actions">
+          <button type="button" className="btn" onClick={onClose} autoFocus>
+            Close
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,95 @@
+import { Crosshair, Flag } from 'lucide-react';
+import { getProjectAreas, getSceneAreaId } from '../model.ts';
+import { renameProject, renameScene, setSceneArea, setStartScene, setStartingView } from '../operations/basic.ts';
+import { useSession, useSessionState } from './context.ts';
+
+/** Properties of the project and of the active scene. */
+export function Properties() {
+  const session = useSession();
+  const state = useSessionState();
+  const { document, projectPath } = state;
+  const scene = session.activeScene();
+  const areas = getProjectAreas(document);
+  const panorama = scene ? document.assets.find((a) => a.id === scene.panoramaAssetId) : undefined;
+  return (
+    <div className="properties">
+      <div className="pane-head">
+        <span className="pane-title">Properties</span>
+      </div>
+      <section className="prop-group">
+        <h3>Project</h3>
+        <label className="field">
+          <span>Name</span>
+          <input value={document.name} onChange={(e) => session.commit(renameProject(document, e.target.value))} />
+        </label>
+        <label className="field">
+          <span>Save Path</span>
+          <input value={projectPath} onChange={(e) => session.setProjectPath(e.target.value)} spellCheck={false} />
+        </label>
+        <dl className="facts">
+          <div>
+            <dt>Scenes</dt>
+            <dd>{document.scenes.length}</dd>
+          </div>
+          <div>
+            <dt>Assets</dt>
+            <dd>{document.assets.length}</dd>
+          </div>
+          <div>
+            <dt>Areas</dt>
+            <dd>{areas.length}</dd>
+          </div>
+        </dl>
+      </section>
+      {scene && (
+        <section className="prop-group">
+          <h3>Scene</h3>
+          <label className="field">
+            <span>Name</span>
+            <input value={scene.name} onChange={(e) => session.commit(renameScene(document, scene.id, e.target.value))} />
+          </label>
+          <label className="field">
+            <span>Area</span>
+            <select
+              value={getSceneAreaId(document, scene)}
+              onChange={(e) => session.commit(setSceneArea(document, scene.id, e.target.value), 'Updated scene properties')}
+            >
+              {areas.map((a) => (
+                <option key={a.id} value={a.id}>
+                  {a.name}
+                </option>
+              ))}
+            </select>
+          </label>
+          <div className="field">
+            <span>Panorama</span>
+            <div className="field-value">{panorama ? panorama.name : 'Missing panorama'}</div>
+          </div>
+          <div className="field">
+            <span>Starting view</span>
+            <div className="field-value">
+              {scene.initialView ? `${scene.initialView.yaw}°, ${scene.initialView.pitch}°, fov ${scene.initialView.fov}` : 'Default'}
+            </div>
+          </div>
+          <div className="button-row">
+            <button
+              type="button"
+              className="btn btn-small"
+              onClick={() => session.commit(setStartingView(document, scene.id, session.getState().camera), `Saved the starting view for ${scene.name}`)}
+            >
+              <Crosshair size={14} /> Set as starting view
+            </button>
+            <button
+              type="button"
+              className="btn btn-small"
+              disabled={document.settings?.startSceneId === scene.id}
+              onClick={() => session.commit(setStartScene(document, scene.id), 'Updated start scene')}
+            >
+              <Flag size={14} /> {document.settings?.startSceneId === scene.id ? 'Start scene' : 'Make start scene'}
+            </button>
+          </div>
+        </section>
+      )}
+    </div>
+  );
+}

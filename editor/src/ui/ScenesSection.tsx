@@ -1,0 +1,92 @@
+import { Suspense, lazy, useState } from 'react';
+import { AlertTriangle, Box, Compass, ImagePlus, Sparkles, Upload } from 'lucide-react';
+import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../model.ts';
+import { addGeneratedScene } from '../operations/basic.ts';
+import { sceneNeedsPlaceholder } from '../import/placeholder.ts';
+import { useSession, useSessionState } from './context.ts';
+
+const PanoramaView = lazy(() => import('../views/PanoramaView.tsx'));
+
+/** The central column: the active scene in a look-around view, and the document checks below it. */
+export function ScenesSection({ onImport }: { onImport: (areaId?: string) => void }) {
+  const session = useSession();
+  const { document } = useSessionState();
+  const scene = session.activeScene();
+  const [view, setView] = useState({ yaw: 0, pitch: 0, fov: 75 });
+  const messages = session.validate(document);
+  const asset = scene ? document.assets.find((a) => a.id === scene.panoramaAssetId) : undefined;
+  const area = scene ? getProjectAreas(document).find((a) => a.id === getSceneAreaId(document, scene)) : undefined;
+
+  return (
+    <div className="scenes-section">
+      <div className="panorama-column">
+        {scene ? (
+          <div className="panorama-frame">
+            <Suspense fallback={<div className="panorama-loading">Loading view…</div>}>
+              <PanoramaView
+                scene={scene}
+                asset={asset}
+                onCamera={(camera) => {
+                  session.setCamera(camera);
+                  setView(camera);
+                }}
+              />
+            </Suspense>
+            <div className="scene-label">
+              <span className="scene-label-name">{scene.name}</span>
+              {area && <span className="scene-label-area">{area.name}</span>}
+            </div>
+            <div className="scene-chip" data-testid="scene-chip">
+              <span>
+                {isVideoPanoramaAsset(asset) ? <Box size={13} /> : <Compass size={13} />}
+                {isVideoPanoramaAsset(asset) ? '360° video' : sceneNeedsPlaceholder(document, scene) ? 'Generated preview' : '360° photo'}
+              </span>
+              <span>
+                {scene.hotspots.length} {scene.hotspots.length === 1 ? 'hotspot' : 'hotspots'}
+              </span>
+              <span>
+                Yaw {Math.round(view.yaw)}° · Pitch {Math.round(view.pitch)}° · FOV {Math.round(view.fov)}°
+              </span>
+            </div>
+          </div>
+        ) : (
+          <div className="panorama-empty">
+            <div className="empty-state">
+              <ImagePlus size={40} strokeWidth={1.4} />
+              <h2>Start with your 360° photos</h2>
+              <p className="muted">Each photo or 360° video you import becomes a scene of the tour.</p>
+              <div className="button-row center">
+                <button type="button" className="btn btn-primary" onClick={() => onImport()}>
+                  <Upload size={16} /> Upload 360 photos
+                </button>
+                <button type="button" className="btn" onClick={() => void session.loadDemo()}>
+                  <Sparkles size={16} /> Load demo scenes
+                </button>
+              </div>
+              <button
+                type="button"
+                className="link-btn"
+                onClick={() => {
+                  const result = addGeneratedScene(document);
+                  session.commit(result.document, `Added ${result.name}`, { activeSceneId: result.sceneId });
+                }}
+              >
+                or add a generated scene
+              </button>
+            </div>
+          </div>
+        )}
+      </div>
+      {messages.length > 0 && (
+        <div className="checks" role="status">
+          <AlertTriangle size={15} />
+          <ul>
+            {messages.map((m, i) => (
+              <li key={i}>{m}</li>
+            ))}
+          </ul>
+        </div>
+      )}
+    </div>
+  );
+}
