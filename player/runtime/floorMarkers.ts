@@ -1,0 +1,58 @@
+// Floor rings, floor arrows, standing arrows, highlights, landmarks and wall videos — seam. Until their
+// own builders land, each of these kinds is shown as a standard marker at its position, so every
+// hotspot stays visible and clickable; wall videos open the information panel when activated.
+
+import { safeLinkUrl, type Hotspot, type InfoHotspot } from '../../document/index.ts';
+import { buildStandardMarker } from './hotspots.ts';
+import { showPanel } from './panels.ts';
+import type { ThreeNamespace } from './state.ts';
+
+export { calloutPoleHeight, hasHotspotCallout, hasHotspotPolygon } from '../../document/index.ts';
+
+/** A landmark has content for every type but `info`, which needs text, a safe link or a model. */
+export function landmarkHasContent(hotspot: Hotspot): boolean {
+  if (hotspot.type !== 'info') return true;
+  const info = hotspot as InfoHotspot;
+  return Boolean((info.description ?? '').trim() || safeLinkUrl(info.linkUrl) || info.objectAssetId);
+}
+
+export function buildFloorRing(hotspot: Hotspot): void {
+  buildStandardMarker(hotspot);
+}
+
+export function buildFloorArrow(hotspot: Hotspot): void {
+  buildStandardMarker(hotspot);
+}
+
+export function buildStandingArrow(hotspot: Hotspot): void {
+  buildStandardMarker(hotspot);
+}
+
+export function buildHighlight(hotspot: Hotspot): void {
+  buildStandardMarker(hotspot);
+}
+
+export function buildLandmark(hotspot: Hotspot): void {
+  buildStandardMarker(hotspot);
+}
+
+export function buildWallVideo(hotspot: Hotspot): void {
+  buildStandardMarker(hotspot);
+}
+
+/** Per-frame flow of the floor arrows' chevrons. */
+export function updateFloorArrows(): void {}
+
+/** Per-frame easing of the highlight outlines. */
+export function updateHotspotPolygons(): void {}
+
+/** The highlight mesh under the pointer, or null (no highlights are drawn yet). */
+export function raycastHotspotPolygonAt(_event: MouseEvent): ThreeNamespace.Object3D | null {
+  return null;
+}
+
+export function setHoveredPolygon(_mesh: ThreeNamespace.Object3D | null): void {}
+
+export function toggleWallVideo(hotspot: Hotspot): void {
+  showPanel(hotspot);
+}
