@@ -1,0 +1,306 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createTourDocument, serializeTourDocument } from '../model.ts';
+import type { TourDocument } from '../model.ts';
+import { EditorSession } from './session.ts';
+import { fakeHost, MemoryStorage } from './testHost.ts';
+import type { FakeHost } from './testHost.ts';
+import { recoveryPathFor, snapshotIsNewer } from './recovery.ts';
+import { suggestProjectName } from './names.ts';
+import { failureMessage, isDangerMessage, isToastMessage, toastLifetime } from './status.ts';
+import { attachAssetFiles } from './documentText.ts';
+import { AI_KEY_SERVICE } from './secrets.ts';
+import { BROWSER_PROJECT_KEY, BROWSER_RECOVERY_PREFIX, SAMPLE_PROJECT_PATH } from './constants.ts';
+
+/** Waits until the session asks a question (or fails after a while). */
+async function nextDialog(session: EditorSession) {
+  for (let i = 0; i < 200 && !session.dialogs.current; i += 1) await new Promise((r) => setTimeout(r, 0));
+  const current = session.dialogs.current;
+  if (!current) throw new Error('No dialog was opened');
+  return current;
+}
+
+function projectText(name: string, updatedAt: string, extra: Partial<TourDocument> = {}): string {
+  return serializeTourDocument({ ...createTourDocument(name), updatedAt, ...extra });
+}
+
+describe('recovery snapshot names', () => {
+  it.each([
+    ['/p/Tour/project.json', '/p/Tour/project.recovery.json'],
+    ['C:\\Projects\\Tour\\project.JSON', 'C:\\Projects\\Tour\\project.recovery.json'],
+    ['/p/Tour/project.recovery.json', null],
+    ['/p/Tour/project.txt', null],
+    [SAMPLE_PROJECT_PATH, null],
+    ['', null],
+  ])('%s → %s', (path, expected) => {
+    expect(recoveryPathFor(path)).toBe(expected);
+  });
+
+  it('compares snapshot times as text', () => {
+    expect(snapshotIsNewer('2026-07-16T10:00:00.001Z', '2026-07-16T10:00:00.000Z')).toBe(true);
+    expect(snapshotIsNewer('2026-07-16T10:00:00.000Z', '2026-07-16T10:00:00.000Z')).toBe(false);
+  });
+});
+
+describe('status rules', () => {
+  it.each([
+    ['Saved to /p/project.json', true, false],
+    ['Saving project...', false, false],
+    ['Unsaved changes', false, false],
+    ['Updated start scene', false, false],
+    ['Save failed', true, true],
+    ['Could not open project file', true, true],
+    ['Filesystem error: disk full', true, true],
+    ['Cannot do that', true, true],
+  ])('%s', (message, toast, danger) => {
+    expect(isToastMessage(message)).toBe(toast);
+    expect(isDangerMessage(message)).toBe(danger);
+    expect(toastLifetime(message)).toBe(danger ? 6000 : 3200);
+  });
+
+  it('uses the text of errors, and of host refusals only when asked', () => {
+    expect(failureMessage(new Error('Export cancelled'), 'Package save failed')).toBe('Export cancelled');
+    expect(failureMessage('Filesystem error: denied', 'Package save failed')).toBe('Package save failed');
+    expect(failureMessage('Filesystem error: denied', 'Save failed', true)).toBe('Filesystem error: denied');
+  });
+});
+
+describe('suggested project names', () => {
+  it.each([
+    [[], 'Untitled VR Tour'],
+    [['Untitled VR Tour'], 'Untitled VR Tour 2'],
+    [['Untitled VR Tour', 'Untitled VR Tour 2', 'Untitled VR Tour 4'], 'Untitled VR Tour 3'],
+  ])('%j → %s', (names, expected) => {
+    expect(suggestProjectName(names)).toBe(expected);
+  });
+});
+
+describe('asset files of a loaded project', () => {
+  it('joins relative paths with the separator of the project path', () => {
+    const doc = { ...createTourDocument('A'), assets: [{ id: 'a', name: 'a', kind: 'panorama' as const, relativePath: 'assets/a b.jpg' }] };
+    const linux = attachAssetFiles(doc, '/home/x/Tour/project.json', (p) => `url:${p}`);
+    expect(linux.assets[0]).toMatchObject({ filePath: '/home/x/Tour/assets/a b.jpg', objectUrl: 'url:/home/x/Tour/assets/a b.jpg' });
+    const windows = attachAssetFiles(doc, 'C:\\Docs\\Tour\\project.json', null);
+    expect(windows.assets[0].filePath).toBe('C:\\Docs\\Tour\\assets\\a b.jpg');
+  });
+});
+
+describe('editor session with the host', () => {
+  let host: FakeHost;
+  let session: EditorSession;
+  const root = '/home/author/Documents/Orivex Studio/Projects';
+
+  beforeEach(() => {
+    host = fakeHost();
+    session = new EditorSession({ host, storage: new MemoryStorage(), exitDelayMs: 0 });
+  });
+  afterEach(() => session.dispose());
+
+  it('starts with the sample and resumes the newest project', async () => {
+    expect(session.getState().projectPath).toBe(SAMPLE_PROJECT_PATH);
+    host.files.set(`${root}/Old/project.json`, projectText('Old', '2026-01-01T00:00:00.000Z'));
+    host.files.set(`${root}/New/project.json`, projectText('New', '2026-02-01T00:00:00.000Z'));
+    await session.start();
+    const state = session.getState();
+    expect(state.document.name).toBe('New');
+    expect(state.projectPath).toBe(`${root}/New/project.json`);
+    expect(state.status).toBe('Resumed New');
+    expect(state.dirty).toBe(false);
+  });
+
+  it('keeps the sample when the newest project cannot be read', async () => {
+    host.files.set(`${root}/Bad/project.json`, '{ not json');
+    await session.start();
+    expect(session.getState().document.id).toBe('sample-showcase-tour');
+    expect(session.getState().projects).toHaveLength(1);
+  });
+
+  it('creates a new project, refusing a name that exists and taking the suggestion for an empty one', async () => {
+    host.files.set(`${root}/Untitled VR Tour/project.json`, projectText('Untitled VR Tour', '2026-01-01T00:00:00.000Z'));
+    await session.refreshProjects();
+    const pending = session.newProject();
+    const dialog = await nextDialog(session);
+    expect(dialog.title).toBe('New project');
+    expect(dialog.prompt?.suggestion).toBe('Untitled VR Tour 2');
+    expect(dialog.prompt?.problem?.('Untitled VR Tour')).toBe('A project with this name already exists');
+    session.dialogs.answer({ id: 'confirm', value: '   ' });
+    await pending;
+    const path = `${root}/Untitled VR Tour 2/project.json`;
+    expect(session.getState().projectPath).toBe(path);
+    expect(JSON.parse(host.files.get(path)!).name).toBe('Untitled VR Tour 2');
+    expect(session.getState().status).toBe('New project created');
+  });
+
+  it('saves, marks clean and deletes the snapshot; a failed save keeps both', async () => {
+    const path = `${root}/Tour/project.json`;
+    host.files.set(path, projectText('Tour', '2026-01-01T00:00:00.000Z'));
+    await session.start();
+    session.commit({ ...session.getState().document, name: 'Tour 2' });
+    await session.writeSnapshot();
+    expect(host.files.has(`${root}/Tour/project.recovery.json`)).toBe(true);
+
+    host.failing.set('save_project_file', 'Filesystem error: disk full');
+    expect(await session.save()).toBe(false);
+    expect(session.getState().status).toBe('Filesystem error: disk full');
+    expect(session.getState().dirty).toBe(true);
+    expect(host.files.has(`${root}/Tour/project.recovery.json`)).toBe(true);
+
+    host.failing.clear();
+    expect(await session.save()).toBe(true);
+    expect(session.getState().dirty).toBe(false);
+    expect(session.getState().status).toBe(`Saved to ${path}`);
+    expect(JSON.parse(host.files.get(path)!).name).toBe('Tour 2');
+    expect(host.files.has(`${root}/Tour/project.recovery.json`)).toBe(false);
+  });
+
+  it('offers a newer snapshot and restores it; a stale one is deleted without asking', async () => {
+    const path = `${root}/Tour/project.json`;
+    const recovery = `${root}/Tour/project.recovery.json`;
+    host.files.set(path, projectText('Tour', '2026-01-01T00:00:00.000Z'));
+    host.files.set(recovery, projectText('Tour edited', '2026-01-02T00:00:00.000Z'));
+    const started = session.start();
+    const dialog = await nextDialog(session);
+    expect(dialog.title).toBe('Recover unsaved changes?');
+    expect(dialog.message).toContain('changes to "Tour" were saved');
+    session.dialogs.answer({ id: 'restore' });
+    await started;
+    expect(session.getState().document.name).toBe('Tour edited');
+    expect(session.getState().dirty).toBe(true);
+    expect(session.getState().projectPath).toBe(path);
+    expect(session.getState().status).toBe('Restored unsaved changes - save to keep them');
+
+    host.files.set(recovery, projectText('Old edit', '2025-12-31T00:00:00.000Z'));
+    await session.recoveryCheck(path, JSON.parse(host.files.get(path)!));
+    expect(session.dialogs.current).toBeNull();
+    expect(host.files.has(recovery)).toBe(false);
+  });
+
+  it('deleting the open project leaves an empty untitled tour on the sample path', async () => {
+    const path = `${root}/Tour/project.json`;
+    host.files.set(path, projectText('Tour', '2026-01-01T00:00:00.000Z'));
+    await session.start();
+    const pending = session.deleteProject(session.getState().projects[0]);
+    const dialog = await nextDialog(session);
+    expect(dialog.message).toBe('Delete "Tour" and all its 0 scenes? This removes the project folder from disk and cannot be undone.');
+    session.dialogs.answer({ id: 'confirm' });
+    await pending;
+    expect(session.getState().document.name).toBe('Untitled VR Tour');
+    expect(session.getState().projectPath).toBe(SAMPLE_PROJECT_PATH);
+    expect(session.getState().projects).toHaveLength(0);
+    expect(session.getState().status).toBe('Deleted Tour');
+  });
+
+  it('moves secrets of a loaded file into the credential store and rewrites the file without them', async () => {
+    const path = `${root}/Secret/project.json`;
+    const doc = createTourDocument('Secret');
+    const text = JSON.stringify({ ...doc, aiBot: { ...doc.aiBot, apiKey: 'sk-live-123' }, publish: { server: 'https://t', tourId: 't1', ownerKey: 'owner-9' } }, null, 2);
+    host.files.set(path, text);
+    const loaded = await session.loadProjectFile(path);
+    expect(loaded.aiBot.apiKey).toBe('');
+    expect(loaded.publish).not.toHaveProperty('ownerKey');
+    expect(host.secrets.get(`${AI_KEY_SERVICE}|${doc.id}`)).toBe('sk-live-123');
+    expect([...host.secrets.values()]).toContain('owner-9');
+    expect(host.files.get(path)).not.toContain('sk-live-123');
+    expect(host.files.get(path)).not.toContain('owner-9');
+  });
+
+  it("closing with unsaved changes: Cancel stays, Don't save deletes the snapshot and exits", async () => {
+    const path = `${root}/Tour/project.json`;
+    host.files.set(path, projectText('Tour', '2026-01-01T00:00:00.000Z'));
+    await session.start();
+    await session.handleCloseRequest();
+    expect(host.closed).toBe(1);
+
+    session.commit({ ...session.getState().document, name: 'Changed' });
+    await session.writeSnapshot();
+    let pending = session.handleCloseRequest();
+    let dialog = await nextDialog(session);
+    expect(dialog.focusId).toBe('cancel');
+    expect(dialog.buttons.map((b) => b.label)).toEqual(['Cancel', "Don't save", 'Save and close']);
+    session.dialogs.cancel();
+    await pending;
+    expect(host.exits).toEqual([]);
+
+    pending = session.handleCloseRequest();
+    dialog = await nextDialog(session);
+    session.dialogs.answer({ id: 'discard' });
+    await pending;
+    expect(host.exits).toEqual([0]);
+    expect(host.files.has(`${root}/Tour/project.recovery.json`)).toBe(false);
+  });
+});
+
+describe('recovery snapshot timing', () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it('postpones the snapshot while the author keeps editing and writes it two seconds after the last change', async () => {
+    const host = fakeHost();
+    const session = new EditorSession({ host, storage: new MemoryStorage() });
+    const path = `${host.projectsRoot}/Tour/project.json`;
+    session.openDocument(createTourDocument('Tour'), path);
+    const recovery = `${host.projectsRoot}/Tour/project.recovery.json`;
+    for (let i = 0; i < 5; i += 1) {
+      session.commit({ ...session.getState().document, name: `Tour ${i}` });
+      await vi.advanceTimersByTimeAsync(1000);
+      expect(host.files.has(recovery)).toBe(false);
+    }
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(JSON.parse(host.files.get(recovery)!).name).toBe('Tour 4');
+    session.dispose();
+  });
+
+  it('never writes a snapshot for the sample', async () => {
+    const host = fakeHost();
+    const session = new EditorSession({ host, storage: new MemoryStorage() });
+    session.commit({ ...session.getState().document, name: 'Edited sample' });
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(host.calls.filter((c) => c.command === 'save_project_file')).toHaveLength(0);
+    session.dispose();
+  });
+
+  it('toasts disappear after their lifetime', async () => {
+    const session = new EditorSession({ host: null, storage: new MemoryStorage() });
+    session.setStatus('Demo project loaded');
+    session.setStatus('Save failed');
+    expect(session.getState().toasts.map((t) => t.danger)).toEqual([false, true]);
+    await vi.advanceTimersByTimeAsync(3200);
+    expect(session.getState().toasts.map((t) => t.text)).toEqual(['Save failed']);
+    await vi.advanceTimersByTimeAsync(2800);
+    expect(session.getState().toasts).toEqual([]);
+  });
+});
+
+describe('editor session in a plain browser', () => {
+  it('saves to local storage and a download, resumes it on the next start and keeps snapshots in storage', async () => {
+    vi.useFakeTimers();
+    const storage = new MemoryStorage();
+    const offered: string[] = [];
+    const session = new EditorSession({ host: null, storage, offerFile: async (name) => void offered.push(name) });
+    session.openDocument(createTourDocument('Été 2025 — Lobby'), SAMPLE_PROJECT_PATH);
+    session.commit({ ...session.getState().document, assets: [{ id: 'a', name: 'a.jpg', kind: 'image', relativePath: 'assets/a.jpg', dataUrl: 'data:image/jpeg;base64,AAAA', objectUrl: 'blob:x' }] });
+    expect(await session.save()).toBe(true);
+    expect(offered).toEqual(['t-2025-lobby.json']);
+    expect(session.getState().projectPath).toBe('t-2025-lobby.json');
+    expect(session.getState().status).toBe('Saved local file t-2025-lobby.json');
+    const stored = JSON.parse(storage.getItem(BROWSER_PROJECT_KEY)!);
+    expect(stored.assets[0]).toEqual({ id: 'a', name: 'a.jpg', kind: 'image', relativePath: 'assets/a.jpg', dataUrl: 'data:image/jpeg;base64,AAAA' });
+
+    await vi.advanceTimersByTimeAsync(10);
+    session.commit({ ...session.getState().document, name: 'Lobby edited' });
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(JSON.parse(storage.getItem(`${BROWSER_RECOVERY_PREFIX}t-2025-lobby.json`)!).name).toBe('Lobby edited');
+    vi.useRealTimers();
+
+    const next = new EditorSession({ host: null, storage });
+    const started = next.start();
+    const dialog = await nextDialog(next);
+    expect(dialog.title).toBe('Recover unsaved changes?');
+    next.dialogs.answer({ id: 'discard' });
+    await started;
+    expect(next.getState().document.name).toBe('Été 2025 — Lobby');
+    expect(next.getState().status).toBe('Resumed Été 2025 — Lobby');
+    expect(storage.getItem(`${BROWSER_RECOVERY_PREFIX}t-2025-lobby.json`)).toBeNull();
+    session.dispose();
+    next.dispose();
+  });
+});
