@@ -10,6 +10,9 @@ import {
   highlightRectangleAround,
   HOTSPOT_ICONS,
   hotspotColor,
+  hotspotGlyph,
+  landmarkHasContent,
+  opensLinkDirectly,
   hotspotIconName,
   isMediaHotspot,
   polygonCenter,
@@ -247,5 +250,27 @@ describe('write rules', () => {
     [722.2, 2],
   ])('stores arrow direction %d as %d', (input, expected) => {
     expect(setArrowDirection(nav('n', 's'), input).arrowDirection).toBe(expected);
+  });
+});
+
+describe('click behaviour', () => {
+  it('opens a link directly only for an info hotspot with a safe address', () => {
+    expect(opensLinkDirectly(info({ linkOpensDirectly: true, linkUrl: 'example.com' }))).toBe(true);
+    expect(opensLinkDirectly(info({ linkOpensDirectly: true, linkUrl: 'javascript:alert(1)' }))).toBe(false);
+    expect(opensLinkDirectly(info({ linkOpensDirectly: false, linkUrl: 'example.com' }))).toBe(false);
+  });
+
+  it('gives an info landmark content only with text, a safe link or a model', () => {
+    expect(landmarkHasContent(info({ callout: {}, description: '  ' }))).toBe(false);
+    expect(landmarkHasContent(info({ callout: {}, linkUrl: 'ftp://x.example.com' }))).toBe(false);
+    expect(landmarkHasContent(info({ callout: {}, description: 'Hi' }))).toBe(true);
+    expect(landmarkHasContent(info({ callout: {}, objectAssetId: 'm' }))).toBe(true);
+    expect(landmarkHasContent(nav('n', 's', { callout: {} }))).toBe(true);
+  });
+
+  it('shows the Landmark glyph for a landmark without its own icon', () => {
+    expect(hotspotGlyph(info({ callout: {} }))).toBe('Landmark');
+    expect(hotspotGlyph(info({ callout: {}, iconName: 'building' }))).toBe('Building2');
+    expect(hotspotGlyph(wall())).toBe('Type');
   });
 });

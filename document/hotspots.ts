@@ -3,6 +3,7 @@
 
 import { wrapYaw } from './direction.ts';
 import { isMediaHotspotType } from './hotspot-tables.ts';
+import { safeLinkUrl } from './links.ts';
 import { getSceneAreaId, sceneHotspots, UNTITLED_HOTSPOT_NAME } from './queries.ts';
 import type {
   GalleryEntry,
@@ -629,4 +630,22 @@ export function hotspotMediaAssetId(hotspot: Partial<Hotspot>): string | undefin
 export function calloutPoleHeight(hotspot: Partial<Hotspot>): number {
   const height = isRecord(hotspot.callout) ? hotspot.callout.poleHeight : undefined;
   return isFiniteNumber(height) ? Math.round(clamp(height, 30, 220)) : DEFAULT_POLE_HEIGHT;
+}
+
+/** An info hotspot whose click opens its safe `linkUrl` at once instead of the popup. */
+export function opensLinkDirectly(hotspot: Partial<Hotspot>): boolean {
+  const h = hotspot as Writable;
+  return h.type === 'info' && h.linkOpensDirectly === true && safeLinkUrl(h.linkUrl) !== undefined;
+}
+
+/**
+ * Whether clicking a landmark shows something: always for types other than info; an info landmark
+ * needs a non-blank description, a safe link or a 3D model.
+ */
+export function landmarkHasContent(hotspot: Partial<Hotspot>): boolean {
+  const h = hotspot as Writable;
+  if (h.type !== 'info') return true;
+  const hasText = typeof h.description === 'string' && h.description.trim() !== '';
+  const hasModel = typeof h.objectAssetId === 'string' && h.objectAssetId !== '';
+  return hasText || safeLinkUrl(h.linkUrl) !== undefined || hasModel;
 }

@@ -1,6 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import {
   createTourDocument,
+  floorplanPinColor,
+  floorplanPinNumber,
+  floorplanViewBearing,
   getProjectAreas,
   getSceneAreaId,
   isVideoPanoramaAsset,
@@ -153,5 +156,16 @@ describe('navigation', () => {
       ['c', true],
     ]);
     expect(orderScenesByNavigation([scene('only', [nav('1', 'only')])])).toEqual([{ scene: scene('only', [nav('1', 'only')]), linkedFromPrevious: false }]);
+  });
+});
+
+describe('floor plans', () => {
+  it('turns a view into a map bearing and picks the pin colour', () => {
+    expect(floorplanViewBearing({ heading: 300 }, 90)).toBe(30);
+    expect(floorplanViewBearing({}, -90)).toBe(270);
+    expect(floorplanPinColor({}, { theme: { ...createTourDocument().theme, accentColor: '#123456' } })).toBe('#123456');
+    expect(floorplanPinColor({ pinColor: '#abcdef' }, {})).toBe('#abcdef');
+    expect(floorplanPinNumber({ number: ' 7A ' }, 0)).toBe('7A');
+    expect(floorplanPinNumber({}, 2)).toBe('03');
   });
 });

@@ -296,3 +296,20 @@ export function parseTags(line: string): string[] {
 export function formatTags(tags: unknown): string {
   return Array.isArray(tags) ? tags.filter((t) => typeof t === 'string').join(', ') : '';
 }
+
+/**
+ * The map bearing of a view on a floor plan: a visitor looking at yaw Y in the pin's scene looks, on the
+ * picture, towards (heading + Y) degrees clockwise from the picture's up direction (0…360).
+ */
+export function floorplanViewBearing(marker: { heading?: unknown }, yaw: number): number {
+  const heading = typeof marker.heading === 'number' && Number.isFinite(marker.heading) ? marker.heading : 0;
+  const bearing = (heading + (Number.isFinite(yaw) ? yaw : 0)) % 360;
+  return bearing < 0 ? bearing + 360 : bearing;
+}
+
+/** The pin colour of a floor plan: its `pinColor`, else the tour's accent colour. */
+export function floorplanPinColor(floorplan: { pinColor?: unknown }, document: Partial<Pick<TourDocument, 'theme'>>): string {
+  if (typeof floorplan.pinColor === 'string' && floorplan.pinColor) return floorplan.pinColor;
+  const accent = isRecord(document.theme) ? document.theme.accentColor : undefined;
+  return typeof accent === 'string' && accent ? accent : '#f59e0b';
+}
