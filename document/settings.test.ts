@@ -10,7 +10,10 @@ import {
   mergeViewerDefaults,
   setGuidedTourOptions,
   updateGuidedStop,
+  welcomeButtonLabel,
   welcomeLogoAssetId,
+  welcomeOverlay,
+  welcomeTitle,
   welcomeOffersGuidedTour,
   welcomeStyleDefaults,
   WELCOME_STYLE_DEFAULTS,
@@ -149,5 +152,21 @@ describe('guided tour write rules', () => {
     expect(formatTourDuration(45)).toBe('45s');
     expect(formatTourDuration(120)).toBe('2min');
     expect(formatTourDuration(125)).toBe('2min 5s');
+  });
+});
+
+describe('welcome texts and stored nulls', () => {
+  it('falls back to the style overlay, the tour name and "Enter Tour"', () => {
+    const d = createTourDocument('Plant');
+    expect(welcomeOverlay({ ...d.welcomePage, themeId: 'planet' })).toBe(45);
+    expect(welcomeOverlay({ ...d.welcomePage, overlay: 0 })).toBe(0);
+    expect(welcomeTitle(d)).toBe('Plant');
+    expect(welcomeTitle({ ...d, name: '', welcomePage: { ...d.welcomePage, title: '' } })).toBe('Welcome');
+    expect(welcomeButtonLabel({ ...d.welcomePage, buttonLabel: '' })).toBe('Enter Tour');
+  });
+
+  it('reads stored nulls as absent fields', () => {
+    expect(mergeViewerDefaults({ autoRotate: null, buttons: { map: null } })).toEqual(defaultViewer());
+    expect(mergeGuidedTourDefaults({ loop: null, idleRestartSeconds: null })).toEqual(defaultGuidedTour());
   });
 });

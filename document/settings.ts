@@ -17,7 +17,7 @@ import type {
   WelcomePage,
 } from './types.ts';
 import { VIEWER_BUTTON_KEYS } from './types.ts';
-import { isRecord } from './util.ts';
+import { isRecord, recordOf } from './util.ts';
 
 // ---------------------------------------------------------------------------------------------------
 // Default records (each call returns a fresh record)
@@ -122,6 +122,13 @@ export const FONT_STACKS: Readonly<Record<ViewerSettings['fontStyle'], string>> 
 // ---------------------------------------------------------------------------------------------------
 // Merging stored records with defaults
 
+/** A copy without the keys whose value is null: a stored null reads as an absent field. */
+function withoutNulls(record: Record<string, unknown>): Record<string, unknown> {
+  const copy: Record<string, unknown> = {};
+  for (const [key, value] of Object.entries(record)) if (value !== null) copy[key] = value;
+  return copy;
+}
+
 /**
  * The stored viewer with every missing default key added; `buttons` is merged key by key, so a stored
  * `buttons` record with only some keys keeps the others true. Anything that is not a record counts as
@@ -130,8 +137,8 @@ export const FONT_STACKS: Readonly<Record<ViewerSettings['fontStyle'], string>> 
 export function mergeViewerDefaults(stored?: unknown): ViewerSettings {
   const defaults = defaultViewer();
   if (!isRecord(stored)) return defaults;
-  const buttons = { ...defaults.buttons, ...(isRecord(stored.buttons) ? stored.buttons : {}) } as ViewerButtons;
-  const merged = { ...defaults, ...stored, buttons } as ViewerSettings;
+  const buttons = { ...defaults.buttons, ...withoutNulls(isRecord(stored.buttons) ? stored.buttons : {}) } as ViewerButtons;
+  const merged = { ...defaults, ...withoutNulls(stored), buttons } as ViewerSettings;
   if (!isRecord(merged.contact)) merged.contact = defaultContact();
   return merged;
 }
@@ -141,7 +148,7 @@ export function mergeGuidedTourDefaults(stored?: unknown): GuidedTour {
   const defaults = defaultGuidedTour();
   if (!isRecord(stored)) return defaults;
   const stops = Array.isArray(stored.stops) ? (stored.stops.filter(isRecord) as unknown as GuidedTourStop[]) : [];
-  return { ...defaults, ...stored, stops } as GuidedTour;
+  return { ...defaults, ...withoutNulls(stored), stops } as GuidedTour;
 }
 
 /** Every viewer button key, in order. */
@@ -190,6 +197,25 @@ export function welcomeLogoAssetId(document: Pick<TourDocument, 'theme' | 'welco
   if (typeof own === 'string' && own.trim() !== '') return own === 'none' ? undefined : own;
   const tour = isRecord(document.theme) ? document.theme.logoAssetId : undefined;
   return typeof tour === 'string' && tour !== '' ? tour : undefined;
+}
+
+/** The welcome page's background darkness in percent: its own `overlay`, else its style's. */
+export function welcomeOverlay(page: Partial<WelcomePage> | undefined): number {
+  const own = page?.overlay;
+  return typeof own === 'number' && Number.isFinite(own) ? own : welcomeStyleDefaults(page?.themeId).overlay;
+}
+
+/** The welcome heading: its own `title`, else the tour's name, else "Welcome". */
+export function welcomeTitle(document: Partial<Pick<TourDocument, 'name' | 'welcomePage'>>): string {
+  const page = recordOf(document.welcomePage);
+  if (typeof page.title === 'string' && page.title.trim() !== '') return page.title;
+  return typeof document.name === 'string' && document.name.trim() !== '' ? document.name : 'Welcome';
+}
+
+/** The Enter button's text: its own `buttonLabel`, else "Enter Tour". */
+export function welcomeButtonLabel(page: Partial<WelcomePage> | undefined): string {
+  const label = page?.buttonLabel;
+  return typeof label === 'string' && label.trim() !== '' ? label : 'Enter Tour';
 }
 
 /** Whether the welcome page offers "Watch the guided tour": only with an enabled tour that has stops. */
