@@ -1,7 +1,11 @@
 import { readFileSync } from 'node:fs';
+import type { Object3D } from 'three';
+import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 import { describe, expect, it } from 'vitest';
 import {
+  collectExplodeEntries,
   createSampleTour,
+  findPartLabel,
   normalizeTourDocument,
   parseTourDocument,
   QLED_TV_MODEL_DATA_URL,
@@ -72,5 +76,21 @@ describe('sample showcase tour', () => {
     expect(labels).toEqual(expect.arrayContaining(['Front Glass', 'LCD Panel', 'Quantum Dot Film', 'Back Cover']));
     expect(parts.map((n: { extras: { layerIndex: number } }) => n.extras.layerIndex)).toEqual(parts.map((_: unknown, i: number) => i));
     expect(glb.length).toBeLessThan(150_000);
+  });
+
+  it('loads with three.js into parts the explode rule finds, fanning out along depth', async () => {
+    const bytes = readFileSync(MODEL_PATH);
+    const buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+    const gltf = await new GLTFLoader().parseAsync(buffer, '');
+    const entries = collectExplodeEntries<Object3D>(gltf.scene);
+    expect(entries.length).toBeGreaterThanOrEqual(10);
+    expect(entries.map((e) => e.layerIndex)).toEqual(entries.map((_, i) => i));
+    for (const { node } of entries) {
+      expect(findPartLabel(node)).toBe(node.userData.label);
+      expect([node.position.x, node.position.y]).toEqual([0, 0]);
+    }
+    const depths = entries.map((e) => e.node.position.z);
+    expect([...depths].sort((a, b) => a - b)).toEqual(depths);
+    expect(new Set(depths).size).toBe(depths.length);
   });
 });
