@@ -12,6 +12,11 @@ import {
   LIBRARY_CHOICE_MESSAGE,
   PANORAMA_CHOICE_MESSAGE,
   FLOORPLAN_CHOICE_MESSAGE,
+  MARKER_IMAGE_CHOICE_MESSAGE,
+  CONTACT_GALLERY_CHOICE_MESSAGE,
+  BROCHURE_CHOICE_MESSAGE,
+  isBrochureFile,
+  isContactPictureFile,
   baseName,
   isFloorplanFile,
   isPanoramaFile,
@@ -179,4 +184,127 @@ export async function importFloorplan(session: EditorSession, picked: File[]): P
     { selectedFloorplanId: floorplanId, section: 'floorplans' },
   );
   if (failure) session.setStatus(failure);
+}
+
+/** The single-file import paths whose asset the caller attaches (hotspot media, models, pictures). */
+export interface SingleImportPath {
+  label: string;
+  idPrefix: string;
+  kind: TourAsset['kind'];
+  fallbackType: string;
+  failure: string;
+  /** The check of the picked file and the message when it fails (none: any file). */
+  check?: { accepts: (file: File) => boolean; message: string };
+}
+
+export const hotspotMediaImport = (type: 'image' | 'video' | 'audio' | 'document' | 'object'): SingleImportPath => ({
+  label: type,
+  idPrefix: `asset-${type}`,
+  kind: type,
+  fallbackType: 'application/octet-stream',
+  failure: 'Could not import media file',
+});
+
+export const modelImport: SingleImportPath = { ...hotspotMediaImport('object') };
+
+export const pictureImport: SingleImportPath = {
+  label: 'image',
+  idPrefix: 'asset-image',
+  kind: 'image',
+  fallbackType: 'image/png',
+  failure: 'Could not import image',
+  check: { accepts: (file) => mediaKindForFile(file.name, file.type) === 'image', message: MARKER_IMAGE_CHOICE_MESSAGE },
+};
+
+export const musicImport: SingleImportPath = {
+  label: 'audio',
+  idPrefix: 'asset-audio',
+  kind: 'audio',
+  fallbackType: 'audio/mpeg',
+  failure: 'Could not import audio file',
+};
+
+/**
+ * Imports one picked file for a path whose result an operation attaches. Answers the asset, or null
+ * after reporting why nothing was imported (the document is never changed here).
+ */
+export async function importSingleFile(session: EditorSession, picked: File[], path: SingleImportPath): Promise<TourAsset | null> {
+  const file = picked[0];
+  if (!file) return null;
+  if (path.check && !path.check.accepts(file)) {
+    session.setStatus(path.check.message);
+    return null;
+  }
+  let asset: TourAsset | null = null;
+  let failure: string | null = null;
+  await storeEach(session, [file], path.label, path.idPrefix, (f, id, stored, error) => {
+    if (stored) asset = assetRecord(id, path.kind, f, stored, f.type || path.fallbackType, objectUrlFor(f));
+    else failure = failureMessage(error, path.failure, true);
+  });
+  if (failure) session.setStatus(failure);
+  return asset;
+}
+
+/** Background music: the asset becomes the tour's music. */
+export async function importBackgroundMusic(session: EditorSession, picked: File[]): Promise<void> {
+  const asset = await importSingleFile(session, picked, musicImport);
+  if (!asset) return;
+  const doc = session.getState().document;
+  session.commit(
+    { ...doc, assets: [...doc.assets, asset], viewer: { ...doc.viewer, backgroundAudioAssetId: asset.id } },
+    `Imported background music ${asset.name}`,
+  );
+}
+
+/** Contact-bar pictures: every picture file joins the contact gallery, in one commit. */
+export async function importContactPictures(session: EditorSession, picked: File[]): Promise<void> {
+  const files = picked.filter(isContactPictureFile);
+  if (files.length === 0) {
+    if (picked.length > 0) session.setStatus(CONTACT_GALLERY_CHOICE_MESSAGE);
+    return;
+  }
+  const assets: TourAsset[] = [];
+  let failure: string | null = null;
+  await storeEach(session, files, 'pictures', 'asset-image', (f, id, stored, error) => {
+    if (stored) assets.push(assetRecord(id, 'image', f, stored, f.type || 'image/jpeg', objectUrlFor(f)));
+    else failure = failure ?? failureMessage(error, 'Could not import the file', true);
+  });
+  if (assets.length > 0) {
+    const doc = session.getState().document;
+    const contact = doc.viewer.contact ?? ({} as NonNullable<typeof doc.viewer.contact>);
+    session.commit(
+      {
+        ...doc,
+        assets: [...doc.assets, ...assets],
+        viewer: { ...doc.viewer, contact: { ...contact, galleryAssetIds: [...(contact.galleryAssetIds ?? []), ...assets.map((a) => a.id)] } },
+      },
+      `Added ${assets.length} ${plural(assets.length, 'picture')} to the contact gallery`,
+    );
+  }
+  if (failure) session.setStatus(failure);
+}
+
+/** Contact-bar brochure: the first file, a PDF. */
+export async function importBrochure(session: EditorSession, picked: File[]): Promise<void> {
+  const file = picked[0];
+  if (!file) return;
+  if (!isBrochureFile(file)) {
+    session.setStatus(BROCHURE_CHOICE_MESSAGE);
+    return;
+  }
+  let asset: TourAsset | null = null;
+  let failure: string | null = null;
+  await storeEach(session, [file], 'brochure', 'asset-document', (f, id, stored, error) => {
+    if (stored) asset = assetRecord(id, 'document', f, stored, f.type || 'application/pdf', objectUrlFor(f));
+    else failure = failureMessage(error, 'Could not import the file', true);
+  });
+  if (failure) session.setStatus(failure);
+  if (!asset) return;
+  const brochure: TourAsset = asset;
+  const doc = session.getState().document;
+  const contact = doc.viewer.contact ?? ({} as NonNullable<typeof doc.viewer.contact>);
+  session.commit(
+    { ...doc, assets: [...doc.assets, brochure], viewer: { ...doc.viewer, contact: { ...contact, brochureAssetId: brochure.id } } },
+    `Added brochure ${file.name}`,
+  );
 }

@@ -1,5 +1,6 @@
 import { useMemo, useState } from 'react';
-import { ChevronDown, ChevronRight, Folder, Image as ImageIcon, Plus, Search, Upload, Video } from 'lucide-react';
+import { ChevronDown, ChevronRight, Folder, Image as ImageIcon, Search, Sparkles, Upload, Video } from 'lucide-react';
+import { addGeneratedScene } from '../operations/basic.ts';
 import { getProjectAreas, isVideoPanoramaAsset, sceneThumbnailUrl, scenesInArea } from '../model.ts';
 import { useSession, useSessionState } from './context.ts';
 import { useIdListPreference } from './preferences.ts';
@@ -29,9 +30,23 @@ export function Explorer({ onImport }: { onImport: (areaId?: string) => void }) 
     <div className="explorer">
       <div className="pane-head">
         <span className="pane-title">Scenes</span>
-        <button type="button" className="icon-btn" title="Upload 360 photo" onClick={() => onImport()}>
-          <Upload size={16} />
-        </button>
+        <span className="pane-tools">
+          <button
+            type="button"
+            className="icon-btn"
+            title="Add generated scene"
+            aria-label="Add generated scene"
+            onClick={() => {
+              const result = addGeneratedScene(document);
+              session.commit(result.document, `Added ${result.name}`, { activeSceneId: result.sceneId, selectedHotspotId: null });
+            }}
+          >
+            <Sparkles size={16} />
+          </button>
+          <button type="button" className="icon-btn" title="Upload 360 photo" aria-label="Upload 360 photo" onClick={() => onImport()}>
+            <Upload size={16} />
+          </button>
+        </span>
       </div>
       <label className="search">
         <Search size={14} />
@@ -56,7 +71,7 @@ export function Explorer({ onImport }: { onImport: (areaId?: string) => void }) 
                   <span className="count">{scenesInArea(document, area.id).length}</span>
                 </button>
                 <button type="button" className="icon-btn small" title={`Upload 360 photo to ${area.name}`} onClick={() => onImport(area.id)}>
-                  <Plus size={14} />
+                  <Upload size={13} />
                 </button>
               </div>
               {!folded && (
