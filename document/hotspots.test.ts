@@ -124,6 +124,7 @@ describe('polygons', () => {
   it('clamps a plain move and keeps a missing coordinate', () => {
     expect(setHotspotPosition(info(), 250, undefined).position).toEqual({ yaw: 180, pitch: 5 });
     expect(setHotspotPosition(info(), undefined, -120).position).toEqual({ yaw: 10, pitch: -90 });
+    expect(setHotspotPosition(info(), { pitch: 3 }).position).toEqual({ yaw: 10, pitch: 3 });
   });
 });
 

@@ -462,10 +462,17 @@ export function captureAppearance(hotspot: Partial<HotspotAppearance>): HotspotA
 }
 
 /**
- * Moves a hotspot (yaw and pitch clamped; a missing one keeps its value). A highlight moves its polygon
- * by the difference instead, and its position becomes the moved polygon's centre.
+ * Moves a hotspot to (yaw, pitch), given as two numbers or one record; yaw and pitch are clamped and a
+ * missing one keeps its value. A highlight moves its polygon by the difference instead, and its
+ * position becomes the moved polygon's centre.
  */
-export function setHotspotPosition<T extends Hotspot>(hotspot: T, yaw?: number | null, pitch?: number | null): T {
+export function setHotspotPosition<T extends Hotspot>(
+  hotspot: T,
+  yawOrChanges?: number | null | { yaw?: number | null; pitch?: number | null },
+  pitchValue?: number | null,
+): T {
+  const changes = isRecord(yawOrChanges) ? yawOrChanges : { yaw: yawOrChanges, pitch: pitchValue };
+  const { yaw, pitch } = changes;
   const old = cleanPosition(hotspot.position);
   const nextYaw = isFiniteNumber(yaw) ? clamp(yaw, -180, 180) : old.yaw;
   const nextPitch = isFiniteNumber(pitch) ? clamp(pitch, -90, 90) : old.pitch;
