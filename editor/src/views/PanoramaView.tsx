@@ -4,10 +4,12 @@
 import { useEffect, useRef } from 'react';
 import * as THREE from 'three';
 import type { TourAsset, TourScene, ViewState } from '../model.ts';
-import { isVideoPanoramaAsset, sphericalPosition, wrapYaw } from '../model.ts';
+import { hotspotColor, isVideoPanoramaAsset, sphericalPosition, wrapYaw } from '../model.ts';
 import { generatePlaceholderPanorama } from '../import/placeholder.ts';
 
 export const PANORAMA_RADIUS = 8;
+/** Markers stand a little in front of the panorama sphere. */
+const MARKER_RADIUS = 7.4;
 const MIN_FOV = 30;
 const MAX_FOV = 100;
 
@@ -16,6 +18,31 @@ export interface PanoramaViewProps {
   asset: TourAsset | undefined;
   onCamera?: (view: ViewState) => void;
   onReady?: () => void;
+}
+
+/** A round marker picture in the hotspot's colour. */
+function markerTexture(color: string): THREE.CanvasTexture {
+  const canvas = document.createElement('canvas');
+  canvas.width = 128;
+  canvas.height = 128;
+  const ctx = canvas.getContext('2d');
+  if (ctx) {
+    ctx.fillStyle = 'rgba(255, 255, 255, 0.92)';
+    ctx.beginPath();
+    ctx.arc(64, 64, 54, 0, Math.PI * 2);
+    ctx.fill();
+    ctx.fillStyle = color;
+    ctx.beginPath();
+    ctx.arc(64, 64, 42, 0, Math.PI * 2);
+    ctx.fill();
+    ctx.fillStyle = 'rgba(255, 255, 255, 0.95)';
+    ctx.beginPath();
+    ctx.arc(64, 64, 14, 0, Math.PI * 2);
+    ctx.fill();
+  }
+  const texture = new THREE.CanvasTexture(canvas);
+  texture.colorSpace = THREE.SRGBColorSpace;
+  return texture;
 }
 
 function textureFor(scene: TourScene, asset: TourAsset | undefined, onLoad: () => void): { texture: THREE.Texture; dispose: () => void } {
@@ -104,6 +131,18 @@ export default function PanoramaView({ scene, asset, onCamera, onReady }: Panora
     });
     const material = new THREE.MeshBasicMaterial({ map: texture });
     world.add(new THREE.Mesh(geometry, material));
+    const markers: THREE.Sprite[] = [];
+    for (const hotspot of scene.hotspots) {
+      const yaw = Number(hotspot.position?.yaw) || 0;
+      const pitch = Number(hotspot.position?.pitch) || 0;
+      const sprite = new THREE.Sprite(new THREE.SpriteMaterial({ map: markerTexture(hotspotColor(hotspot)), depthTest: false }));
+      const p = sphericalPosition(yaw, pitch, MARKER_RADIUS);
+      sprite.position.set(p.x, p.y, p.z);
+      sprite.scale.setScalar(0.42);
+      sprite.renderOrder = 1;
+      markers.push(sprite);
+      world.add(sprite);
+    }
 
     const resize = () => {
       const width = Math.max(1, host.clientWidth);
@@ -159,13 +198,17 @@ export default function PanoramaView({ scene, asset, onCamera, onReady }: Panora
       canvas.removeEventListener('pointercancel', onUp);
       canvas.removeEventListener('wheel', onWheel);
       dispose();
+      for (const marker of markers) {
+        marker.material.map?.dispose();
+        marker.material.dispose();
+      }
       material.dispose();
       geometry.dispose();
       renderer.dispose();
       canvas.remove();
       delete host.dataset.ready;
     };
-  }, [scene.id, scene.name, scene.category, scene.initialView?.yaw, scene.initialView?.pitch, scene.initialView?.fov, asset?.id, asset?.objectUrl, asset?.dataUrl]);
+  }, [scene.id, scene.hotspots, scene.name, scene.category, scene.initialView?.yaw, scene.initialView?.pitch, scene.initialView?.fov, asset?.id, asset?.objectUrl, asset?.dataUrl]);
 
   return <div ref={hostRef} className="panorama-canvas" data-testid="panorama-view" />;
 }
