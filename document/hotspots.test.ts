@@ -3,6 +3,7 @@ import {
   applyHotspotPreset,
   captureAppearance,
   createConnectionHotspot,
+  createHotspotPreset,
   createHotspot,
   defaultColor,
   hasHotspotCallout,
@@ -273,5 +274,13 @@ describe('click behaviour', () => {
     expect(hotspotGlyph(info({ callout: {} }))).toBe('Landmark');
     expect(hotspotGlyph(info({ callout: {}, iconName: 'building' }))).toBe('Building2');
     expect(hotspotGlyph(wall())).toBe('Type');
+  });
+});
+
+describe('presets', () => {
+  it('captures the appearance under a name that is never blank', () => {
+    expect(createHotspotPreset('preset-1', '  ', info({ iconName: 'star', pulse: false }))).toEqual({
+      id: 'preset-1', name: 'Style', appearance: { iconName: 'star', pulse: false },
+    });
   });
 });

@@ -10,6 +10,7 @@ import type {
   Hotspot,
   HotspotAppearance,
   HotspotCallout,
+  HotspotPreset,
   InfoHotspot,
   LabelMode,
   MarkerShape,
@@ -655,4 +656,9 @@ export function landmarkHasContent(hotspot: Partial<Hotspot>): boolean {
   const hasText = typeof h.description === 'string' && h.description.trim() !== '';
   const hasModel = typeof h.objectAssetId === 'string' && h.objectAssetId !== '';
   return hasText || safeLinkUrl(h.linkUrl) !== undefined || hasModel;
+}
+
+/** A saved hotspot style made from a hotspot's appearance; a blank name becomes "Style". */
+export function createHotspotPreset(id: string, name: string, hotspot: Partial<HotspotAppearance>): HotspotPreset {
+  return { id, name: String(name ?? '').trim() || 'Style', appearance: captureAppearance(hotspot) };
 }

@@ -313,3 +313,8 @@ export function floorplanPinColor(floorplan: { pinColor?: unknown }, document: P
   const accent = isRecord(document.theme) ? document.theme.accentColor : undefined;
   return typeof accent === 'string' && accent ? accent : '#f59e0b';
 }
+
+/** An entered name, trimmed; empty becomes the fallback ("Untitled Scene", "Untitled Area", …). */
+export function cleanName(text: unknown, fallback: string): string {
+  return (typeof text === 'string' ? text.trim() : '') || fallback;
+}
