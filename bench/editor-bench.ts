@@ -1,0 +1,125 @@
+// Editor benchmarks, run with `npx tsx bench/editor-bench.ts` after `npm run build`.
+//
+// 1. Start: from opening a page to the workspace being interactive (the session's start-up finished),
+//    against the same browser opening a blank page from the same server — the difference is what the
+//    editor itself costs (script download, parse, first render, sample tour, start-up).
+// 2. Import: one 50 MB panorama through the editor's `importFile` and a page bridge whose
+//    `save_imported_asset` decodes the Base64 and writes the file (as the host does), against `cp`
+//    of the same bytes — the floor for moving 50 MB on this disk. The run also splits the bridge time
+//    into reading the file as Base64 in the page, carrying the text across, and decoding plus writing.
+
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { editorDist, launchChromium, serveFolder } from '../e2e/editorSupport.ts';
+
+const RUNS = Number(process.env.BENCH_RUNS ?? 5);
+const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ms = (value: number) => `${value.toFixed(0)} ms`;
+
+async function main() {
+  const work = mkdtempSync(join(tmpdir(), 'orivex-bench-'));
+  const server = await serveFolder(editorDist);
+  const browser = await launchChromium();
+  try {
+    // --- Start -------------------------------------------------------------------------------
+    writeFileSync(join(editorDist, 'bench-blank.html'), '<!doctype html><title>blank</title><p>blank</p>');
+    const editorTimes: number[] = [];
+    const blankTimes: number[] = [];
+    for (let i = 0; i < RUNS; i += 1) {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      let t = performance.now();
+      await page.goto(`${server.url}bench-blank.html`);
+      blankTimes.push(performance.now() - t);
+      t = performance.now();
+      await page.goto(server.url);
+      await page.waitForSelector('html[data-editor-ready="true"]');
+      await page.waitForSelector('[data-testid="panorama-view"][data-ready="true"]');
+      editorTimes.push(performance.now() - t);
+      await context.close();
+    }
+    rmSync(join(editorDist, 'bench-blank.html'));
+    console.log(`Editor start (page open → workspace interactive, panorama drawn): median ${ms(median(editorTimes))} of ${RUNS}`);
+    console.log(`Reference (blank page from the same server):                       median ${ms(median(blankTimes))}`);
+
+    // --- Import ------------------------------------------------------------------------------
+    const size = 50 * 1024 * 1024;
+    const source = join(work, 'panorama-50mb.jpg');
+    const bytes = Buffer.alloc(size);
+    for (let i = 0; i < size; i += 4096) bytes.writeUInt32LE((i * 2654435761) >>> 0, i);
+    writeFileSync(source, bytes);
+    const cpTimes: number[] = [];
+    for (let i = 0; i < RUNS; i += 1) {
+      const t = performance.now();
+      execFileSync('cp', [source, join(work, `copy-${i}.jpg`)]);
+      cpTimes.push(performance.now() - t);
+      rmSync(join(work, `copy-${i}.jpg`));
+    }
+
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    let decodeWrite = 0;
+    await page.exposeFunction('__benchSave', (request: { fileName: string; base64Contents: string }) => {
+      const t = performance.now();
+      const data = Buffer.from(request.base64Contents, 'base64');
+      const target = join(work, request.fileName);
+      writeFileSync(target, data);
+      decodeWrite = performance.now() - t;
+      return { absolutePath: target, relativePath: `assets/${request.fileName}`, sizeBytes: data.length };
+    });
+    await page.goto(server.url);
+    await page.waitForSelector('html[data-editor-ready="true"]');
+    const input = await page.evaluateHandle(() => {
+      const el = document.createElement('input');
+      el.type = 'file';
+      document.body.appendChild(el);
+      return el;
+    });
+    await input.asElement()!.setInputFiles(source);
+    const bridgeTimes: number[] = [];
+    const readTimes: number[] = [];
+    const decodeTimes: number[] = [];
+    for (let i = 0; i < RUNS; i += 1) {
+      const result = await page.evaluate(async (name) => {
+        const file = (document.querySelector('input[type=file]') as HTMLInputElement).files![0];
+        const t0 = performance.now();
+        const base64 = await new Promise<string>((resolve) => {
+          const reader = new FileReader();
+          reader.onload = () => resolve(String(reader.result).slice(String(reader.result).indexOf(',') + 1));
+          reader.readAsDataURL(file);
+        });
+        const t1 = performance.now();
+        const saved = await (window as unknown as { __benchSave: (r: unknown) => Promise<{ sizeBytes: number }> }).__benchSave({
+          projectPath: '/bench/project.json',
+          fileName: name,
+          base64Contents: base64,
+        });
+        const t2 = performance.now();
+        return { read: t1 - t0, total: t2 - t0, size: saved.sizeBytes };
+      }, `bridge-${i}.jpg`);
+      if (result.size !== size) throw new Error('The bridge wrote a different size');
+      bridgeTimes.push(result.total);
+      readTimes.push(result.read);
+      decodeTimes.push(decodeWrite);
+      rmSync(join(work, `bridge-${i}.jpg`));
+    }
+    await context.close();
+    const bridge = median(bridgeTimes);
+    const read = median(readTimes);
+    const decode = median(decodeTimes);
+    console.log(`Import of 50 MB through the page bridge: median ${ms(bridge)} of ${RUNS}`);
+    console.log(`  reading the file as Base64 in the page: ${ms(read)}`);
+    console.log(`  carrying 67 MB of Base64 text across the bridge: ${ms(bridge - read - decode)}`);
+    console.log(`  decoding and writing on the native side: ${ms(decode)}`);
+    console.log(`Reference (cp of the same 50 MB file): median ${ms(median(cpTimes))}  → ratio ${(bridge / median(cpTimes)).toFixed(1)}×`);
+    console.log(`(source file ${statSync(source).size} bytes)`);
+  } finally {
+    await browser.close();
+    await server.close();
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
+await main();
