@@ -2,19 +2,12 @@
 // own builders land, each of these kinds is shown as a standard marker at its position, so every
 // hotspot stays visible and clickable; wall videos open the information panel when activated.
 
-import { safeLinkUrl, type Hotspot, type InfoHotspot } from '../../document/index.ts';
+import type { Hotspot } from '../../document/index.ts';
 import { buildStandardMarker } from './hotspots.ts';
 import { showPanel } from './panels.ts';
 import type { ThreeNamespace } from './state.ts';
 
-export { calloutPoleHeight, hasHotspotCallout, hasHotspotPolygon } from '../../document/index.ts';
-
-/** A landmark has content for every type but `info`, which needs text, a safe link or a model. */
-export function landmarkHasContent(hotspot: Hotspot): boolean {
-  if (hotspot.type !== 'info') return true;
-  const info = hotspot as InfoHotspot;
-  return Boolean((info.description ?? '').trim() || safeLinkUrl(info.linkUrl) || info.objectAssetId);
-}
+export { calloutPoleHeight, hasHotspotCallout, hasHotspotPolygon, landmarkHasContent } from '../../document/index.ts';
 
 export function buildFloorRing(hotspot: Hotspot): void {
   buildStandardMarker(hotspot);

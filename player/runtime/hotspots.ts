@@ -2,12 +2,14 @@
 // every frame, revealed with a short entrance), their 3D counterparts, scene-link previews, scene sounds
 // and the single activation entry for clicks, taps and VR selection.
 
+export { opensLinkDirectly } from '../../document/index.ts';
 import {
   clampIconSize,
   clampTextSize,
   hotspotColor,
   hotspotIconName,
   hotspotTypeLabel,
+  opensLinkDirectly,
   safeLinkUrl,
   sphericalPosition,
   type Hotspot,
@@ -97,10 +99,6 @@ export function hotspotIcon(hotspot: Hotspot): HTMLElement {
     holder.innerHTML = iconSvg(hotspotIconName(hotspot));
   }
   return holder;
-}
-
-export function opensLinkDirectly(hotspot: Hotspot): boolean {
-  return hotspot.type === 'info' && (hotspot as InfoHotspot).linkOpensDirectly === true && Boolean(safeLinkUrl((hotspot as InfoHotspot).linkUrl));
 }
 
 // Building -------------------------------------------------------------------------------------------

@@ -1,0 +1,246 @@
+// The generated player in a real browser: a fixture tour with three test panoramas, served by
+// `orivex-studio serve`, driven by headless Chromium with software WebGL.
+
+import { pathToFileURL } from 'node:url';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { sphericalPosition } from '../document/index.ts';
+import { launchChromium, removeFolder, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
+import { dominantLandmark, saveScreenshot } from './playerScreens.ts';
+
+// Narrower than 721 px, so the scene menu starts closed and leaves the lower markers clickable.
+const VIEWPORT = { width: 700, height: 480 };
+const CENTRE = { x: VIEWPORT.width / 2, y: VIEWPORT.height / 2 };
+
+let packageDir = '';
+let server: RunningServer;
+let browser: Browser;
+
+interface View {
+  yaw: number;
+  pitch: number;
+  fov: number;
+}
+
+async function openTour(fragment = '', options: { hint?: boolean } = {}): Promise<Page> {
+  const page = await browser.context.newPage();
+  if (!options.hint) await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+  await page.goto(server.url + fragment);
+  await waitForScene(page);
+  return page;
+}
+
+async function waitForScene(page: Page): Promise<void> {
+  await page.waitForFunction(() => {
+    const loading = document.getElementById('loading');
+    const error = document.getElementById('error');
+    return (loading?.hidden ?? false) || !(error?.hidden ?? true);
+  }, undefined, { timeout: 60_000 });
+  // Two frames, so the picture is drawn and the page nodes are placed.
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+}
+
+function getView(page: Page): Promise<View> {
+  return page.evaluate(() => (window as unknown as { __vrSyncViewHooks: { getView(): View } }).__vrSyncViewHooks.getView());
+}
+
+/** Where a direction lands on screen for a view (the camera stands at z = 0.1, as in the player). */
+function projectDirection(yaw: number, pitch: number, view: View) {
+  const p = sphericalPosition(yaw, pitch, 4.5);
+  const toRad = Math.PI / 180;
+  const d = sphericalPosition(view.yaw, view.pitch, 1);
+  const right = { x: Math.cos(view.yaw * toRad), y: 0, z: Math.sin(view.yaw * toRad) };
+  const up = { x: right.y * d.z - right.z * d.y, y: right.z * d.x - right.x * d.z, z: right.x * d.y - right.y * d.x };
+  const rel = { x: p.x, y: p.y, z: p.z - 0.1 };
+  const dot = (a: typeof rel, b: typeof rel) => a.x * b.x + a.y * b.y + a.z * b.z;
+  const depth = dot(rel, d);
+  const t = Math.tan((view.fov / 2) * toRad);
+  const aspect = VIEWPORT.width / VIEWPORT.height;
+  const x = dot(rel, right) / depth / (t * aspect);
+  const y = dot(rel, up) / depth / t;
+  return { left: ((x + 1) / 2) * VIEWPORT.width, top: ((1 - y) / 2) * VIEWPORT.height };
+}
+
+async function nodeCentre(page: Page, hotspotId: string) {
+  const box = await page.locator(`[data-hotspot-id="${hotspotId}"]`).boundingBox();
+  if (!box) throw new Error(`hotspot ${hotspotId} is not on screen`);
+  return { left: box.x + box.width / 2, top: box.y + box.height / 2 };
+}
+
+beforeAll(async () => {
+  packageDir = writeFixturePackage({ width: 2048 }).dir;
+  server = await serveFolder(packageDir);
+  browser = await launchChromium(VIEWPORT);
+  await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url.replace(/\/$/, '') });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.stop();
+  if (packageDir) removeFolder(packageDir);
+});
+
+describe('the generated player', () => {
+  it('renders the start scene looking north, with the escaped title and the scene menu', async () => {
+    const page = await openTour('', { hint: true });
+    await saveScreenshot(page, 'player-start');
+    expect(await page.title()).toBe('Fixture <Tour> & "Friends"');
+    expect(await page.locator('#title').textContent()).toBe('Fixture <Tour> & "Friends"');
+    expect(await page.locator('#sceneName').textContent()).toBe('Lobby');
+    expect(await getView(page)).toEqual({ yaw: 0, pitch: 0, fov: 75 });
+    expect(new URL(page.url()).hash).toBe('#scene=scene-lobby');
+    // The look hint showed once (it goes away by itself after 7 s) and will not show again.
+    expect(await page.locator('#lookHint strong').textContent()).toBe('Drag to look around');
+    expect(await page.evaluate(() => window.localStorage.getItem('vrTourLookHintSeen'))).toBe('1');
+    await page.keyboard.press('Shift');
+    await expect.poll(() => page.locator('#lookHint').isVisible()).toBe(false);
+    expect(await dominantLandmark(page, CENTRE.x, CENTRE.y)).toBe('north');
+    expect(await page.locator('#sceneMenuCount').textContent()).toBe('1 / 4');
+    expect(await page.locator('#sceneMenuList').isVisible()).toBe(false);
+    await page.click('#sceneMenuToggle');
+    expect(await page.locator('#sceneMenuList').isVisible()).toBe(true);
+    expect(await page.locator('.scene-menu-item .scene-menu-name').allTextContents()).toEqual(['Lobby', 'Hall', 'Broken']);
+    expect(await page.locator('.scene-menu-item.active').getAttribute('aria-current')).toBe('true');
+    await saveScreenshot(page, 'player-scene-menu');
+    await page.click('.scene-menu-tab:has-text("Outside")');
+    expect(await page.locator('.scene-menu-item .scene-menu-name').allTextContents()).toEqual(['Garden']);
+    await page.click('.scene-menu-item[data-scene-id="scene-garden"]');
+    await expect.poll(() => page.locator('#sceneName').textContent()).toBe('Garden');
+    expect(await page.locator('#sceneMenuCount').textContent()).toBe('4 / 4');
+    await page.close();
+  });
+
+  it('turns with drags, arrow keys and the wheel as the mapping says', async () => {
+    const page = await openTour();
+    // Dragging 643 px to the left turns the view 90° to the right: east (green) comes to the middle.
+    await page.mouse.move(680, 200);
+    await page.mouse.down();
+    await page.mouse.move(37, 200, { steps: 8 });
+    await page.mouse.up();
+    let view = await getView(page);
+    expect(view.yaw).toBeCloseTo(90.02, 1);
+    expect(view.pitch).toBe(0);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await saveScreenshot(page, 'player-drag-east');
+    expect(await dominantLandmark(page, CENTRE.x, CENTRE.y)).toBe('east');
+
+    // Eleven presses of ArrowRight add 88°: from east to south (blue).
+    for (let i = 0; i < 11; i++) await page.keyboard.press('ArrowRight');
+    view = await getView(page);
+    expect(view.yaw).toBeCloseTo(178.02, 1);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await saveScreenshot(page, 'player-keys-south');
+    expect(await dominantLandmark(page, CENTRE.x, CENTRE.y)).toBe('south');
+
+    for (let i = 0; i < 20; i++) await page.keyboard.press('ArrowUp');
+    expect((await getView(page)).pitch).toBe(75);
+    await page.mouse.move(CENTRE.x, CENTRE.y);
+    await page.mouse.wheel(0, 120);
+    expect((await getView(page)).fov).toBe(79);
+    await page.close();
+  });
+
+  it('places a marker at the projection of its direction and shows link previews', async () => {
+    const page = await openTour();
+    const view = await getView(page);
+    const expected = projectDirection(30, 15, view);
+    await expect.poll(async () => (await nodeCentre(page, 'hotspot-info')).left, { timeout: 5000 }).toBeCloseTo(expected.left, 0);
+    const actual = await nodeCentre(page, 'hotspot-info');
+    expect(Math.abs(actual.left - expected.left)).toBeLessThan(2);
+    expect(Math.abs(actual.top - expected.top)).toBeLessThan(2);
+    expect(await page.locator('[data-hotspot-id="hotspot-wall-text"] strong').textContent()).toBe('Welcome');
+
+    // Turn east so the link to the hall is on screen, then hover it for its preview.
+    for (let i = 0; i < 11; i++) await page.keyboard.press('ArrowRight');
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const link = projectDirection(90, -10, await getView(page));
+    const linkCentre = await nodeCentre(page, 'hotspot-to-hall');
+    expect(Math.abs(linkCentre.left - link.left)).toBeLessThan(2);
+    expect(Math.abs(linkCentre.top - link.top)).toBeLessThan(2);
+    await page.hover('[data-hotspot-id="hotspot-to-hall"]');
+    await expect.poll(() => page.locator('.hotspot-preview.visible span').textContent()).toBe('Hall');
+    await page.waitForTimeout(300);
+    await saveScreenshot(page, 'player-link-preview');
+    await page.close();
+  });
+
+  it('follows a navigation marker to its target with the arrival view', async () => {
+    const page = await openTour();
+    for (let i = 0; i < 11; i++) await page.keyboard.press('ArrowRight');
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await page.click('[data-hotspot-id="hotspot-to-hall"]');
+    await expect.poll(() => page.locator('#sceneName').textContent()).toBe('Hall');
+    await waitForScene(page);
+    expect(await getView(page)).toEqual({ yaw: 180, pitch: 10, fov: 70 });
+    expect(new URL(page.url()).hash).toBe('#scene=scene-hall');
+    expect(await page.locator('[data-hotspot-id="hotspot-to-hall"]').count()).toBe(0);
+    expect(await page.locator('[data-hotspot-id="hotspot-back"]').count()).toBe(1);
+    await saveScreenshot(page, 'player-hall-arrival');
+    expect(await dominantLandmark(page, CENTRE.x, CENTRE.y, 60)).toBe('south');
+    expect(await page.locator('#sceneMenuCount').textContent()).toBe('2 / 4');
+
+    // The fade link from the lobby to the garden: back to the lobby first via Start over.
+    await page.click('#restart');
+    await expect.poll(() => page.locator('#sceneName').textContent()).toBe('Lobby');
+    await waitForScene(page);
+    for (let i = 0; i < 11; i++) await page.keyboard.press('ArrowLeft');
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await page.click('[data-hotspot-id="hotspot-to-garden"]');
+    await expect.poll(() => page.locator('#sceneName').textContent(), { timeout: 20_000 }).toBe('Garden');
+    await waitForScene(page);
+    await expect.poll(() => page.locator('.scene-fade').evaluate((el) => el.classList.contains('dark'))).toBe(false);
+    expect(await getView(page)).toEqual({ yaw: 0, pitch: 0, fov: 75 });
+    await page.close();
+  });
+
+  it('opens the deep-linked scene and view, keeps the scene over a reload and shares the exact view', async () => {
+    const page = await openTour('#scene=scene-garden&view=-90,0,60');
+    expect(await page.locator('#sceneName').textContent()).toBe('Garden');
+    expect(await getView(page)).toEqual({ yaw: -90, pitch: 0, fov: 60 });
+    expect(new URL(page.url()).hash).toBe('#scene=scene-garden');
+    await saveScreenshot(page, 'player-deep-link');
+    expect(await dominantLandmark(page, CENTRE.x, CENTRE.y)).toBe('west');
+
+    await page.click('#shareButton');
+    await expect.poll(() => page.locator('#tourToast').textContent()).toBe('Link copied - it opens this exact view');
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    expect(copied).toBe(`${server.url}#scene=scene-garden&view=-90,0,60`);
+
+    await page.reload();
+    await waitForScene(page);
+    expect(await page.locator('#sceneName').textContent()).toBe('Garden');
+    expect(new URL(page.url()).hash).toBe('#scene=scene-garden');
+
+    const unknown = await openTour('#scene=nowhere&view=10,10,50');
+    expect(await unknown.locator('#sceneName').textContent()).toBe('Lobby');
+    expect(await getView(unknown)).toEqual({ yaw: 0, pitch: 0, fov: 75 });
+    await unknown.close();
+    await page.close();
+  });
+
+  it('shows the error cover for a missing panorama and keeps the menu usable', async () => {
+    const page = await openTour('#scene=scene-broken');
+    await expect.poll(() => page.locator('#error').isVisible()).toBe(true);
+    expect(await page.locator('#error strong').textContent()).toBe('Could not load this tour');
+    expect(await page.locator('#error span').textContent()).toBe('Could not load panorama image.');
+    expect(await page.locator('#loading').isVisible()).toBe(false);
+    await saveScreenshot(page, 'player-error-cover');
+    await page.close();
+  });
+
+  it('starts from file:// as far as the browser allows', async () => {
+    const page = await browser.context.newPage();
+    await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
+    await page.goto(pathToFileURL(`${packageDir}/index.html`).href);
+    await waitForScene(page);
+    expect(await page.locator('#title').textContent()).toBe('Fixture <Tour> & "Friends"');
+    expect(await page.locator('#sceneName').textContent()).toBe('Lobby');
+    await saveScreenshot(page, 'player-file-url');
+    // Chromium refuses local pictures as WebGL textures on file:// pages; the reason is then shown.
+    const errorShown = await page.locator('#error').isVisible();
+    if (errorShown) expect(await page.locator('#error span').textContent()).toBe('Could not load panorama image.');
+    else expect(await dominantLandmark(page, CENTRE.x, CENTRE.y)).toBe('north');
+    await page.close();
+  });
+});
