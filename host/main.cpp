@@ -5,12 +5,14 @@
 
 #include "host/app_identity.h"
 #include "host/commands.h"
+#include "host/shell/desktop_shell.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "Usage:\n"
     "  orivex-studio                     open the studio window\n"
+    "  orivex-studio --automation        open the window for a WebKitWebDriver session\n"
     "  orivex-studio invoke NAME JSON    run one command and print its JSON result\n";
 
 // `invoke NAME JSON`: exit 0 with the result on stdout, 1 with the command's
@@ -46,12 +48,10 @@ int runInvoke(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string_view(argv[1]) == "invoke") return runInvoke(argc, argv);
-  if (argc >= 2) {
-    std::cerr << kUsage;
-    return 2;
-  }
-  std::cout << orivex::identity::kProductName << " " << orivex::identity::kVersion
-            << ": the studio window is not built yet; a later release opens it here.\n"
-            << kUsage;
-  return 0;
+  // No arguments (or only --automation, for a WebDriver session): the studio window.
+  bool window = true;
+  for (int i = 1; i < argc; ++i) window = window && std::string_view(argv[i]) == "--automation";
+  if (window) return orivex::shell::runDesktopApp(argc, argv);
+  std::cerr << kUsage;
+  return 2;
 }

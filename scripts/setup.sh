@@ -8,7 +8,7 @@ PACKAGES="
   build-essential cmake ninja-build pkg-config git
   nlohmann-json3-dev libzip-dev zipcmp zipmerge ziptool zip unzip
   libbrotli-dev brotli
-  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth
+  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth x11-utils
   libsodium-dev libcurl4-openssl-dev minisign
   libsecret-1-dev libsecret-tools gnome-keyring dbus-x11
   libgtest-dev libgmock-dev

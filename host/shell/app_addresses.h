@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The addresses the web view may show, and the address form of readable local files.
+namespace orivex::shell {
+
+// The application's own origin: the editor's embedded files are served under it.
+inline constexpr std::string_view kAppScheme = "orivex";
+inline constexpr std::string_view kAppOrigin = "orivex://app";
+// Files from folders the host made readable: orivex-file://localhost/<percent-encoded absolute path>.
+inline constexpr std::string_view kFileScheme = "orivex-file";
+inline constexpr std::string_view kFileOrigin = "orivex-file://localhost";
+
+// The start page the main window opens.
+std::string startPageAddress(std::string_view startPage);
+
+// Whether the web view may navigate (a frame) to this address: only the application's own origin, and
+// the page's own blank, srcdoc and blob documents. Everything else (other origins, file:, data:, local
+// files) is refused; links meant for a browser go through open_in_browser.
+bool isAppAddress(std::string_view uri);
+
+// The local path a readable-file address names; none when the address is not one (wrong scheme or host,
+// relative path, NUL byte).
+std::optional<std::filesystem::path> filePathOfFileAddress(std::string_view uri);
+
+// The readable-file address of an absolute path (what the page's convertFileSrc computes).
+std::string fileAddressOf(const std::filesystem::path& path);
+
+}  // namespace orivex::shell

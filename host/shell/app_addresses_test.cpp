@@ -1,0 +1,93 @@
+#include "host/shell/app_addresses.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host/readable_folders.h"
+#include "store/test_support.h"
+
+namespace orivex::shell {
+namespace {
+
+TEST(AppAddresses, OnlyTheApplicationsOwnOriginMayBeShown) {
+  struct Case {
+    const char* address;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"orivex://app/index.html", true},
+      {"orivex://app/", true},
+      {"orivex://app", true},
+      {"orivex://app/editor?x=1#y", true},
+      {"about:blank", true},
+      {"about:srcdoc", true},
+      {"blob:orivex://app/0d5e7c1a-2f7e-4b53-9d2c-7d1e6f3c9a10", true},
+      {"orivex://app.evil.example/", false},
+      {"orivex://apps/", false},
+      {"orivex://other/index.html", false},
+      {"orivex-file://localhost/home/user/a.jpg", false},
+      {"https://orivexstudio.com/", false},
+      {"http://127.0.0.1:8123/", false},
+      {"file:///etc/passwd", false},
+      {"data:text/html,<p>x</p>", false},
+      {"javascript:alert(1)", false},
+      {"blob:https://example.com/0d5e7c1a", false},
+      {"about:config", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isAppAddress(c.address), c.allowed) << c.address;
+}
+
+TEST(AppAddresses, StartPageIsUnderTheApplicationsOrigin) {
+  EXPECT_EQ(startPageAddress("index.html"), "orivex://app/index.html");
+  EXPECT_EQ(startPageAddress("/index.html"), "orivex://app/index.html");
+}
+
+TEST(AppAddresses, FileAddressesRoundTripAbsolutePaths) {
+  const char* paths[] = {"/home/ana/Documents/Orivex Studio/Projects/Tour/assets/pic.jpg",
+                         "/tmp/100% #1?/caf\xC3\xA9.png", "/a/b"};
+  for (const char* path : paths) {
+    std::string address = fileAddressOf(path);
+    EXPECT_EQ(address.rfind("orivex-file://localhost/", 0), 0u) << address;
+    EXPECT_EQ(address.find(' '), std::string::npos) << address;
+    EXPECT_EQ(address.find('#'), std::string::npos) << address;
+    std::optional<std::filesystem::path> back = filePathOfFileAddress(address);
+    ASSERT_TRUE(back.has_value()) << address;
+    EXPECT_EQ(back->string(), path);
+  }
+  EXPECT_EQ(fileAddressOf("/a b/c"), "orivex-file://localhost/a%20b/c");
+}
+
+TEST(AppAddresses, MalformedFileAddressesNameNoFile) {
+  EXPECT_FALSE(filePathOfFileAddress("orivex-file://otherhost/etc/passwd").has_value());
+  EXPECT_FALSE(filePathOfFileAddress("orivex://app/etc/passwd").has_value());
+  EXPECT_FALSE(filePathOfFileAddress("file:///etc/passwd").has_value());
+  EXPECT_FALSE(filePathOfFileAddress("orivex-file://localhost/a%00b").has_value());
+  EXPECT_EQ(filePathOfFileAddress("orivex-file://localhost")->string(), "/");
+}
+
+// What the file scheme serves: the address names a path, and only a file inside a readable folder (after
+// resolving links and "..") is allowed.
+TEST(AppAddresses, FileAddressesOutsideReadableFoldersAreRefused) {
+  store::testing::TempDir temp;
+  auto project = temp.path() / "Projects" / "Tour";
+  store::testing::writeFile(project / "assets" / "pic.jpg", "jpeg");
+  store::testing::writeFile(temp.path() / "outside" / "secret.txt", "secret");
+  std::filesystem::create_symlink(temp.path() / "outside" / "secret.txt", project / "assets" / "escape.txt");
+  readableFolders().allow(project);
+
+  auto allowed = [](const std::string& address) {
+    std::optional<std::filesystem::path> path = filePathOfFileAddress(address);
+    return path.has_value() && readableFolders().allows(*path);
+  };
+  EXPECT_TRUE(allowed(fileAddressOf(project / "assets" / "pic.jpg")));
+  EXPECT_FALSE(allowed(fileAddressOf(temp.path() / "outside" / "secret.txt")));
+  EXPECT_FALSE(allowed(fileAddressOf(project / "assets" / "escape.txt")));
+  EXPECT_FALSE(allowed(fileAddressOf(project) + "/..%2F..%2Foutside%2Fsecret.txt"));
+  EXPECT_FALSE(allowed(fileAddressOf(project) + "/../../outside/secret.txt"));
+  EXPECT_FALSE(allowed(fileAddressOf(project / "assets" / "missing.jpg")));
+}
+
+}  // namespace
+}  // namespace orivex::shell

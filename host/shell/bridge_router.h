@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/command_table.h"
+#include "host/json.h"
+#include "host/update/update_installer.h"
+
+// The native end of the page bridge. The page's window.orivexHost sends one JSON message per call,
+//   {"service": "command" | "dialog" | "process" | "window" | "credentials" | "updater",
+//    "op": <command name or operation>, "args": {…}}
+// and gets one reply, {"ok": true, "result": …} or {"ok": false, "error": "<display text>"}; the page
+// resolves with the result or rejects with the plain error text.
+namespace orivex::shell {
+
+struct BridgeReply {
+  bool ok = true;
+  Json result;
+  std::string error;
+
+  static BridgeReply success(Json result = nullptr) { return {true, std::move(result), {}}; }
+  static BridgeReply failure(std::string error) { return {false, nullptr, std::move(error)}; }
+  std::string encode() const;
+};
+
+using ReplyFn = std::function<void(BridgeReply)>;
+using ServiceHandler = std::function<void(const std::string& op, const Json& args, ReplyFn reply)>;
+
+class BridgeRouter {
+ public:
+  void registerService(std::string name, ServiceHandler handler);
+  // Routes the service "command" to the table: op = command name, args = the argument object.
+  void registerCommands(CommandTable table);
+  // Service names in the order they were registered.
+  const std::vector<std::string>& serviceNames() const { return order_; }
+
+  // Handles one message text from the page; `reply` is called exactly once (perhaps later).
+  void handle(std::string_view message, ReplyFn reply) const;
+
+ private:
+  std::map<std::string, ServiceHandler, std::less<>> services_;
+  std::vector<std::string> order_;
+  std::optional<CommandTable> commands_;
+};
+
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;  // without the dot
+};
+
+struct FileDialogRequest {
+  bool folder = false;
+  std::string title;
+  std::vector<FileFilter> filters;
+};
+
+// What the platform's window shell does for the bridge services. Everything runs on the main thread.
+class ShellWindow {
+ public:
+  virtual ~ShellWindow() = default;
+  // Shows the native open dialog; `done` gets the chosen absolute path, or none when cancelled.
+  virtual void openFileDialog(const FileDialogRequest& request, std::function<void(std::optional<std::string>)> done) = 0;
+  virtual void setTitle(const std::string& title) = 0;
+  virtual void closeWindow() = 0;
+  // While held, a close request (the window's close button) goes to the page instead of closing.
+  virtual void holdCloseRequests(bool hold) = 0;
+  // Ends the event loop; the process exits with `code`.
+  virtual void exitProcess(int code) = 0;
+  // Queues work for the main thread (callable from any thread).
+  virtual void runOnMainThread(std::function<void()> work) = 0;
+};
+
+// The shell services of the bridge.
+ServiceHandler updaterService(update::UpdateSettings settings, ShellWindow& window);
+ServiceHandler processService(ShellWindow& window, std::vector<std::string> arguments);
+ServiceHandler dialogService(ShellWindow& window);
+ServiceHandler windowService(ShellWindow& window);
+ServiceHandler credentialService();
+
+}  // namespace orivex::shell
