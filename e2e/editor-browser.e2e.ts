@@ -16,7 +16,7 @@ import { spawnSync } from 'node:child_process';
 function studioServes(): boolean {
   if (!existsSync(orivexBinary())) return false;
   const probe = spawnSync(orivexBinary(), ['serve'], { encoding: 'utf8', timeout: 10_000 });
-  return !/orivex-studio invoke NAME JSON/.test(`${probe.stdout}${probe.stderr}`) || /serve/.test(`${probe.stdout}${probe.stderr}`);
+  return /serve DIR/.test(`${probe.stdout}${probe.stderr}`);
 }
 
 let server: { url: string; close: () => Promise<void> };

@@ -22,13 +22,18 @@ const TYPES: Record<string, string> = {
   '.svg': 'image/svg+xml',
 };
 
+/** Prefix under which `serveFolder` answers absolute files below its `filesRoot` (the host's file URLs). */
+export const FILE_ROUTE = '/__file__';
+
 /** Serves a folder on loopback; resolves with its address and a close function. */
-export async function serveFolder(root: string): Promise<{ url: string; close: () => Promise<void> }> {
+export async function serveFolder(root: string, filesRoot?: string): Promise<{ url: string; close: () => Promise<void> }> {
   const base = resolve(root);
   const server: Server = createServer((req, res) => {
     const path = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
-    let file = normalize(join(base, path));
-    if (file !== base && !file.startsWith(base + sep)) {
+    const isFile = filesRoot !== undefined && path.startsWith(`${FILE_ROUTE}/`);
+    const top = isFile ? resolve(filesRoot) : base;
+    let file = isFile ? normalize(path.slice(FILE_ROUTE.length)) : normalize(join(base, path));
+    if (file !== top && !file.startsWith(top + sep)) {
       res.writeHead(403).end();
       return;
     }
