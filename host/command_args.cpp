@@ -47,6 +47,12 @@ std::string ArgReader::string(std::string_view key) const {
   return value.get<std::string>();
 }
 
+const std::string& ArgReader::stringRef(std::string_view key) const {
+  const Json& value = require(key);
+  if (!value.is_string()) wrongType(key, value, "a string");
+  return value.get_ref<const std::string&>();
+}
+
 std::optional<std::string> ArgReader::optionalString(std::string_view key) const {
   const Json* value = find(key);
   if (value == nullptr || value->is_null()) return std::nullopt;

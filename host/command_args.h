@@ -25,6 +25,8 @@ class ArgReader {
   ArgReader(std::string_view command, const Json& object, std::string path = {});
 
   std::string string(std::string_view key) const;
+  // The same check as string(), without copying: for large values (Base64 contents).
+  const std::string& stringRef(std::string_view key) const;
   std::optional<std::string> optionalString(std::string_view key) const;
   bool optionalBool(std::string_view key, bool fallback) const;
   std::uint64_t unsignedInteger(std::string_view key) const;

@@ -1,10 +1,20 @@
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "host/app_identity.h"
 #include "host/commands.h"
+#include "host/json_reader.h"
 #include "host/shell/desktop_shell.h"
 
 namespace {
@@ -13,7 +23,81 @@ constexpr std::string_view kUsage =
     "Usage:\n"
     "  orivex-studio                     open the studio window\n"
     "  orivex-studio --automation        open the window for a WebKitWebDriver session\n"
-    "  orivex-studio invoke NAME JSON    run one command and print its JSON result\n";
+    "  orivex-studio invoke NAME JSON    run one command and print its JSON result\n"
+    "                                    (JSON may be - to read it from standard input, or @FILE)\n";
+
+// The JSON argument of invoke: the text itself, "-" for standard input, or
+// "@FILE" for a file's contents (large arguments exceed the command-line limit).
+// Read into one uninitialised buffer: an imported video's Base64 text can be
+// hundreds of megabytes.
+class ArgumentText {
+ public:
+  ArgumentText() = default;
+  ArgumentText(const ArgumentText&) = delete;
+  ArgumentText& operator=(const ArgumentText&) = delete;
+  ~ArgumentText() { release(); }
+
+  bool read(std::string_view argument) {
+    if (argument != "-" && !argument.starts_with('@')) {
+      view_ = argument;
+      return true;
+    }
+    std::FILE* in = argument == "-" ? stdin : std::fopen(std::string(argument.substr(1)).c_str(), "rb");
+    if (in == nullptr) return false;
+    const bool ok = map(in) || readAll(in);
+    if (in != stdin) std::fclose(in);
+    return ok;
+  }
+
+  std::string_view view() const { return view_; }
+
+  void release() {
+#if defined(__unix__)
+    if (mapped_ != nullptr) ::munmap(mapped_, view_.size());
+    mapped_ = nullptr;
+#endif
+    buffer_.reset();
+    view_ = {};
+  }
+
+ private:
+  // A regular file is mapped rather than copied.
+  bool map([[maybe_unused]] std::FILE* in) {
+#if defined(__unix__)
+    const int fd = ::fileno(in);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return false;
+    if (::lseek(fd, 0, SEEK_CUR) != 0) return false;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (mapped == MAP_FAILED) return false;
+    mapped_ = mapped;
+    view_ = std::string_view(static_cast<const char*>(mapped), size);
+    return true;
+#else
+    return false;
+#endif
+  }
+
+  bool readAll(std::FILE* in) {
+    std::size_t capacity = 1 << 20, used = 0;
+    buffer_ = std::make_unique_for_overwrite<char[]>(capacity);
+    while (true) {
+      used += std::fread(buffer_.get() + used, 1, capacity - used, in);
+      if (used < capacity) break;
+      auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+      std::copy(buffer_.get(), buffer_.get() + used, larger.get());
+      buffer_ = std::move(larger);
+      capacity *= 2;
+    }
+    view_ = std::string_view(buffer_.get(), used);
+    return !std::ferror(in);
+  }
+
+  void* mapped_ = nullptr;
+  std::unique_ptr<char[]> buffer_;
+  std::string_view view_;
+};
 
 // `invoke NAME JSON`: exit 0 with the result on stdout, 1 with the command's
 // error text on stderr, 2 when the call itself is malformed.
@@ -22,13 +106,24 @@ int runInvoke(int argc, char** argv) {
     std::cerr << "invoke needs a command name and one JSON argument object\n" << kUsage;
     return 2;
   }
-  orivex::Json args;
-  try {
-    args = orivex::Json::parse(argv[3]);
-  } catch (const orivex::Json::parse_error& error) {
-    std::cerr << "The arguments are not valid JSON: " << error.what() << "\n";
+  ArgumentText argumentText;
+  if (!argumentText.read(argv[3])) {
+    std::cerr << "Could not read the JSON arguments from " << (argv[3][0] == '@' ? argv[3] + 1 : "standard input")
+              << "\n";
     return 2;
   }
+  orivex::Json args;
+  if (std::optional<orivex::Json> parsed = orivex::parseJsonFast(argumentText.view())) {
+    args = std::move(*parsed);
+  } else {
+    try {
+      args = orivex::Json::parse(argumentText.view());  // for the description of the fault
+    } catch (const orivex::Json::parse_error& error) {
+      std::cerr << "The arguments are not valid JSON: " << error.what() << "\n";
+      return 2;
+    }
+  }
+  argumentText.release();
   orivex::CommandTable table = orivex::makeCommandTable(orivex::HostEnvironment::fromPlatform());
   orivex::CommandOutcome outcome = table.invoke(argv[2], args);
   switch (outcome.status) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,11 @@ Result<std::string> decodeBase64(std::string_view text);
 // Same as decodeBase64, writing into out (resized to the decoded length) so
 // that a caller can reuse one buffer; on failure out is left empty.
 Status decodeBase64Into(std::string_view text, std::string& out);
+
+// Decodes like decodeBase64 without holding all the bytes: they are handed on
+// in order, in pieces of at most 3 MiB, to sink. A fault is found when its
+// piece is reached, so sink may have received earlier pieces by then; the
+// fault answered is the same one decodeBase64 answers.
+Status decodeBase64Streaming(std::string_view text, const std::function<void(std::string_view bytes)>& sink);
 
 }  // namespace orivex::store

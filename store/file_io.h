@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "host/command_error.h"
+
+// File reads and writes of the store. Every failure is a Filesystem error
+// carrying the system's description of it.
+namespace orivex::store {
+
+// The Filesystem error for a system error code ("No such file or directory", …).
+CommandError filesystemError(const std::error_code& error);
+
+// Reads the whole file.
+Result<std::string> readFileBytes(const std::filesystem::path& path);
+
+// Creates or truncates the file, then writes bytes in one go. A failure can
+// leave the file short; use for files that can be made again (imported assets).
+Status writeFileInPlace(const std::filesystem::path& path, std::string_view bytes);
+
+// Replaces the file's contents so that a reader, or the disk after a crash,
+// sees either the old or the new complete contents: the bytes go to a new
+// temporary file in the same folder, are flushed to the disk, and the
+// temporary file is renamed over the target. On failure the temporary file is
+// removed and the target is untouched. The same refusals as an in-place write
+// apply (a target that is a folder or not writable fails with the system's
+// description), and a replaced file keeps its permission bits.
+Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Replaces a file through a temporary file in the same folder, written in
+// pieces: the target keeps its old contents until commit() renames the
+// finished file over it. Dropping the writer without commit() removes the
+// temporary file. (writeFileAtomically is this with one piece.)
+class AtomicFileWriter {
+ public:
+  // Checks that an existing target is writable (a folder is refused, as for an
+  // in-place write) and creates the temporary file next to it.
+  static Result<AtomicFileWriter> create(const std::filesystem::path& path);
+
+  AtomicFileWriter(AtomicFileWriter&& other) noexcept;
+  AtomicFileWriter& operator=(AtomicFileWriter&&) = delete;
+  ~AtomicFileWriter();
+
+  Status append(std::string_view bytes);
+  // Flushes the bytes to the disk first when durable is set (project files),
+  // then renames the temporary file over the target.
+  Status commit(bool durable);
+
+ private:
+  AtomicFileWriter(std::filesystem::path target, std::filesystem::path temporary, int fd);
+  Status fail(const std::error_code& error);
+
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  int fd_ = -1;
+  bool done_ = false;
+};
+
+// Removes one file (never a folder). A file that is already gone counts as removed.
+Status removeFileIfPresent(const std::filesystem::path& path);
+
+}  // namespace orivex::store

@@ -1,0 +1,203 @@
+// POSIX side of the store's file access.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <random>
+
+#include "store/file_io.h"
+
+namespace orivex::store {
+
+namespace {
+
+std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
+
+// A path with a NUL byte would be cut short by the system; refuse it outright.
+bool hasNul(const std::filesystem::path& path) { return path.native().find('\0') != std::string::npos; }
+
+CommandError nulError() { return filesystemError(std::make_error_code(std::errc::invalid_argument)); }
+
+// Closes a descriptor when it goes out of scope unless released.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now and reports the error close() found (a delayed write failure).
+  std::error_code close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? std::error_code{} : lastError();
+  }
+
+ private:
+  int fd_;
+};
+
+std::error_code writeAll(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return lastError();
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return {};
+}
+
+std::string randomSuffix() {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string suffix(10, '0');
+  for (char& c : suffix) c = kDigits[random() % 36];
+  return suffix;
+}
+
+}  // namespace
+
+CommandError filesystemError(const std::error_code& error) { return CommandError::filesystem(error.message()); }
+
+Result<std::string> readFileBytes(const std::filesystem::path& path) {
+  if (hasNul(path)) return nulError();
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return filesystemError(lastError());
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return filesystemError(lastError());
+  if (S_ISDIR(info.st_mode)) return filesystemError(std::make_error_code(std::errc::is_a_directory));
+  std::string bytes;
+  // Read what the size promises in one go, then go on until the end in case the file grew.
+  std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 64 * 1024;
+  std::size_t used = 0;
+  while (true) {
+    if (used == bytes.size()) bytes.resize(std::max(capacity, bytes.size() * 2));
+    const ssize_t got = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return filesystemError(lastError());
+    }
+    if (got == 0) break;
+    used += static_cast<std::size_t>(got);
+  }
+  bytes.resize(used);
+  return bytes;
+}
+
+Status writeFileInPlace(const std::filesystem::path& path, std::string_view bytes) {
+  if (hasNul(path)) return nulError();
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd.valid()) return filesystemError(lastError());
+  if (std::error_code error = writeAll(fd.get(), bytes)) return filesystemError(error);
+  if (std::error_code error = fd.close()) return filesystemError(error);
+  return Done{};
+}
+
+Result<AtomicFileWriter> AtomicFileWriter::create(const std::filesystem::path& requested) {
+  if (hasNul(requested)) return nulError();
+  // Write through a link to the file it names, as an in-place write would.
+  std::filesystem::path path = requested;
+  std::error_code linkError;
+  if (std::filesystem::is_symlink(requested, linkError)) {
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(requested, linkError);
+    if (!linkError) path = resolved;
+  }
+
+  // An existing target must be writable, as for an in-place write; this also
+  // refuses a folder. Its permission bits carry over to the new file.
+  std::optional<mode_t> keepMode;
+  {
+    Descriptor existing(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (existing.valid()) {
+      struct stat info {};
+      if (::fstat(existing.get(), &info) == 0) keepMode = info.st_mode & 07777;
+    } else if (errno != ENOENT) {
+      return filesystemError(lastError());
+    }
+  }
+
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path temporary = folder / ("." + path.filename().native() + ".tmp-" + randomSuffix());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return filesystemError(lastError());
+    AtomicFileWriter writer(path, std::move(temporary), fd);
+    if (keepMode && ::fchmod(fd, *keepMode) != 0) return writer.fail(lastError()).error();
+    return writer;
+  }
+  return filesystemError(std::make_error_code(std::errc::file_exists));
+}
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, std::filesystem::path temporary, int fd)
+    : target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd) {}
+
+AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
+    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)), fd_(other.fd_), done_(other.done_) {
+  other.fd_ = -1;
+  other.done_ = true;
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (done_) return;
+  if (fd_ >= 0) ::close(fd_);
+  ::unlink(temporary_.c_str());
+}
+
+Status AtomicFileWriter::fail(const std::error_code& error) {
+  if (!done_) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    ::unlink(temporary_.c_str());
+    done_ = true;
+  }
+  return filesystemError(error);
+}
+
+Status AtomicFileWriter::append(std::string_view bytes) {
+  if (done_) return filesystemError(std::make_error_code(std::errc::bad_file_descriptor));
+  if (std::error_code error = writeAll(fd_, bytes)) return fail(error);
+  return Done{};
+}
+
+Status AtomicFileWriter::commit(bool durable) {
+  if (done_) return filesystemError(std::make_error_code(std::errc::bad_file_descriptor));
+  if (durable && ::fsync(fd_) != 0) return fail(lastError());
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return fail(lastError());
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(lastError());
+  done_ = true;
+  if (durable) {
+    // Make the rename itself durable; a failure here no longer loses data.
+    const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : ".";
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) ::fsync(dir.get());
+  }
+  return Done{};
+}
+
+Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+  Result<AtomicFileWriter> writer = AtomicFileWriter::create(path);
+  if (!writer) return writer.error();
+  if (Status appended = writer.value().append(bytes); !appended) return appended;
+  return writer.value().commit(/*durable=*/true);
+}
+
+Status removeFileIfPresent(const std::filesystem::path& path) {
+  if (hasNul(path)) return nulError();
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return Done{};
+  return filesystemError(lastError());
+}
+
+}  // namespace orivex::store
