@@ -5,6 +5,7 @@ import { EditorSession } from './session/session.ts';
 import { SessionContext } from './ui/context.ts';
 import { Workspace } from './ui/Workspace.tsx';
 import { initialTheme } from './ui/preferences.ts';
+import { importPanoramas } from './import/pipeline.ts';
 import './styles.css';
 
 function safeLocalStorage(): Storage | null {
@@ -17,7 +18,11 @@ function safeLocalStorage(): Storage | null {
 
 document.documentElement.dataset.theme = initialTheme();
 const session = new EditorSession({ host: hostBridge(), storage: safeLocalStorage() });
-(window as unknown as { __orivexEditor?: EditorSession }).__orivexEditor = session;
+// Automation hooks: end-to-end tests drive the session and the 360° import without a native file chooser.
+Object.assign(window, {
+  __orivexEditor: session,
+  __orivexImportPanoramas: (files: File[], areaId?: string) => importPanoramas(session, files, areaId),
+});
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

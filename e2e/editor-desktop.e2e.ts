@@ -1,0 +1,144 @@
+// The author's road in the real desktop window (Xvfb + WebKitWebDriver driving orivex-studio): new
+// project → import two 360° pictures → save → restart → resumed; edit → the process is killed →
+// reopen → recovery offered → restore. Everything goes through the shell's page bridge.
+
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { childPids, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
+import type { Started } from './editorDesktop.ts';
+import { screenshotDir } from './editorSupport.ts';
+import { jpegDataUrl, makeEquirectJpeg } from './playerPictures.ts';
+import { orivexBinary } from './playerPackage.ts';
+
+const binary = orivexBinary();
+const home = mkdtempSync(join(tmpdir(), 'orivex-editor-desktop-'));
+const projectsRoot = join(home, 'Documents', 'Orivex Studio', 'Projects');
+
+function desktopAvailable(): boolean {
+  if (!existsSync(binary)) return false;
+  for (const tool of ['Xvfb', 'WebKitWebDriver']) if (spawnSync('which', [tool]).status !== 0) return false;
+  const probe = spawnSync(binary, ['serve'], { encoding: 'utf8', timeout: 10_000 });
+  return /serve DIR/.test(`${probe.stdout}${probe.stderr}`);
+}
+
+let xvfb: Started & { display: string };
+let driver: Started & { url: string };
+let session: WebDriverSession | null = null;
+
+async function openStudio(): Promise<WebDriverSession> {
+  session = await WebDriverSession.create(driver.url, binary, ['--automation']);
+  await session.waitFor(`document.querySelector('[data-testid="document-title"]')`, 60_000);
+  return session;
+}
+
+async function closeStudio(): Promise<void> {
+  await session?.close();
+  session = null;
+  await new Promise((r) => setTimeout(r, 500));
+}
+
+const title = (s: WebDriverSession) => s.execute<string>(`return document.querySelector('[data-testid="document-title"]').textContent;`);
+const statusLine = (s: WebDriverSession) => s.execute<string>(`return document.querySelector('[data-testid="status-line"]').textContent;`);
+const projectFolder = () => join(projectsRoot, readdirSync(projectsRoot)[0]);
+
+describe.skipIf(!desktopAvailable())('editor in the desktop window', () => {
+  beforeAll(async () => {
+    mkdirSync(join(home, 'Documents'), { recursive: true });
+    mkdirSync(screenshotDir, { recursive: true });
+    xvfb = await startXvfb();
+    driver = await startWebDriver({
+      ...process.env,
+      DISPLAY: xvfb.display,
+      HOME: home,
+      XDG_DATA_HOME: join(home, '.local', 'share'),
+      XDG_CONFIG_HOME: join(home, '.config'),
+      XDG_CACHE_HOME: join(home, '.cache'),
+      XDG_DOCUMENTS_DIR: join(home, 'Documents'),
+      XDG_RUNTIME_DIR: mkdtempSync(join(tmpdir(), 'orivex-runtime-')),
+    });
+  });
+
+  afterAll(async () => {
+    await closeStudio();
+    await driver?.stop();
+    await xvfb?.stop();
+    rmSync(home, { recursive: true, force: true });
+  });
+
+  it('creates a project, imports two pictures, saves, and resumes it after a restart', async () => {
+    const s = await openStudio();
+    await s.waitFor(`document.documentElement.dataset.editorReady === 'true'`);
+    expect(await s.execute<boolean>(`return Boolean(window.orivexHost);`)).toBe(true);
+    expect(await title(s)).toBe('Orivex Studio Showcase');
+
+    await s.execute(`document.querySelector('button[title="New project"]').click();`);
+    await s.waitFor(`document.querySelector('.modal input')`);
+    await s.execute(`
+      const input = document.querySelector('.modal input');
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'Desktop Tour');
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+      await new Promise((r) => setTimeout(r, 50));
+      document.querySelector('.modal button.btn-primary').click();`);
+    await s.waitFor(`document.querySelector('[data-testid="status-line"]').textContent === 'New project created'`);
+    expect(existsSync(join(projectFolder(), 'project.json'))).toBe(true);
+
+    const pictures = [
+      ['Lobby.jpg', jpegDataUrl(makeEquirectJpeg('A', 2048, 1024))],
+      ['Hall.jpg', jpegDataUrl(makeEquirectJpeg('C', 2048, 1024))],
+    ];
+    await s.execute(
+      `const files = await Promise.all(arguments[0].map(async ([name, url]) => new File([await (await fetch(url)).blob()], name, { type: 'image/jpeg' })));
+       await window.__orivexImportPanoramas(files);`,
+      [pictures],
+    );
+    expect(await statusLine(s)).toBe('Imported 2 panoramas');
+    expect(readdirSync(join(projectFolder(), 'assets'))).toHaveLength(2);
+    await s.waitFor(`document.querySelector('[data-testid="panorama-view"][data-ready="true"]')`, 30_000);
+    writeFileSync(join(screenshotDir, 'editor-desktop-workspace.png'), await s.screenshot());
+
+    await s.execute(`window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true }));`);
+    await s.waitFor(`document.querySelector('[data-testid="status-line"]').textContent.startsWith('Saved to ')`);
+    const saved = JSON.parse(readFileSync(join(projectFolder(), 'project.json'), 'utf8'));
+    expect(saved.scenes.map((scene: { name: string }) => scene.name)).toEqual(['Lobby', 'Hall']);
+    await closeStudio();
+
+    const again = await openStudio();
+    await again.waitFor(`document.documentElement.dataset.editorReady === 'true'`);
+    expect(await title(again)).toBe('Desktop Tour');
+    expect(await statusLine(again)).toBe('Resumed Desktop Tour');
+    // Imported pictures load through the host's file URLs.
+    await again.waitFor(`document.querySelector('[data-testid="panorama-view"][data-ready="true"]')`, 30_000);
+    expect(await again.execute<string>(`return document.querySelector('[data-testid="scene-chip"]').textContent;`)).toContain('360° photo');
+  });
+
+  it('offers the unsaved edit after the process was killed, and restores it', async () => {
+    const s = session ?? (await openStudio());
+    await s.waitFor(`document.documentElement.dataset.editorReady === 'true'`);
+    await s.execute(`const e = window.__orivexEditor; e.commit({ ...e.getState().document, name: 'Desktop Tour edited' });`);
+    const recovery = join(projectFolder(), 'project.recovery.json');
+    for (let i = 0; i < 60 && !existsSync(recovery); i += 1) await new Promise((r) => setTimeout(r, 250));
+    expect(JSON.parse(readFileSync(recovery, 'utf8')).name).toBe('Desktop Tour edited');
+
+    const studio = childPids(driver.child.pid!).filter((pid) => {
+      try {
+        return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--automation');
+      } catch {
+        return false;
+      }
+    });
+    expect(studio).toHaveLength(1);
+    process.kill(studio[0], 'SIGKILL');
+    await new Promise((r) => setTimeout(r, 1000));
+    await closeStudio();
+
+    const again = await openStudio();
+    await again.waitFor(`[...document.querySelectorAll('.modal h2')].some((h) => h.textContent === 'Recover unsaved changes?')`);
+    writeFileSync(join(screenshotDir, 'editor-desktop-recovery.png'), await again.screenshot());
+    await again.execute(`[...document.querySelectorAll('.modal button')].find((b) => b.textContent === 'Restore changes').click();`);
+    await again.waitFor(`document.querySelector('[data-testid="status-line"]').textContent === 'Restored unsaved changes - save to keep them'`);
+    expect(await title(again)).toBe('Desktop Tour edited *');
+  });
+});

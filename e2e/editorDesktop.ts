@@ -1,0 +1,131 @@
+// Driving the real studio window: Xvfb, WebKitWebDriver and a minimal W3C WebDriver client.
+
+import { spawn } from 'node:child_process';
+import type { ChildProcess } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+
+export async function freePort(): Promise<number> {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const address = server.address();
+      const port = typeof address === 'object' && address ? address.port : 0;
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+export interface Started {
+  child: ChildProcess;
+  stop(): Promise<void>;
+}
+
+function stopper(child: ChildProcess): () => Promise<void> {
+  return () =>
+    new Promise((done) => {
+      if (child.exitCode !== null || child.signalCode !== null) return done();
+      child.once('exit', () => done());
+      child.kill('SIGTERM');
+    });
+}
+
+/** A virtual X display; answers its DISPLAY value. */
+export async function startXvfb(): Promise<Started & { display: string }> {
+  for (let n = 90 + Math.floor(Math.random() * 100); ; n += 1) {
+    const display = `:${n}`;
+    const child = spawn('Xvfb', [display, '-screen', '0', '1440x900x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
+    const ok = await new Promise<boolean>((resolveOk) => {
+      const timer = setTimeout(() => resolveOk(true), 1500);
+      child.once('exit', () => {
+        clearTimeout(timer);
+        resolveOk(false);
+      });
+    });
+    if (ok) return { child, display, stop: stopper(child) };
+  }
+}
+
+export async function startWebDriver(env: NodeJS.ProcessEnv): Promise<Started & { url: string }> {
+  const port = await freePort();
+  const child = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'inherit'] });
+  const url = `http://127.0.0.1:${port}`;
+  for (let i = 0; i < 100; i += 1) {
+    try {
+      const answer = await fetch(`${url}/status`);
+      if (answer.ok) return { child, url, stop: stopper(child) };
+    } catch {
+      // Not listening yet.
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error('WebKitWebDriver did not start');
+}
+
+/** Child process ids of a process (from /proc). */
+export function childPids(pid: number): number[] {
+  try {
+    return readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(/\s+/).filter(Boolean).map(Number);
+  } catch {
+    return [];
+  }
+}
+
+export class WebDriverSession {
+  private constructor(
+    private readonly base: string,
+    readonly id: string,
+  ) {}
+
+  static async create(driverUrl: string, binary: string, args: string[]): Promise<WebDriverSession> {
+    const answer = await fetch(`${driverUrl}/session`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } } }),
+    });
+    const body = (await answer.json()) as { value: { sessionId?: string; message?: string } };
+    if (!answer.ok || !body.value.sessionId) throw new Error(`No WebDriver session: ${body.value.message ?? answer.status}`);
+    return new WebDriverSession(`${driverUrl}/session/${body.value.sessionId}`, body.value.sessionId);
+  }
+
+  private async call<T>(method: string, path: string, body?: unknown): Promise<T> {
+    const answer = await fetch(`${this.base}${path}`, {
+      method,
+      headers: body === undefined ? undefined : { 'Content-Type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const parsed = (await answer.json()) as { value: T & { error?: string; message?: string } };
+    if (!answer.ok) throw new Error(`WebDriver ${method} ${path}: ${parsed.value?.message ?? answer.status}`);
+    return parsed.value;
+  }
+
+  /** Runs a function body in the page (`arguments` as usual); awaits a returned promise. */
+  execute<T>(body: string, args: unknown[] = []): Promise<T> {
+    return this.call<T>('POST', '/execute/async', {
+      script: `const done = arguments[arguments.length - 1]; Promise.resolve((async function () { ${body} }).apply(null, Array.prototype.slice.call(arguments, 0, -1))).then(done, (e) => done({ __error: String(e && e.message || e) }));`,
+      args,
+    });
+  }
+
+  async waitFor(condition: string, timeoutMs = 30_000): Promise<void> {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      try {
+        if (await this.execute<boolean>(`return Boolean(${condition});`)) return;
+      } catch {
+        // The page may be between loads.
+      }
+      if (Date.now() > end) throw new Error(`Timed out waiting for ${condition}`);
+      await new Promise((r) => setTimeout(r, 250));
+    }
+  }
+
+  async screenshot(): Promise<Buffer> {
+    return Buffer.from(await this.call<string>('GET', '/screenshot'), 'base64');
+  }
+
+  async close(): Promise<void> {
+    await fetch(this.base, { method: 'DELETE' }).catch(() => undefined);
+  }
+}
