@@ -82,7 +82,7 @@ export class WebDriverSession {
     const answer = await fetch(`${driverUrl}/session`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } } }),
+      body: JSON.stringify({ capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args }, timeouts: { script: 600_000 } } } }),
     });
     const body = (await answer.json()) as { value: { sessionId?: string; message?: string } };
     if (!answer.ok || !body.value.sessionId) throw new Error(`No WebDriver session: ${body.value.message ?? answer.status}`);
