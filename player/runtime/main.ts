@@ -2,6 +2,7 @@
 // reads the deep link and calls `start`, which loads three.js and opens the first scene.
 
 import { byId } from './dom.ts';
+import { sceneById } from './lookups.ts';
 import { runtimeFlags, sceneState } from './state.ts';
 import { createRenderer, animate, errorMessage, installViewHooks, showError, updateCamera } from './viewer.ts';
 import { setUpTheme } from './theme.ts';
@@ -13,8 +14,9 @@ import { isGuidedTourRunning } from './guidedTour.ts';
 import { isMessagePanelOpen } from './panels.ts';
 import { isTourChromeVisible } from './chrome.ts';
 import { viewerSettings } from './settings.ts';
-import { panoramaHooks, setUpVideoControls } from './panorama.ts';
+import { panoramaHooks, prefetchScenePanorama, setUpVideoControls } from './panorama.ts';
 import { installAiAssistantHooks } from './extras.ts';
+import { installVrPanelHooks } from './vrPanel.ts';
 import { sceneIdFromLocation, setUpShareButton, viewFromLocation } from './share.ts';
 import { openScene, setUpRestart, startSceneId } from './navigation.ts';
 import { setUpBottomSceneTitle } from './sceneTitle.ts';
@@ -55,6 +57,7 @@ function main(): void {
   runtimeFlags.coarsePointer = readMedia('(pointer: coarse)');
   installViewHooks();
   installAiAssistantHooks();
+  installVrPanelHooks();
   setUpTourChrome();
   setUpTheme();
   panoramaHooks.showError = showError;
@@ -78,6 +81,7 @@ function main(): void {
   const linkedScene = sceneIdFromLocation();
   const linkedView = linkedScene ? viewFromLocation() : null;
   sceneState.activeSceneId = linkedScene ?? startSceneId();
+  prefetchScenePanorama(sceneById(sceneState.activeSceneId));
   setUpSceneMenu();
   updateCamera();
   void start(linkedView);

@@ -58,15 +58,53 @@ export function panoramaSourceFor(asset: TourAsset): string {
   return sourceForAsset(asset) ?? '';
 }
 
+/** Picture requests started before three.js is ready, by address (taken once by the real load). */
+const earlyImages = new Map<string, Promise<HTMLImageElement>>();
+
+/** Loads and decodes a picture off the main thread, so its first frame does not stall on decoding. */
+function loadPanoramaImage(url: string): Promise<HTMLImageElement> {
+  return new Promise((resolve, reject) => {
+    const image = new Image();
+    image.crossOrigin = 'anonymous';
+    image.decoding = 'async';
+    image.onload = () => {
+      image.decode().then(
+        () => resolve(image),
+        () => resolve(image),
+      );
+    };
+    image.onerror = () => reject(new Error('Could not load panorama image.'));
+    image.src = url;
+  });
+}
+
+/**
+ * Starts downloading the first scene's picture (and its preview) while three.js is still being
+ * imported. Skipped when a lighter variant might be chosen once the renderer knows its limits.
+ */
+export function prefetchScenePanorama(scene: TourScene | undefined): void {
+  const asset = activeAssetFor(scene);
+  if (!asset || isVideoPanoramaAsset(asset)) return;
+  const variants = variantsByAssetId()[asset.id];
+  const previewAsset = variants?.preview ? assetById(variants.preview) : undefined;
+  const previewUrl = previewAsset ? sourceForAsset(previewAsset) : '';
+  if (previewUrl && !earlyImages.has(previewUrl)) earlyImages.set(previewUrl, loadPanoramaImage(previewUrl));
+  if (variants?.light && assetById(variants.light) && !runtimeFlags.coarsePointer) return;
+  const url = panoramaSourceFor(asset);
+  if (url && !earlyImages.has(url)) earlyImages.set(url, loadPanoramaImage(url));
+}
+
 function loadTexture(url: string): Promise<Texture> {
   const THREE = core.THREE;
   if (!THREE) return Promise.reject(new Error('Could not load panorama image.'));
-  return new THREE.TextureLoader().loadAsync(url).then(
-    (texture) => texture,
-    () => {
-      throw new Error('Could not load panorama image.');
-    },
-  );
+  const early = earlyImages.get(url);
+  earlyImages.delete(url);
+  const image = early ? early.catch(() => loadPanoramaImage(url)) : loadPanoramaImage(url);
+  return image.then((loaded) => {
+    const texture = new THREE.Texture(loaded);
+    texture.needsUpdate = true;
+    return texture;
+  });
 }
 
 function prepareFullTexture(texture: Texture): Texture {

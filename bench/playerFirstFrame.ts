@@ -1,0 +1,226 @@
+// Player benchmark, in one headless Chromium run (software WebGL):
+//  (a) navigation start → first frame showing a 6144×3072 panorama in the generated player, against
+//  (b) a bare page that loads the same three.js module text and shows the same picture on the same
+//      sphere; goal (a)/(b) ≤ 1.2;
+//  (c) when the 1024-pixel preview is on screen for a scene that has one, against the full picture's
+//      first frame; goal ≤ 0.5. Measured on a throttled link (40 Mbit/s, 20 ms), the case previews are
+//      for: on loopback the big file arrives at once and the preview is rightly skipped;
+//  (d) frames per second with 50 markers on screen (and with none, for reference).
+// Run: npx tsx bench/playerFirstFrame.ts [runs]   (serves with orivex-studio serve; ORIVEX_BINARY)
+
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import type { Page } from 'playwright-core';
+import type { Hotspot, TourDocument } from '../document/index.ts';
+import { createStandaloneTourPlayer } from '../player/generator/index.ts';
+import { jsonForInlineScript } from '../player/generator/escape.ts';
+import { fixtureTour, launchChromium, removeFolder, ROOT, serveFolder } from '../e2e/playerPackage.ts';
+import { makeEquirectJpeg } from '../e2e/playerPictures.ts';
+import { tmpdir } from 'node:os';
+
+const RUNS = Number(process.argv[2] ?? 5);
+const VIEWPORT = { width: 1280, height: 720 };
+
+function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
+}
+
+function barePage(threeSource: string): string {
+  return `<!doctype html>
+<html lang="en">
+  <head><meta charset="utf-8"><title>bare</title>
+  <style>html,body{margin:0;height:100%;overflow:hidden;background:#000}canvas{display:block;width:100%;height:100%}</style></head>
+  <body>
+    <canvas id="viewer"></canvas>
+    <script>
+    const threeModuleSource = ${jsonForInlineScript(threeSource)};
+    (async () => {
+      const url = URL.createObjectURL(new Blob([threeModuleSource], { type: 'text/javascript' }));
+      const THREE = await import(url);
+      const canvas = document.getElementById('viewer');
+      const renderer = new THREE.WebGLRenderer({ canvas, antialias: true });
+      renderer.outputColorSpace = THREE.SRGBColorSpace;
+      renderer.setPixelRatio(Math.min(window.devicePixelRatio || 1, 1.5));
+      renderer.setSize(window.innerWidth, window.innerHeight, false);
+      const scene = new THREE.Scene();
+      const camera = new THREE.PerspectiveCamera(75, window.innerWidth / window.innerHeight, 0.01, 100);
+      camera.position.set(0, 0, 0.1);
+      camera.lookAt(0, 0, 0);
+      const texture = await new THREE.TextureLoader().loadAsync('assets/big.jpg');
+      texture.colorSpace = THREE.SRGBColorSpace;
+      texture.generateMipmaps = false;
+      texture.minFilter = THREE.LinearFilter;
+      const sphere = new THREE.Mesh(new THREE.SphereGeometry(8, 96, 48), new THREE.MeshBasicMaterial({ map: texture, side: THREE.BackSide }));
+      sphere.scale.set(-1, 1, 1);
+      scene.add(sphere);
+      let marked = false;
+      renderer.setAnimationLoop(() => {
+        renderer.render(scene, camera);
+        if (!marked) { marked = true; performance.mark('bare:panorama-frame'); }
+      });
+    })();
+    </script>
+  </body>
+</html>
+`;
+}
+
+function benchTour(markers: number, withPreview: boolean): { tour: TourDocument; variants: Record<string, { preview?: string }> } {
+  const tour = fixtureTour();
+  const lobby = tour.scenes[0]!;
+  tour.assets = [
+    { id: 'asset-big', name: 'big.jpg', kind: 'panorama', relativePath: 'assets/big.jpg', mimeType: 'image/jpeg' },
+    { id: 'asset-big-preview', name: 'big-preview.jpg', kind: 'panorama', relativePath: 'assets/big-preview.jpg', mimeType: 'image/jpeg' },
+  ];
+  const hotspots: Hotspot[] = [];
+  for (let i = 0; i < markers; i++) {
+    hotspots.push({
+      id: `hotspot-${i}`,
+      type: i % 5 === 0 ? 'navigation' : 'info',
+      label: `Marker ${i + 1}`,
+      position: { yaw: -40 + (i % 10) * 9, pitch: -22 + Math.floor(i / 10) * 11 },
+      pulse: i % 3 === 0,
+      ...(i % 5 === 0 ? { targetSceneId: lobby.id } : { title: `Marker ${i + 1}` }),
+    } as Hotspot);
+  }
+  tour.scenes = [{ ...lobby, panoramaAssetId: 'asset-big', hotspots }];
+  tour.viewer = { ...tour.viewer, sceneMenu: false, showHint: false, hotspotEntrance: 'off' };
+  tour.settings = { startSceneId: lobby.id };
+  return { tour, variants: withPreview ? { 'asset-big': { preview: 'asset-big-preview' } } : {} };
+}
+
+async function markTime(page: Page, name: string, timeoutMs = 120_000): Promise<number> {
+  const handle = await page.waitForFunction(
+    (mark) => performance.getEntriesByName(mark)[0]?.startTime ?? null,
+    name,
+    { timeout: timeoutMs, polling: 20 },
+  );
+  return (await handle.jsonValue()) as number;
+}
+
+async function fps(page: Page, seconds: number): Promise<number> {
+  // A plain script text, so that no build helper leaks into the page.
+  return page.evaluate(`new Promise((done) => {
+    let frames = 0;
+    const start = performance.now();
+    function step() {
+      frames += 1;
+      if (performance.now() - start < ${seconds * 1000}) requestAnimationFrame(step);
+      else done((frames * 1000) / (performance.now() - start));
+    }
+    requestAnimationFrame(step);
+  })`) as Promise<number>;
+}
+
+async function main(): Promise<void> {
+  const dir = mkdtempSync(join(tmpdir(), 'orivex-player-bench-'));
+  mkdirSync(join(dir, 'assets'));
+  console.log('encoding the 6144×3072 test panorama…');
+  writeFileSync(join(dir, 'assets', 'big.jpg'), makeEquirectJpeg('A', 6144, 3072, 85));
+  writeFileSync(join(dir, 'assets', 'big-preview.jpg'), makeEquirectJpeg('A', 1024, 512, 75));
+  const threeSource = readFileSync(join(ROOT, 'node_modules', 'three', 'build', 'three.module.js'), 'utf8');
+  writeFileSync(join(dir, 'bare.html'), barePage(threeSource));
+  const plain = benchTour(0, false);
+  writeFileSync(join(dir, 'player.html'), createStandaloneTourPlayer(plain.tour));
+  const preview = benchTour(0, true);
+  writeFileSync(join(dir, 'preview.html'), createStandaloneTourPlayer(preview.tour, { panoramaVariants: preview.variants }));
+  const markers = benchTour(50, false);
+  writeFileSync(join(dir, 'markers.html'), createStandaloneTourPlayer(markers.tour));
+
+  const server = await serveFolder(dir);
+  const browser = await launchChromium(VIEWPORT);
+  const results = {
+    player: [] as number[],
+    bare: [] as number[],
+    throttledFull: [] as number[],
+    previewShown: [] as number[],
+    previewFull: [] as number[],
+    previewSkipped: 0,
+  };
+  try {
+    const open = async (file: string, throttled = false) => {
+      const page = await browser.context.newPage();
+      const cdp = await browser.context.newCDPSession(page);
+      await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+      if (throttled) {
+        await cdp.send('Network.enable');
+        await cdp.send('Network.emulateNetworkConditions', {
+          offline: false,
+          latency: 20,
+          downloadThroughput: (40 * 1024 * 1024) / 8,
+          uploadThroughput: (40 * 1024 * 1024) / 8,
+        });
+      }
+      await page.goto(server.url + file);
+      return page;
+    };
+    for (let run = 0; run < RUNS; run++) {
+      // Alternate the order so neither page always runs on a warmer machine.
+      const order = run % 2 === 0 ? ['player', 'bare'] : ['bare', 'player'];
+      for (const which of order) {
+        const page = await open(which === 'player' ? 'player.html' : 'bare.html');
+        const time = await markTime(page, which === 'player' ? 'orivex:panorama-full-frame' : 'bare:panorama-frame');
+        results[which as 'player' | 'bare'].push(time);
+        await page.close();
+      }
+      const throttledFull = await open('player.html', true);
+      results.throttledFull.push(await markTime(throttledFull, 'orivex:panorama-full-frame'));
+      await throttledFull.close();
+      const page = await open('preview.html', true);
+      results.previewFull.push(await markTime(page, 'orivex:panorama-full-frame'));
+      // The preview is (rightly) skipped when the full picture arrives before the preview's first frame.
+      const previewMark = await page.evaluate(() => performance.getEntriesByName('orivex:panorama-preview-frame')[0]?.startTime ?? null);
+      if (previewMark !== null) results.previewShown.push(previewMark);
+      else results.previewSkipped += 1;
+      await page.close();
+      console.log(
+        `run ${run + 1}: player ${results.player.at(-1)!.toFixed(0)} ms, bare ${results.bare.at(-1)!.toFixed(0)} ms; ` +
+          `throttled: full ${results.throttledFull.at(-1)!.toFixed(0)} ms, preview ${results.previewShown.at(-1)?.toFixed(0) ?? 'skipped'} ms`,
+      );
+    }
+    const withMarkers = await open('markers.html');
+    await markTime(withMarkers, 'orivex:panorama-full-frame');
+    await withMarkers.waitForTimeout(1000);
+    const markersOnScreen = await withMarkers.evaluate(
+      () => [...document.querySelectorAll<HTMLElement>('#overlay > *')].filter((n) => n.style.display !== 'none').length,
+    );
+    const markerFps = await fps(withMarkers, 5);
+    mkdirSync(join(ROOT, 'bench', 'out'), { recursive: true });
+    await withMarkers.screenshot({ path: join(ROOT, 'bench', 'out', 'player-50-markers.png') });
+    await withMarkers.close();
+    const empty = await open('player.html');
+    await markTime(empty, 'orivex:panorama-full-frame');
+    await empty.waitForTimeout(1000);
+    const emptyFps = await fps(empty, 5);
+    await empty.close();
+
+    const summary = {
+      runs: RUNS,
+      playerFirstFrameMs: median(results.player),
+      bareFirstFrameMs: median(results.bare),
+      ratio: median(results.player) / median(results.bare),
+      throttledFullFrameMs: median(results.throttledFull),
+      throttledPreviewOnScreenMs: median(results.previewShown),
+      throttledPreviewSceneFullFrameMs: median(results.previewFull),
+      previewRatio: median(results.previewShown) / median(results.throttledFull),
+      previewSkippedRuns: results.previewSkipped,
+      markersOnScreen,
+      fpsWith50Markers: markerFps,
+      fpsWithoutMarkers: emptyFps,
+      raw: results,
+    };
+    writeFileSync(join(ROOT, 'bench', 'out', 'player-first-frame.json'), JSON.stringify(summary, null, 2));
+    console.log(JSON.stringify({ ...summary, raw: undefined }, null, 2));
+  } finally {
+    await browser.close();
+    await server.stop();
+    removeFolder(dir);
+  }
+}
+
+main().catch((error: unknown) => {
+  console.error(error);
+  process.exit(1);
+});
