@@ -2,7 +2,11 @@
 
 #include "host/app_identity.h"
 #include "host/command_records.h"
+#include "export/package_writer.h"
+#include "host/external_links.h"
 #include "platform/known_folders.h"
+#include "platform/url_launcher.h"
+#include "preview/tour_preview.h"
 #include "store/project_assets.h"
 #include "store/project_files.h"
 #include "store/projects_folder.h"
@@ -13,6 +17,10 @@ HostEnvironment HostEnvironment::fromPlatform() {
   HostEnvironment environment;
   environment.documentsDir = platform::documentsDir();
   environment.localAppDataDir = platform::localAppDataDir();
+  environment.launchUrl = [](const std::string& url) -> Status {
+    if (std::optional<std::string> failure = platform::launchUrl(url)) return CommandError::filesystem(*failure);
+    return Done{};
+  };
   return environment;
 }
 
@@ -80,11 +88,40 @@ void addStoreCommands(CommandTable& table, const std::filesystem::path& document
   });
 }
 
+// The preview, the export package writer and opening links.
+void addPackageCommands(CommandTable& table, const HostEnvironment& environment) {
+  const std::filesystem::path localAppDataDir = environment.localAppDataDir;
+  table.add("prepare_tour_preview_dir", [localAppDataDir](const ArgReader&) -> Result<Json> {
+    Result<std::string> folder = preview::prepareTourPreviewDir(localAppDataDir);
+    if (!folder) return folder.error();
+    return Json(folder.value());
+  });
+  table.add("start_tour_preview", [localAppDataDir](const ArgReader&) -> Result<Json> {
+    Result<std::string> address = preview::startTourPreview(localAppDataDir);
+    if (!address) return address.error();
+    return Json(address.value());
+  });
+  table.add("export_project_package", [](const ArgReader& args) -> Result<Json> {
+    Result<ExportResult> result = exporter::exportProjectPackage(ExportPackageRequest::decode(args.object("request")));
+    if (!result) return result.error();
+    return result.value().toJson();
+  });
+  table.add("open_in_browser", [launch = environment.launchUrl](const ArgReader& args) -> Result<Json> {
+    const UrlLauncher launcher = launch ? launch : [](const std::string&) -> Status {
+      return CommandError::filesystem("No program to open addresses is available");
+    };
+    Status opened = openInBrowser(args.string("url"), launcher);
+    if (!opened) return opened.error();
+    return Json(nullptr);
+  });
+}
+
 }  // namespace
 
 CommandTable makeCommandTable(const HostEnvironment& environment) {
   CommandTable table;
   table.add("get_app_info", [](const ArgReader&) -> Result<Json> { return appInfo().toJson(); });
+  addPackageCommands(table, environment);
   addStoreCommands(table, environment.documentsDir);
   return table;
 }

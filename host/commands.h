@@ -13,8 +13,9 @@ namespace orivex {
 struct HostEnvironment {
   std::filesystem::path documentsDir;
   std::filesystem::path localAppDataDir;
-  // Hands an already-checked address to the system's default handler.
-  std::function<bool(const std::string& url)> launchUrl;
+  // Hands an already-checked address to the system's default handler;
+  // failure carries the system's message. Tests put a fake here.
+  std::function<Status(const std::string& url)> launchUrl;
 
   static HostEnvironment fromPlatform();
 };

@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <charconv>
+#include <signal.h>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <iostream>
@@ -14,6 +17,7 @@
 
 #include "host/app_identity.h"
 #include "host/commands.h"
+#include "preview/preview_server.h"
 #include "host/json_reader.h"
 #include "host/shell/desktop_shell.h"
 
@@ -23,6 +27,7 @@ constexpr std::string_view kUsage =
     "Usage:\n"
     "  orivex-studio                     open the studio window\n"
     "  orivex-studio --automation        open the window for a WebKitWebDriver session\n"
+    "  orivex-studio serve DIR [--port N]  serve a folder on http://127.0.0.1 until interrupted\n"
     "  orivex-studio invoke NAME JSON    run one command and print its JSON result\n"
     "                                    (JSON may be - to read it from standard input, or @FILE)\n";
 
@@ -139,10 +144,55 @@ int runInvoke(int argc, char** argv) {
   }
 }
 
+// `serve DIR [--port N]`: serves DIR with the preview server on 127.0.0.1
+// (port N, or one the system picks), prints the address as the first line of
+// standard output and serves until SIGINT or SIGTERM. Exit 0 when stopped,
+// 1 when the folder cannot be served, 2 for malformed arguments.
+int runServe(int argc, char** argv) {
+  const bool withPort = argc == 5 && std::string_view(argv[3]) == "--port";
+  if (argc != 3 && !withPort) {
+    std::cerr << "serve needs a folder and optionally --port N\n" << kUsage;
+    return 2;
+  }
+  unsigned port = 0;
+  if (withPort) {
+    const std::string_view text = argv[4];
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (error != std::errc() || end != text.data() + text.size() || port > 65535) {
+      std::cerr << "The port must be a number from 0 to 65535\n";
+      return 2;
+    }
+  }
+  std::error_code error;
+  const std::filesystem::path root = std::filesystem::absolute(argv[2], error);
+  if (error || !std::filesystem::is_directory(root, error)) {
+    std::cerr << "Not a folder: " << argv[2] << "\n";
+    return 1;
+  }
+  // The stop signals are blocked before the server starts its threads, so
+  // that every thread inherits the mask and only sigwait below receives them.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  auto server = orivex::preview::PreviewServer::start(root, static_cast<std::uint16_t>(port));
+  if (!server) {
+    std::cerr << server.error().displayText() << "\n";
+    return 1;
+  }
+  std::cout << server.value()->address() << std::endl;
+  int received = 0;
+  while (sigwait(&stop, &received) != 0) {
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string_view(argv[1]) == "invoke") return runInvoke(argc, argv);
+  if (argc >= 2 && std::string_view(argv[1]) == "serve") return runServe(argc, argv);
   // No arguments (or only --automation, for a WebDriver session): the studio window.
   bool window = true;
   for (int i = 1; i < argc; ++i) window = window && std::string_view(argv[i]) == "--automation";

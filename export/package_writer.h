@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/command_error.h"
+#include "host/command_records.h"
+
+// The export package: a folder with the player page, the project file, the
+// media and the plug-in files, and on request a ZIP archive of that folder.
+namespace orivex::exporter {
+
+// The package file-name rule for the project file and every asset: the name
+// trimmed of white space, refused when empty, "." or "..", or when it holds
+// "/", "\", "..", ":" or a NUL byte. A refusal is InvalidAssetContents
+// "Unsafe file name in export package: " + the name as given.
+Result<std::string> safePackageFileName(std::string_view name);
+
+// export_project_package: empties assets/, writes the project file,
+// index.html, every asset and plug-in file in that order, then the archive
+// when asked. The first failure ends the call and leaves what was written.
+Result<ExportResult> exportProjectPackage(const ExportPackageRequest& request);
+
+}  // namespace orivex::exporter

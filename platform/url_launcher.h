@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Starting the system's default handler for an address (browser, mail program).
+namespace orivex::platform {
+
+// Starts the default handler for `url` without a shell and without waiting for
+// it (Linux: xdg-open with the address as its one argument, in a session of its
+// own, leaving no zombie behind; Windows: rundll32 url.dll,FileProtocolHandler).
+// Answers nothing when the handler was started, else the system's message.
+// The caller decides which addresses may be opened.
+std::optional<std::string> launchUrl(const std::string& url);
+
+}  // namespace orivex::platform
