@@ -111,7 +111,8 @@ describe.skipIf(!desktopAvailable())('editor in the desktop window', () => {
     expect(await statusLine(again)).toBe('Resumed Desktop Tour');
     // Imported pictures load through the host's file URLs.
     await again.waitFor(`document.querySelector('[data-testid="panorama-view"][data-ready="true"]')`, 30_000);
-    expect(await again.execute<string>(`return document.querySelector('[data-testid="scene-chip"]').textContent;`)).toContain('360° photo');
+    expect(await again.execute<string>(`return document.querySelector('[data-testid="panorama-view"]').dataset.source;`)).toBe('media');
+    writeFileSync(join(screenshotDir, 'editor-desktop-resumed.png'), await again.screenshot());
   });
 
   it('offers the unsaved edit after the process was killed, and restores it', async () => {

@@ -186,7 +186,7 @@ describe.skipIf(!available)('editor with the real host commands', () => {
     expect(await again.textContent('[data-testid="document-title"]')).toBe('Host Tour');
     expect(await status(again)).toBe('Resumed Host Tour');
     await again.waitForSelector('[data-testid="panorama-view"][data-ready="true"]');
-    expect(await again.textContent('[data-testid="scene-chip"]')).toContain('360° photo');
+    expect(await again.getAttribute('[data-testid="panorama-view"]', 'data-source')).toBe('media');
     await again.close();
   });
 

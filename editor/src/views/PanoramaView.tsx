@@ -45,7 +45,11 @@ function markerTexture(color: string): THREE.CanvasTexture {
   return texture;
 }
 
-function textureFor(scene: TourScene, asset: TourAsset | undefined, onLoad: () => void): { texture: THREE.Texture; dispose: () => void } {
+function textureFor(
+  scene: TourScene,
+  asset: TourAsset | undefined,
+  onLoad: (source: 'media' | 'placeholder') => void,
+): { texture: THREE.Texture; dispose: () => void } {
   const url = asset?.objectUrl || asset?.dataUrl;
   if (url && isVideoPanoramaAsset(asset)) {
     const video = document.createElement('video');
@@ -57,7 +61,7 @@ function textureFor(scene: TourScene, asset: TourAsset | undefined, onLoad: () =
     void video.play().catch(() => undefined);
     const texture = new THREE.VideoTexture(video);
     texture.colorSpace = THREE.SRGBColorSpace;
-    video.addEventListener('loadeddata', onLoad, { once: true });
+    video.addEventListener('loadeddata', () => onLoad('media'), { once: true });
     return {
       texture,
       dispose: () => {
@@ -69,17 +73,17 @@ function textureFor(scene: TourScene, asset: TourAsset | undefined, onLoad: () =
     };
   }
   if (url) {
-    const texture = new THREE.TextureLoader().load(url, onLoad, undefined, () => {
+    const texture = new THREE.TextureLoader().load(url, () => onLoad('media'), undefined, () => {
       texture.image = generatePlaceholderPanorama(scene);
       texture.needsUpdate = true;
-      onLoad();
+      onLoad('placeholder');
     });
     texture.colorSpace = THREE.SRGBColorSpace;
     return { texture, dispose: () => texture.dispose() };
   }
   const texture = new THREE.CanvasTexture(generatePlaceholderPanorama(scene));
   texture.colorSpace = THREE.SRGBColorSpace;
-  queueMicrotask(onLoad);
+  queueMicrotask(() => onLoad('placeholder'));
   return { texture, dispose: () => texture.dispose() };
 }
 
@@ -124,8 +128,9 @@ export default function PanoramaView({ scene, asset, onCamera, onReady }: Panora
       });
     };
     const isVideo = isVideoPanoramaAsset(asset);
-    const { texture, dispose } = textureFor(scene, asset, () => {
+    const { texture, dispose } = textureFor(scene, asset, (source) => {
       render();
+      host.dataset.source = source;
       host.dataset.ready = 'true';
       callbacks.current.onReady?.();
     });
