@@ -16,6 +16,7 @@ import { orivexBinary } from './playerPackage.ts';
 const binary = orivexBinary();
 const home = mkdtempSync(join(tmpdir(), 'orivex-editor-desktop-'));
 const projectsRoot = join(home, 'Documents', 'Orivex Studio', 'Projects');
+const runtimeDir = mkdtempSync(join(tmpdir(), 'orivex-runtime-'));
 
 function desktopAvailable(): boolean {
   if (!existsSync(binary)) return false;
@@ -57,7 +58,7 @@ describe.skipIf(!desktopAvailable())('editor in the desktop window', () => {
       XDG_CONFIG_HOME: join(home, '.config'),
       XDG_CACHE_HOME: join(home, '.cache'),
       XDG_DOCUMENTS_DIR: join(home, 'Documents'),
-      XDG_RUNTIME_DIR: mkdtempSync(join(tmpdir(), 'orivex-runtime-')),
+      XDG_RUNTIME_DIR: runtimeDir,
     });
   });
 
@@ -66,6 +67,7 @@ describe.skipIf(!desktopAvailable())('editor in the desktop window', () => {
     await driver?.stop();
     await xvfb?.stop();
     rmSync(home, { recursive: true, force: true });
+    rmSync(runtimeDir, { recursive: true, force: true });
   });
 
   it('creates a project, imports two pictures, saves, and resumes it after a restart', async () => {

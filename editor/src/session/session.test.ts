@@ -152,6 +152,17 @@ describe('editor session with the host', () => {
     expect(host.files.has(`${root}/Tour/project.recovery.json`)).toBe(false);
   });
 
+  it('saving the sample makes a new managed project instead of writing to the sample path', async () => {
+    session.commit({ ...session.getState().document, name: 'My Showcase' });
+    expect(await session.save()).toBe(true);
+    const path = `${root}/My Showcase/project.json`;
+    expect(session.getState().projectPath).toBe(path);
+    const saved = JSON.parse(host.files.get(path)!);
+    expect(saved.name).toBe('My Showcase');
+    expect(saved.id).not.toBe('sample-showcase-tour');
+    expect(host.calls.some((c) => c.command === 'save_project_file' && (c.args.request as { path: string }).path === SAMPLE_PROJECT_PATH)).toBe(false);
+  });
+
   it('offers a newer snapshot and restores it; a stale one is deleted without asking', async () => {
     const path = `${root}/Tour/project.json`;
     const recovery = `${root}/Tour/project.recovery.json`;
