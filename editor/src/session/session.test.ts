@@ -282,6 +282,21 @@ describe('recovery snapshot timing', () => {
 });
 
 describe('editor session in a plain browser', () => {
+  it('a closed save picker cancels the save and keeps the changes unsaved', async () => {
+    const session = new EditorSession({
+      host: null,
+      storage: new MemoryStorage(),
+      offerFile: async () => {
+        throw new DOMException('The user aborted a request.', 'AbortError');
+      },
+    });
+    session.commit({ ...session.getState().document, name: 'Kept' });
+    expect(await session.save()).toBe(false);
+    expect(session.getState().status).toBe('Save cancelled');
+    expect(session.getState().dirty).toBe(true);
+    session.dispose();
+  });
+
   it('saves to local storage and a download, resumes it on the next start and keeps snapshots in storage', async () => {
     vi.useFakeTimers();
     const storage = new MemoryStorage();

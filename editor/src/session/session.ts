@@ -496,7 +496,9 @@ export class EditorSession {
       }
       return true;
     } catch (error) {
-      this.setStatus(failureMessage(error, 'Save failed', true));
+      // Closing the browser's save picker is a choice, not a failure.
+      const cancelled = error instanceof Error && error.name === 'AbortError';
+      this.setStatus(cancelled ? 'Save cancelled' : failureMessage(error, 'Save failed', true));
       return false;
     } finally {
       this.set({ busy: false });
