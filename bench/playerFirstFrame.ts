@@ -5,7 +5,8 @@
 //  (c) when the 1024-pixel preview is on screen for a scene that has one, against the full picture's
 //      first frame; goal ≤ 0.5. Measured on a throttled link (40 Mbit/s, 20 ms), the case previews are
 //      for: on loopback the big file arrives at once and the preview is rightly skipped;
-//  (d) frames per second with 50 markers on screen (and with none, for reference).
+//  (d) frames per second with 50 markers on screen (plain, and with a third of them pulsing), and with
+//      none for reference.
 // Run: npx tsx bench/playerFirstFrame.ts [runs]   (serves with orivex-studio serve; ORIVEX_BINARY)
 
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
@@ -67,7 +68,7 @@ function barePage(threeSource: string): string {
 `;
 }
 
-function benchTour(markers: number, withPreview: boolean): { tour: TourDocument; variants: Record<string, { preview?: string }> } {
+function benchTour(markers: number, withPreview: boolean, pulsing = false): { tour: TourDocument; variants: Record<string, { preview?: string }> } {
   const tour = fixtureTour();
   const lobby = tour.scenes[0]!;
   tour.assets = [
@@ -81,7 +82,7 @@ function benchTour(markers: number, withPreview: boolean): { tour: TourDocument;
       type: i % 5 === 0 ? 'navigation' : 'info',
       label: `Marker ${i + 1}`,
       position: { yaw: -40 + (i % 10) * 9, pitch: -22 + Math.floor(i / 10) * 11 },
-      pulse: i % 3 === 0,
+      pulse: pulsing && i % 3 === 0,
       ...(i % 5 === 0 ? { targetSceneId: lobby.id } : { title: `Marker ${i + 1}` }),
     } as Hotspot);
   }
@@ -126,8 +127,8 @@ async function main(): Promise<void> {
   writeFileSync(join(dir, 'player.html'), createStandaloneTourPlayer(plain.tour));
   const preview = benchTour(0, true);
   writeFileSync(join(dir, 'preview.html'), createStandaloneTourPlayer(preview.tour, { panoramaVariants: preview.variants }));
-  const markers = benchTour(50, false);
-  writeFileSync(join(dir, 'markers.html'), createStandaloneTourPlayer(markers.tour));
+  writeFileSync(join(dir, 'markers.html'), createStandaloneTourPlayer(benchTour(50, false).tour));
+  writeFileSync(join(dir, 'pulsing.html'), createStandaloneTourPlayer(benchTour(50, false, true).tour));
 
   const server = await serveFolder(dir);
   const browser = await launchChromium(VIEWPORT);
@@ -190,6 +191,11 @@ async function main(): Promise<void> {
     mkdirSync(join(ROOT, 'bench', 'out'), { recursive: true });
     await withMarkers.screenshot({ path: join(ROOT, 'bench', 'out', 'player-50-markers.png') });
     await withMarkers.close();
+    const pulsing = await open('pulsing.html');
+    await markTime(pulsing, 'orivex:panorama-full-frame');
+    await pulsing.waitForTimeout(1000);
+    const pulsingFps = await fps(pulsing, 5);
+    await pulsing.close();
     const empty = await open('player.html');
     await markTime(empty, 'orivex:panorama-full-frame');
     await empty.waitForTimeout(1000);
@@ -208,6 +214,7 @@ async function main(): Promise<void> {
       previewSkippedRuns: results.previewSkipped,
       markersOnScreen,
       fpsWith50Markers: markerFps,
+      fpsWith50MarkersAThirdPulsing: pulsingFps,
       fpsWithoutMarkers: emptyFps,
       raw: results,
     };

@@ -64,6 +64,8 @@ export interface HotspotNodeEntry {
   revealed: boolean;
   world: { x: number; y: number; z: number };
   displayed: boolean | null;
+  left: string;
+  top: string;
 }
 
 export const hotspotNodes: HotspotNodeEntry[] = [];
@@ -129,6 +131,8 @@ export function registerHotspotNode(node: HTMLElement, yaw: number, pitch: numbe
     revealed: false,
     world: sphericalPosition(yaw, pitch, PROJECTION_RADIUS),
     displayed: null,
+    left: '',
+    top: '',
   };
   node.style.display = 'none';
   byId('overlay')?.append(node);
@@ -436,8 +440,11 @@ export function layoutHotspots(): void {
       entry.displayed = shown;
     }
     if (shown) {
-      entry.node.style.left = `${((v.x + 1) / 2) * width}px`;
-      entry.node.style.top = `${((1 - v.y) / 2) * height}px`;
+      // Written only when they change, so a still view costs no style work.
+      const left = `${(((v.x + 1) / 2) * width).toFixed(2)}px`;
+      const top = `${(((1 - v.y) / 2) * height).toFixed(2)}px`;
+      if (left !== entry.left) entry.node.style.left = entry.left = left;
+      if (top !== entry.top) entry.node.style.top = entry.top = top;
     }
     if (entrance === 'off' || entry.noEntrance) continue;
     const action = entranceAction(entry.revealed, v, shown, covered);
