@@ -165,7 +165,9 @@ describe('the studio window', () => {
       const picture = new Image();
       picture.src = host.convertFileSrc(projectDir + '/assets/pixel.png');
       await picture.decode();
+      const part = await fetch(host.convertFileSrc(projectDir + '/assets/note one.txt'), { headers: { Range: 'bytes=2-5' } });
       return {
+        range: { status: part.status, type: part.headers.get('content-range'), body: await part.text() },
         inside: await load(projectDir + '/assets/note one.txt'),
         image: { status: picture.naturalWidth * 100 + picture.naturalHeight },
         outside: await load(outside + '/secret.txt'),
@@ -179,6 +181,7 @@ describe('the studio window', () => {
     );
     expect(results.inside).toEqual({ status: 200, type: 'text/plain; charset=utf-8', body: 'inside the project' });
     expect(results.image.status).toBe(201); // 2 × 1 pixels
+    expect(results.range).toEqual({ status: 206, type: 'bytes 2-5/18', body: 'side' }); // media seek to the middle
     for (const refused of ['outside', 'escape', 'dotdot', 'missing']) {
       expect(results[refused].status, refused).toBe(403);
       expect(results[refused].body, refused).not.toBe('outside');

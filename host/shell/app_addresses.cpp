@@ -60,4 +60,45 @@ std::string fileAddressOf(const std::filesystem::path& path) {
   return out;
 }
 
+std::optional<ByteRange> parseByteRange(std::string_view header, std::uint64_t size, bool& unsatisfiable) {
+  unsatisfiable = false;
+  constexpr std::string_view kUnit = "bytes=";
+  if (!startsWith(header, kUnit)) return std::nullopt;
+  std::string_view spec = header.substr(kUnit.size());
+  while (!spec.empty() && spec.front() == ' ') spec.remove_prefix(1);
+  while (!spec.empty() && spec.back() == ' ') spec.remove_suffix(1);
+  std::size_t dash = spec.find('-');
+  if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) return std::nullopt;
+  auto number = [](std::string_view text, std::uint64_t& value) {
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    value = std::stoull(std::string(text));
+    return true;
+  };
+  std::string_view from = spec.substr(0, dash), to = spec.substr(dash + 1);
+  ByteRange range;
+  if (from.empty()) {
+    std::uint64_t suffix = 0;  // the last `suffix` bytes
+    if (!number(to, suffix)) return std::nullopt;
+    if (suffix == 0 || size == 0) {
+      unsatisfiable = true;
+      return std::nullopt;
+    }
+    range.first = suffix >= size ? 0 : size - suffix;
+    range.last = size - 1;
+    return range;
+  }
+  if (!number(from, range.first)) return std::nullopt;
+  if (to.empty()) {
+    range.last = size == 0 ? 0 : size - 1;
+  } else if (!number(to, range.last) || range.last < range.first) {
+    return std::nullopt;
+  }
+  if (range.first >= size) {
+    unsatisfiable = true;
+    return std::nullopt;
+  }
+  if (range.last >= size) range.last = size - 1;
+  return range;
+}
+
 }  // namespace orivex::shell

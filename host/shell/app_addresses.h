@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,5 +30,17 @@ std::optional<std::filesystem::path> filePathOfFileAddress(std::string_view uri)
 
 // The readable-file address of an absolute path (what the page's convertFileSrc computes).
 std::string fileAddressOf(const std::filesystem::path& path);
+
+// One byte range of a file, both ends included.
+struct ByteRange {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  bool operator==(const ByteRange&) const = default;
+};
+
+// Reads a Range header ("bytes=100-199", "bytes=100-", "bytes=-500") against a file of `size` bytes,
+// so media can be played from the middle. None when the whole file should be sent (no header, several
+// ranges, another unit or a malformed header); `unsatisfiable` is set when the range lies beyond the end.
+std::optional<ByteRange> parseByteRange(std::string_view header, std::uint64_t size, bool& unsatisfiable);
 
 }  // namespace orivex::shell

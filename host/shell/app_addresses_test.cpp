@@ -89,5 +89,32 @@ TEST(AppAddresses, FileAddressesOutsideReadableFoldersAreRefused) {
   EXPECT_FALSE(allowed(fileAddressOf(project / "assets" / "missing.jpg")));
 }
 
+TEST(AppAddresses, ByteRangesForMediaPlayback) {
+  struct Case {
+    const char* header;
+    std::optional<ByteRange> range;
+    bool unsatisfiable;
+  };
+  const Case cases[] = {
+      {"bytes=0-99", ByteRange{0, 99}, false},
+      {"bytes=100-", ByteRange{100, 999}, false},
+      {"bytes=-200", ByteRange{800, 999}, false},
+      {"bytes=-5000", ByteRange{0, 999}, false},
+      {"bytes=900-5000", ByteRange{900, 999}, false},
+      {"bytes=1000-", std::nullopt, true},
+      {"bytes=-0", std::nullopt, true},
+      {"bytes=5-3", std::nullopt, false},
+      {"bytes=0-1,5-9", std::nullopt, false},
+      {"items=0-9", std::nullopt, false},
+      {"bytes=x-9", std::nullopt, false},
+      {"", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    bool unsatisfiable = false;
+    EXPECT_EQ(parseByteRange(c.header, 1000, unsatisfiable), c.range) << c.header;
+    EXPECT_EQ(unsatisfiable, c.unsatisfiable) << c.header;
+  }
+}
+
 }  // namespace
 }  // namespace orivex::shell

@@ -293,7 +293,7 @@ void GtkShell::serveFile(WebKitURISchemeRequest* request, gpointer) {
                     "This file is outside the folders the studio may read\n", true);
     return;
   }
-  std::uintmax_t size = std::filesystem::file_size(file, error);
+  const std::uint64_t size = std::filesystem::file_size(file, error);
   GFile* gfile = g_file_new_for_path(file.c_str());
   GFileInputStream* stream = error ? nullptr : g_file_read(gfile, nullptr, nullptr);
   g_object_unref(gfile);
@@ -301,18 +301,79 @@ void GtkShell::serveFile(WebKitURISchemeRequest* request, gpointer) {
     respondWithText(request, 404, "Not Found", "text/plain; charset=utf-8", "The file cannot be read\n", true);
     return;
   }
+
+  // Media elements ask for byte ranges to start playing in the middle of a file.
+  SoupMessageHeaders* asked = webkit_uri_scheme_request_get_http_headers(request);
+  const char* rangeHeader = asked != nullptr ? soup_message_headers_get_one(asked, "Range") : nullptr;
+  bool unsatisfiable = false;
+  ByteRange range{};
+  bool ranged = false;
+  if (rangeHeader != nullptr) {
+    std::optional<ByteRange> asked = parseByteRange(rangeHeader, size, unsatisfiable);
+    ranged = asked.has_value();
+    if (ranged) range = *asked;
+  }
+  if (unsatisfiable) {
+    g_object_unref(stream);
+    respondWithText(request, 416, "Range Not Satisfiable", "text/plain; charset=utf-8", "", true);
+    return;
+  }
+  GInputStream* body = G_INPUT_STREAM(stream);
+  std::uint64_t length = size;
+  if (ranged) {
+    // A bounded range is read ahead (at most 16 MiB; the answer's Content-Range says what was sent);
+    // an open one streams the rest of the file.
+    constexpr std::uint64_t kMaxChunk = 16 << 20;
+    if (range.last - range.first + 1 > kMaxChunk && range.last + 1 < size) range.last = range.first + kMaxChunk - 1;
+    length = range.last - range.first + 1;
+    if (!g_seekable_seek(G_SEEKABLE(stream), static_cast<goffset>(range.first), G_SEEK_SET, nullptr, nullptr)) {
+      g_object_unref(stream);
+      respondWithText(request, 404, "Not Found", "text/plain; charset=utf-8", "The file cannot be read\n", true);
+      return;
+    }
+    if (range.last + 1 < size) {
+      std::string chunk(length, '\0');
+      gsize read = 0;
+      g_input_stream_read_all(body, chunk.data(), chunk.size(), &read, nullptr, nullptr);
+      chunk.resize(read);
+      length = read;
+      range.last = range.first + (read == 0 ? 0 : read - 1);
+      g_object_unref(stream);
+      GBytes* bytes = g_bytes_new(chunk.data(), chunk.size());
+      body = g_memory_input_stream_new_from_bytes(bytes);
+      g_bytes_unref(bytes);
+    } else {
+      g_object_ref(body);
+      g_object_unref(stream);
+    }
+  } else {
+    g_object_ref(body);
+    g_object_unref(stream);
+  }
+
   std::string mimeType = mimeTypeForPath(file.string());
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(G_INPUT_STREAM(stream), static_cast<gint64>(size));
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(body, static_cast<gint64>(length));
+  if (ranged) {
+    webkit_uri_scheme_response_set_status(response, 206, "Partial Content");
+  } else {
+    webkit_uri_scheme_response_set_status(response, 200, "OK");
+  }
   webkit_uri_scheme_response_set_content_type(response, mimeType.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_replace(headers, "Content-Type", mimeType.c_str());
   soup_message_headers_replace(headers, "Access-Control-Allow-Origin", std::string(kAppOrigin).c_str());
   soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  soup_message_headers_replace(headers, "Accept-Ranges", "bytes");
+  soup_message_headers_replace(headers, "Access-Control-Expose-Headers", "Content-Range, Accept-Ranges");
+  if (ranged) {
+    std::string contentRange = "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) + "/" +
+                               std::to_string(size);
+    soup_message_headers_replace(headers, "Content-Range", contentRange.c_str());
+  }
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
-  g_object_unref(stream);
+  g_object_unref(body);
 }
 
 gboolean GtkShell::onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
