@@ -225,10 +225,12 @@ describe('editor session with the host', () => {
     await session.writeSnapshot();
     let pending = session.handleCloseRequest();
     let dialog = await nextDialog(session);
+    await session.handleCloseRequest();
     expect(dialog.focusId).toBe('cancel');
     expect(dialog.buttons.map((b) => b.label)).toEqual(['Cancel', "Don't save", 'Save and close']);
     session.dialogs.cancel();
     await pending;
+    expect(session.dialogs.current).toBeNull();
     expect(host.exits).toEqual([]);
 
     pending = session.handleCloseRequest();

@@ -92,6 +92,7 @@ export class EditorSession {
   private listeners = new Set<() => void>();
   private autosaveTimer: ReturnType<typeof setTimeout> | null = null;
   private nextToastId = 1;
+  private closeQuestionOpen = false;
 
   constructor(options: SessionOptions) {
     this.host = options.host;
@@ -635,18 +636,25 @@ export class EditorSession {
       await host.window.close();
       return;
     }
-    const answer = await this.dialogs.ask({
-      title: 'Save changes before closing?',
-      message: "You have unsaved changes. If you close now without saving, they'll be lost.",
-      buttons: [
-        { id: 'cancel', label: 'Cancel' },
-        { id: 'discard', label: "Don't save", tone: 'danger' },
-        { id: 'save', label: 'Save and close', tone: 'primary' },
-      ],
-      cancelId: 'cancel',
-      focusId: 'cancel',
-      icon: 'warning',
-    });
+    // A second close request while the question is open changes nothing.
+    if (this.closeQuestionOpen) return;
+    this.closeQuestionOpen = true;
+    const answer = await this.dialogs
+      .ask({
+        title: 'Save changes before closing?',
+        message: "You have unsaved changes. If you close now without saving, they'll be lost.",
+        buttons: [
+          { id: 'cancel', label: 'Cancel' },
+          { id: 'discard', label: "Don't save", tone: 'danger' },
+          { id: 'save', label: 'Save and close', tone: 'primary' },
+        ],
+        cancelId: 'cancel',
+        focusId: 'cancel',
+        icon: 'warning',
+      })
+      .finally(() => {
+        this.closeQuestionOpen = false;
+      });
     if (answer.id === 'discard') {
       await this.deleteSnapshot(this.state.projectPath);
       await host.process.exit(0);
