@@ -17,6 +17,9 @@ const binary = orivexBinary();
 const home = mkdtempSync(join(tmpdir(), 'orivex-editor-desktop-'));
 const projectsRoot = join(home, 'Documents', 'Orivex Studio', 'Projects');
 const runtimeDir = mkdtempSync(join(tmpdir(), 'orivex-runtime-'));
+// The browser launcher is replaced: a fake xdg-open first on PATH records the address it was given.
+const fakeBin = join(home, 'bin');
+const openedFile = join(home, 'opened.txt');
 
 function desktopAvailable(): boolean {
   if (!existsSync(binary)) return false;
@@ -49,10 +52,13 @@ describe.skipIf(!desktopAvailable())('editor in the desktop window', () => {
   beforeAll(async () => {
     mkdirSync(join(home, 'Documents'), { recursive: true });
     mkdirSync(screenshotDir, { recursive: true });
+    mkdirSync(fakeBin, { recursive: true });
+    writeFileSync(join(fakeBin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${openedFile}'\n`, { mode: 0o755 });
     xvfb = await startXvfb();
     driver = await startWebDriver({
       ...process.env,
       DISPLAY: xvfb.display,
+      PATH: `${fakeBin}:${process.env.PATH ?? '/usr/bin:/bin'}`,
       HOME: home,
       XDG_DATA_HOME: join(home, '.local', 'share'),
       XDG_CONFIG_HOME: join(home, '.config'),
@@ -143,5 +149,20 @@ describe.skipIf(!desktopAvailable())('editor in the desktop window', () => {
     await again.execute(`[...document.querySelectorAll('.modal button')].find((b) => b.textContent === 'Restore changes').click();`);
     await again.waitFor(`document.querySelector('[data-testid="status-line"]').textContent === 'Restored unsaved changes - save to keep them'`);
     expect(await title(again)).toBe('Desktop Tour edited *');
+  });
+
+  it('previews the tour: the studio serves it and hands the address to the browser launcher', async () => {
+    const s = session ?? (await openStudio());
+    await s.execute(`document.querySelector('nav button[title="Export"]').click();`);
+    await s.waitFor(`[...document.querySelectorAll('button')].some((b) => b.textContent.includes('Preview in browser') && !b.disabled)`);
+    await s.execute(`[...document.querySelectorAll('button')].find((b) => b.textContent.includes('Preview in browser')).click();`);
+    await s.waitFor(`document.querySelector('[data-testid="status-line"]').textContent === 'Opened the tour preview in your browser'`, 90_000);
+    writeFileSync(join(screenshotDir, 'editor-desktop-export.png'), await s.screenshot());
+    for (let i = 0; i < 40 && !existsSync(openedFile); i += 1) await new Promise((r) => setTimeout(r, 250));
+    const address = readFileSync(openedFile, 'utf8').trim().split('\n')[0];
+    expect(address).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/$/);
+    const answer = await fetch(address);
+    expect(answer.status).toBe(200);
+    expect(await answer.text()).toContain('<title>Desktop Tour edited</title>');
   });
 });
