@@ -30,6 +30,15 @@ function mainWindow(): { id: string; title: string } {
   return { id: match![1], title: match![2] };
 }
 
+async function waitFor(condition: () => boolean | Promise<boolean>, what = 'condition'): Promise<void> {
+  for (let i = 0; i < 50; i++) {
+    // A page that is still loading may fail the probe: try again.
+    if (await Promise.resolve(condition()).catch(() => false)) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
 // A tiny PNG (2 × 1 pixels) to prove the web view can show pictures from a project folder.
 const PNG_2x1 = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAAEUlEQVR4nGP4z8DwHwyBDAYARvQF+6YxhOUAAAAASUVORK5CYII=',
@@ -216,5 +225,27 @@ describe('the studio window', () => {
     walk(session.home);
     expect(files.some((f) => f.includes('keyrings'))).toBe(true);
     for (const file of files) expect(readFileSync(file).includes(Buffer.from('owner-key-7f3a9c')), file).toBe(false);
+  });
+
+  // Last: it ends the program. A blob page of the application's own origin stands in for the editor,
+  // so that only this test's handler answers the close request.
+  it('hands the close request to the page while it holds it, and closes once the page lets go', async () => {
+    await session.execute(
+      "location.href = URL.createObjectURL(new Blob(['<!doctype html><title>close test</title>'], { type: 'text/html' }));",
+    );
+    await waitFor(async () => (await session.execute<string>('return typeof window.orivexHost;')) === 'object');
+    await session.run(`
+      window.closeAsked = 0;
+      window.releaseClose = window.orivexHost.window.onCloseRequested(() => { window.closeAsked += 1; });
+      await window.orivexHost.invoke('get_app_info'); // the hold has reached the host
+    `);
+    const { id } = mainWindow();
+    execFileSync('python3', [join(repoRoot, 'e2e', 'x11_close_request.py'), id], { env: session.env });
+    await waitFor(async () => (await session.execute<number>('return window.closeAsked;')) === 1);
+    expect(mainWindow().id).toBe(id); // still open: the page decides
+
+    await session.run('window.releaseClose(); await window.orivexHost.invoke("get_app_info");');
+    execFileSync('python3', [join(repoRoot, 'e2e', 'x11_close_request.py'), id], { env: session.env });
+    await waitFor(() => !execFileSync('xwininfo', ['-root', '-tree'], { env: session.env, encoding: 'utf8' }).includes(id));
   });
 });

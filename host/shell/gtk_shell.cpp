@@ -80,6 +80,8 @@ class GtkShell final : public DesktopShell {
                                  gpointer self);
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
   static void onViewClose(WebKitWebView*, gpointer self);
+  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self);
   static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
   static void onDestroy(GtkWidget*, gpointer self);
   static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
@@ -179,6 +181,8 @@ WebKitWebView* GtkShell::createMainWindow() {
   g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
   g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
   g_signal_connect(view_, "close", G_CALLBACK(onViewClose), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
 
@@ -424,6 +428,18 @@ gboolean GtkShell::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
 }
 
 void GtkShell::onViewClose(WebKitWebView*, gpointer data) { self(data)->closeWindow(); }
+
+// A new document starts without close handlers: until it registers one, the close button closes.
+void GtkShell::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED) self(data)->holdClose_ = false;
+}
+
+// A crashed page can no longer answer close requests; start it again.
+void GtkShell::onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer data) {
+  GtkShell* shell = self(data);
+  shell->holdClose_ = false;
+  if (shell->view_ == view) webkit_web_view_reload(view);
+}
 
 gboolean GtkShell::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
   GtkShell* shell = self(data);
