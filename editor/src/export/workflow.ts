@@ -9,6 +9,7 @@ import type { PanoramaVariants } from '../import/prepare.ts';
 import type { ExportResult } from '../session/commands.ts';
 import type { EditorSession } from '../session/session.ts';
 import { serializeDocument } from '../session/documentText.ts';
+import { SAMPLE_PROJECT_PATH } from '../session/constants.ts';
 import { plural } from '../session/names.ts';
 import { assemblePackage, pluginTextFiles } from './assemble.ts';
 import type { PlayerGenerator, PreparedTour } from './assemble.ts';
@@ -135,16 +136,20 @@ export async function buildExport(session: EditorSession, options: ExportOptions
   const path = state.projectPath;
   try {
     const stamped = touchDocument(original);
+    // The sample has no project file: it is exported as it is and stays unsaved.
+    const hasProjectFile = !session.commands || path !== SAMPLE_PROJECT_PATH;
     if (session.commands) {
-      await session.commands.saveProjectFile(path, serializeDocument(stamped));
-      await session.refreshProjects();
+      if (hasProjectFile) {
+        await session.commands.saveProjectFile(path, serializeDocument(stamped));
+        await session.refreshProjects();
+      }
     } else {
       session.storeBrowserProject(stamped, path);
     }
     const result = session.hasHost
       ? await exportToFolder(session, stamped, options, null, options.createZip)
       : await exportInBrowser(session, stamped, options);
-    if (session.getState().document === original) session.markSaved(stamped);
+    if (hasProjectFile && session.getState().document === original) session.markSaved(stamped);
     let message = `Saved package ${result.fileName} with ${result.assetCount} asset ${plural(result.assetCount, 'file')}`;
     if (result.zipPath) message += ` and ${result.zipPath}`;
     session.setStatus(message);

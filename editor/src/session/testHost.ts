@@ -33,6 +33,8 @@ export interface FakeHost extends OrivexHostBridge {
   /** Commands that reject with the given display text. */
   failing: Map<string, string>;
   projectsRoot: string;
+  /** What the folder picker answers. */
+  pickedFolder: string | null;
 }
 
 export function fakeHost(): FakeHost {
@@ -50,6 +52,7 @@ export function fakeHost(): FakeHost {
     closed: 0,
     failing,
     projectsRoot: root,
+    pickedFolder: null,
     async invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
       calls.push({ command, args });
       if (failing.has(command)) throw failing.get(command);
@@ -95,13 +98,18 @@ export function fakeHost(): FakeHost {
           files.set(absolutePath, request.base64Contents);
           return { absolutePath, relativePath, sizeBytes: Math.floor((request.base64Contents.length * 3) / 4) } as T;
         }
+        case 'export_project_package': {
+          const r = args.request as { projectFileName: string; assets: unknown[]; createZip?: boolean; destinationDir: string };
+          files.set(`${r.destinationDir}/${r.projectFileName}`, JSON.stringify(args.request));
+          return { fileName: r.projectFileName, assetCount: r.assets.length, zipPath: r.createZip ? `${r.destinationDir}.zip` : null } as T;
+        }
         default:
           throw `Unknown command ${command}`;
       }
     },
     dialog: {
       openFile: async () => null,
-      openFolder: async () => null,
+      openFolder: async () => host.pickedFolder,
     },
     process: {
       exit: async (code = 0) => {

@@ -1,0 +1,82 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { createTourDocument } from '../model.ts';
+import type { TourDocument } from '../model.ts';
+import { EditorSession } from '../session/session.ts';
+import { fakeHost, MemoryStorage } from '../session/testHost.ts';
+import { SAMPLE_PROJECT_PATH } from '../session/constants.ts';
+import { defaultExportOptions } from './options.ts';
+import { buildExport } from './workflow.ts';
+
+/** A tour whose panorama is a stored file, so nothing needs painting. */
+function storedTour(): TourDocument {
+  const doc = createTourDocument('Plant Tour');
+  return {
+    ...doc,
+    assets: [
+      { id: 'asset-panorama-1', name: 'Lobby.jpg', kind: 'panorama', relativePath: 'assets/asset-panorama-1-Lobby.jpg', mimeType: 'image/jpeg', sizeBytes: 1000, filePath: '/p/Plant/assets/asset-panorama-1-Lobby.jpg' },
+      { id: 'asset-image-unused', name: 'unused.png', kind: 'image', relativePath: 'assets/unused.png', sizeBytes: 10, filePath: '/p/Plant/assets/unused.png' },
+    ],
+    scenes: [{ id: 'scene-1', name: 'Lobby', areaId: doc.areas[0].id, panoramaAssetId: 'asset-panorama-1', initialView: { yaw: 0, pitch: 0, fov: 75 }, hotspots: [] }],
+    settings: { startSceneId: 'scene-1' },
+  };
+}
+
+describe('Build export with the host', { timeout: 60_000 }, () => {
+  let session: EditorSession;
+  afterEach(() => session.dispose());
+  const options = { ...defaultExportOptions(), optimizeImages: false, createZip: true };
+
+  it('saves the project, writes the package with its ZIP and marks the session clean', async () => {
+    const host = fakeHost();
+    host.pickedFolder = '/exports/plant';
+    session = new EditorSession({ host, storage: new MemoryStorage() });
+    const path = '/p/Plant/project.json';
+    session.openDocument(storedTour(), path);
+    session.commit({ ...session.getState().document, name: 'Plant Tour 2' });
+    await buildExport(session, options);
+    expect(session.getState().status).toBe('Saved package plant-tour-2.json with 1 asset file and /exports/plant.zip');
+    expect(session.getState().dirty).toBe(false);
+    expect(JSON.parse(host.files.get(path)!).name).toBe('Plant Tour 2');
+    const request = JSON.parse(host.files.get('/exports/plant/plant-tour-2.json')!);
+    expect(request.assets).toEqual([{ fileName: expect.stringMatching(/^asset-panorama-1-Lobby\.jpg$/), sourcePath: '/p/Plant/assets/asset-panorama-1-Lobby.jpg' }]);
+    expect(request.playerHtml).toContain('<title>Plant Tour 2</title>');
+    expect(request.createZip).toBe(true);
+    expect(session.onboarding().exported).toBe(true);
+  });
+
+  it('reports a cancelled folder choice and leaves the session dirty', async () => {
+    const host = fakeHost();
+    session = new EditorSession({ host, storage: new MemoryStorage() });
+    session.openDocument(storedTour(), '/p/Plant/project.json');
+    session.commit({ ...session.getState().document, name: 'Changed' });
+    await buildExport(session, options);
+    expect(session.getState().status).toBe('Export cancelled');
+    expect(session.getState().dirty).toBe(true);
+    expect(session.getState().busy).toBe(false);
+  });
+
+  it('never writes the sample path and keeps an edited sample unsaved', async () => {
+    const host = fakeHost();
+    host.pickedFolder = '/exports/sample';
+    session = new EditorSession({ host, storage: new MemoryStorage() });
+    session.openDocument(storedTour(), SAMPLE_PROJECT_PATH);
+    session.commit({ ...session.getState().document, name: 'Edited sample' });
+    await buildExport(session, options);
+    expect(session.getState().status).toMatch(/^Saved package edited-sample\.json/);
+    expect(host.calls.some((c) => c.command === 'save_project_file')).toBe(false);
+    expect(session.getState().dirty).toBe(true);
+  });
+
+  it('refuses a tour with problems or without scenes', async () => {
+    const host = fakeHost();
+    session = new EditorSession({ host, storage: new MemoryStorage() });
+    session.openDocument(createTourDocument('Empty'), '/p/Empty/project.json');
+    await buildExport(session, options);
+    expect(session.getState().status).toBe('Fix project validation issues before exporting a package');
+    const broken = { ...storedTour(), assets: [] };
+    session.openDocument(broken, '/p/Broken/project.json');
+    await buildExport(session, options);
+    expect(session.getState().status).toBe('Fix project validation issues before exporting a package');
+    expect(host.calls.some((c) => c.command === 'export_project_package')).toBe(false);
+  });
+});
