@@ -3,10 +3,11 @@
 // 1. Start: from opening a page to the workspace being interactive (the session's start-up finished),
 //    against the same browser opening a blank page from the same server — the difference is what the
 //    editor itself costs (script download, parse, first render, sample tour, start-up).
-// 2. Import: one 50 MB panorama through the editor's `importFile` and a page bridge whose
-//    `save_imported_asset` decodes the Base64 and writes the file (as the host does), against `cp`
-//    of the same bytes — the floor for moving 50 MB on this disk. The run also splits the bridge time
-//    into reading the file as Base64 in the page, carrying the text across, and decoding plus writing.
+// 2. Import: one 50 MB panorama read as Base64 in the page (as `importFile` does) and handed to a
+//    stand-in bridge (a Playwright binding over the DevTools protocol) whose `save_imported_asset`
+//    decodes and writes the file, against `cp` of the same bytes — the floor for moving 50 MB on this
+//    disk. The split shows the page's Base64 reading separately; the carrying cost here is the
+//    DevTools protocol's, not the studio's (bench/editor-desktop-bench.ts measures the real bridge).
 
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync, statSync } from 'node:fs';
@@ -109,7 +110,7 @@ async function main() {
     const bridge = median(bridgeTimes);
     const read = median(readTimes);
     const decode = median(decodeTimes);
-    console.log(`Import of 50 MB through the page bridge: median ${ms(bridge)} of ${RUNS}`);
+    console.log(`Import of 50 MB through the stand-in bridge: median ${ms(bridge)} of ${RUNS}`);
     console.log(`  reading the file as Base64 in the page: ${ms(read)}`);
     console.log(`  carrying 67 MB of Base64 text across the bridge: ${ms(bridge - read - decode)}`);
     console.log(`  decoding and writing on the native side: ${ms(decode)}`);
