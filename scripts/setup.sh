@@ -11,7 +11,7 @@ PACKAGES="
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth x11-utils
   libsodium-dev libcurl4-openssl-dev minisign
   libsecret-1-dev libsecret-tools gnome-keyring dbus-x11
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libicu-dev
   chromium nodejs npm python3
 "
 

@@ -14,6 +14,10 @@ namespace orivex::store {
 // The Filesystem error for a system error code ("No such file or directory", …).
 CommandError filesystemError(const std::error_code& error);
 
+// Refuses a path holding a NUL byte ("Invalid argument"): the system would
+// cut it short there and act on a different file or folder than named.
+Status checkPathText(const std::filesystem::path& path);
+
 // Reads the whole file.
 Result<std::string> readFileBytes(const std::filesystem::path& path);
 

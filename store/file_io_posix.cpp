@@ -69,6 +69,11 @@ std::string randomSuffix() {
 
 CommandError filesystemError(const std::error_code& error) { return CommandError::filesystem(error.message()); }
 
+Status checkPathText(const std::filesystem::path& path) {
+  if (hasNul(path)) return nulError();
+  return Done{};
+}
+
 Result<std::string> readFileBytes(const std::filesystem::path& path) {
   if (hasNul(path)) return nulError();
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

@@ -15,6 +15,7 @@ Result<SavedAsset> saveImportedAsset(std::string_view projectPath, std::string_v
                                      std::string_view base64Contents) {
   Result<fs::path> projectFile = validateProjectFilePath(projectPath);
   if (!projectFile) return projectFile.error();
+  if (Status usable = checkPathText(projectFile.value()); !usable) return usable.error();
   const fs::path folder = projectFile.value().parent_path();
   if (!folder.empty()) readableFolders().allow(folder);
 

@@ -33,6 +33,7 @@ bool isRecoverySnapshotName(const fs::path& name) {
 Result<ProjectFile> saveProjectFile(const ProjectFileRequest& request) {
   Result<fs::path> path = validateProjectFilePath(request.path);
   if (!path) return path.error();
+  if (Status usable = checkPathText(path.value()); !usable) return usable.error();
   allowProjectFolder(path.value());
   if (path.value().has_parent_path()) {
     std::error_code error;
@@ -46,6 +47,7 @@ Result<ProjectFile> saveProjectFile(const ProjectFileRequest& request) {
 Result<ProjectFile> loadProjectFile(std::string_view text) {
   Result<fs::path> path = validateProjectFilePath(text);
   if (!path) return path.error();
+  if (Status usable = checkPathText(path.value()); !usable) return usable.error();
   allowProjectFolder(path.value());
   Result<std::string> contents = readFileBytes(path.value());
   if (!contents) return contents.error();

@@ -162,6 +162,7 @@ Status deleteProjectFolder(const fs::path& documentsDir, std::string_view projec
   if (!root) return root.error();
   Result<fs::path> file = validateProjectFilePath(projectFilePath);
   if (!file) return file.error();
+  if (Status usable = checkPathText(file.value()); !usable) return usable.error();
   const fs::path folder = file.value().parent_path();
   const fs::path folderName = folder.filename();
   if (folderName.empty() || folderName == "." || folderName == ".." || !sameComponents(folder.parent_path(), root.value())) {

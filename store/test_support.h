@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // Helpers for tests of the store and the commands: temporary folders and files.
 namespace orivex::store::testing {
@@ -47,5 +50,68 @@ inline std::string readFile(const std::filesystem::path& path) {
   if (!in) throw std::runtime_error("could not read " + path.string());
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The executable under test (env ORIVEX_BINARY, set by CTest).
+inline std::filesystem::path binaryPath() {
+  const char* path = std::getenv("ORIVEX_BINARY");
+  return path != nullptr && *path != '\0' ? std::filesystem::path(path) : std::filesystem::path("build/orivex-studio");
+}
+
+// A home of its own for the executable: HOME and the XDG folders point into
+// a temporary folder, so nothing touches the real home.
+class FakeHome {
+ public:
+  const std::filesystem::path& path() const { return dir_.path(); }
+  std::filesystem::path documents() const { return dir_.path() / "Documents"; }
+  std::filesystem::path projects() const { return documents() / "Orivex Studio" / "Projects"; }
+
+  struct Run {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+  };
+
+  // Starts the executable with args; stdin comes from stdinFile when given.
+  // Answers the child's process id; the child's output goes to files in the home.
+  pid_t start(const std::vector<std::string>& args, const std::filesystem::path& stdinFile = {}) const {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::setenv("HOME", path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (path() / ".config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (path() / ".local" / "share").c_str(), 1);
+    ::unsetenv("XDG_DOCUMENTS_DIR");
+    const auto redirect = [](const std::filesystem::path& file, int target, int flags) {
+      const int fd = ::open(file.c_str(), flags, 0644);
+      if (fd < 0 || ::dup2(fd, target) < 0) ::_exit(127);
+      ::close(fd);
+    };
+    if (!stdinFile.empty()) redirect(stdinFile, 0, O_RDONLY);
+    redirect(path() / "stdout.txt", 1, O_WRONLY | O_CREAT | O_TRUNC);
+    redirect(path() / "stderr.txt", 2, O_WRONLY | O_CREAT | O_TRUNC);
+    const std::string binary = binaryPath().string();
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(binary.c_str(), argv.data());
+    ::_exit(127);
+  }
+
+  Run run(const std::vector<std::string>& args, const std::filesystem::path& stdinFile = {}) const {
+    const pid_t pid = start(args, stdinFile);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Run result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = readFile(path() / "stdout.txt");
+    result.err = readFile(path() / "stderr.txt");
+    return result;
+  }
+
+  // `orivex-studio invoke NAME JSON`.
+  Run invoke(const std::string& name, const std::string& json) const { return run({"invoke", name, json}); }
+
+ private:
+  TempDir dir_;
+};
 
 }  // namespace orivex::store::testing
