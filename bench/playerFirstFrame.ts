@@ -40,6 +40,7 @@ function barePage(threeSource: string): string {
     (async () => {
       const url = URL.createObjectURL(new Blob([threeModuleSource], { type: 'text/javascript' }));
       const THREE = await import(url);
+      performance.mark('bare:three-ready');
       const canvas = document.getElementById('viewer');
       const renderer = new THREE.WebGLRenderer({ canvas, antialias: true });
       renderer.outputColorSpace = THREE.SRGBColorSpace;
@@ -50,6 +51,7 @@ function barePage(threeSource: string): string {
       camera.position.set(0, 0, 0.1);
       camera.lookAt(0, 0, 0);
       const texture = await new THREE.TextureLoader().loadAsync('assets/big.jpg');
+      performance.mark('bare:picture-loaded');
       texture.colorSpace = THREE.SRGBColorSpace;
       texture.generateMipmaps = false;
       texture.minFilter = THREE.LinearFilter;
@@ -164,6 +166,13 @@ async function main(): Promise<void> {
         const page = await open(which === 'player' ? 'player.html' : 'bare.html');
         const time = await markTime(page, which === 'player' ? 'orivex:panorama-full-frame' : 'bare:panorama-frame');
         results[which as 'player' | 'bare'].push(time);
+        const phases = await page.evaluate(() =>
+          performance
+            .getEntriesByType('mark')
+            .map((mark) => `${mark.name.replace(/ .*/, '')} ${mark.startTime.toFixed(0)}`)
+            .join(', '),
+        );
+        console.log(`  ${which}: ${phases}`);
         await page.close();
       }
       const throttledFull = await open('player.html', true);

@@ -58,24 +58,43 @@ export function panoramaSourceFor(asset: TourAsset): string {
   return sourceForAsset(asset) ?? '';
 }
 
-/** Picture requests started before three.js is ready, by address (taken once by the real load). */
-const earlyImages = new Map<string, Promise<HTMLImageElement>>();
+type LoadedPicture = HTMLImageElement | ImageBitmap;
 
-/** Loads and decodes a picture off the main thread, so its first frame does not stall on decoding. */
+/** Picture requests started before three.js is ready, by address (taken once by the real load). */
+const earlyPictures = new Map<string, Promise<LoadedPicture>>();
+
 function loadPanoramaImage(url: string): Promise<HTMLImageElement> {
   return new Promise((resolve, reject) => {
     const image = new Image();
     image.crossOrigin = 'anonymous';
-    image.decoding = 'async';
-    image.onload = () => {
-      image.decode().then(
-        () => resolve(image),
-        () => resolve(image),
-      );
-    };
+    image.onload = () => resolve(image);
     image.onerror = () => reject(new Error('Could not load panorama image.'));
     image.src = url;
   });
+}
+
+/**
+ * Loads a picture for a texture. Where the browser can, it is decoded off the main thread into an
+ * image bitmap (already turned upside down for the texture), so the first frame only uploads it;
+ * otherwise a plain image element is used.
+ */
+async function loadPanoramaPicture(url: string): Promise<LoadedPicture> {
+  if (typeof createImageBitmap !== 'function' || typeof fetch !== 'function' || url.startsWith('data:')) {
+    return loadPanoramaImage(url);
+  }
+  let blob: Blob;
+  try {
+    const response = await fetch(url, { credentials: 'same-origin' });
+    if (!response.ok) throw new Error(String(response.status));
+    blob = await response.blob();
+  } catch {
+    throw new Error('Could not load panorama image.');
+  }
+  try {
+    return await createImageBitmap(blob, { imageOrientation: 'flipY', premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+  } catch {
+    return loadPanoramaImage(url);
+  }
 }
 
 /**
@@ -88,20 +107,25 @@ export function prefetchScenePanorama(scene: TourScene | undefined): void {
   const variants = variantsByAssetId()[asset.id];
   const previewAsset = variants?.preview ? assetById(variants.preview) : undefined;
   const previewUrl = previewAsset ? sourceForAsset(previewAsset) : '';
-  if (previewUrl && !earlyImages.has(previewUrl)) earlyImages.set(previewUrl, loadPanoramaImage(previewUrl));
+  if (previewUrl && !earlyPictures.has(previewUrl)) earlyPictures.set(previewUrl, loadPanoramaPicture(previewUrl));
   if (variants?.light && assetById(variants.light) && !runtimeFlags.coarsePointer) return;
   const url = panoramaSourceFor(asset);
-  if (url && !earlyImages.has(url)) earlyImages.set(url, loadPanoramaImage(url));
+  if (url && !earlyPictures.has(url)) earlyPictures.set(url, loadPanoramaPicture(url));
 }
 
 function loadTexture(url: string): Promise<Texture> {
   const THREE = core.THREE;
   if (!THREE) return Promise.reject(new Error('Could not load panorama image.'));
-  const early = earlyImages.get(url);
-  earlyImages.delete(url);
-  const image = early ? early.catch(() => loadPanoramaImage(url)) : loadPanoramaImage(url);
-  return image.then((loaded) => {
+  const early = earlyPictures.get(url);
+  earlyPictures.delete(url);
+  const picture = early ? early.catch(() => loadPanoramaPicture(url)) : loadPanoramaPicture(url);
+  return picture.then((loaded) => {
+    performance.mark(`orivex:picture-loaded ${url}`);
     const texture = new THREE.Texture(loaded);
+    if (typeof ImageBitmap !== 'undefined' && loaded instanceof ImageBitmap) {
+      texture.flipY = false;
+      texture.addEventListener('dispose', () => loaded.close());
+    }
     texture.needsUpdate = true;
     return texture;
   });

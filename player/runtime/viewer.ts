@@ -34,6 +34,7 @@ export function loadThree(): Promise<Three> {
   if (!threePromise) {
     threePromise = (import(/* @vite-ignore */ getThreeModuleUrl()) as Promise<Three>).then((module) => {
       core.THREE = module;
+      performance.mark('orivex:three-ready');
       return module;
     });
     threePromise.catch(() => (threePromise = null));
