@@ -45,6 +45,9 @@ async function main(): Promise<void> {
 
   const runtime = await bundleRuntime();
   const stylesheet = readText('player/runtime/player.css');
+  // Both are written raw into the document, so neither may close its element early.
+  if (/<\/script/i.test(runtime)) throw new Error('The player runtime bundle contains a closing script tag');
+  if (/<\/style/i.test(stylesheet)) throw new Error('The player stylesheet contains a closing style tag');
   const constants: Record<string, string> = {
     threeModuleSource: readText('node_modules/three/build/three.module.js'),
     gltfLoaderSource: readText('node_modules/three/examples/jsm/loaders/GLTFLoader.js'),
