@@ -242,6 +242,33 @@ describe('editor session with the host', () => {
   });
 });
 
+describe('Save and close', () => {
+  it('saves then exits; a failed save keeps the latest edit in the snapshot and still exits', async () => {
+    const host = fakeHost();
+    const session = new EditorSession({ host, storage: new MemoryStorage(), exitDelayMs: 0 });
+    const path = `${host.projectsRoot}/Tour/project.json`;
+    session.openDocument(createTourDocument('Tour'), path);
+    session.commit({ ...session.getState().document, name: 'Saved on close' });
+    let pending = session.handleCloseRequest();
+    await nextDialog(session);
+    session.dialogs.answer({ id: 'save' });
+    await pending;
+    expect(JSON.parse(host.files.get(path)!).name).toBe('Saved on close');
+    expect(host.exits).toEqual([0]);
+
+    session.commit({ ...session.getState().document, name: 'Not saved' });
+    host.readOnlyPaths.add(path);
+    pending = session.handleCloseRequest();
+    await nextDialog(session);
+    session.dialogs.answer({ id: 'save' });
+    await pending;
+    expect(session.getState().status).toBe('Filesystem error: read-only');
+    expect(JSON.parse(host.files.get(`${host.projectsRoot}/Tour/project.recovery.json`)!).name).toBe('Not saved');
+    expect(host.exits).toEqual([0, 0]);
+    session.dispose();
+  });
+});
+
 describe('recovery snapshot timing', () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());

@@ -35,6 +35,8 @@ export interface FakeHost extends OrivexHostBridge {
   projectsRoot: string;
   /** What the folder picker answers. */
   pickedFolder: string | null;
+  /** Project file paths whose writes fail. */
+  readOnlyPaths: Set<string>;
 }
 
 export function fakeHost(): FakeHost {
@@ -53,6 +55,7 @@ export function fakeHost(): FakeHost {
     failing,
     projectsRoot: root,
     pickedFolder: null,
+    readOnlyPaths: new Set(),
     async invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
       calls.push({ command, args });
       if (failing.has(command)) throw failing.get(command);
@@ -77,6 +80,7 @@ export function fakeHost(): FakeHost {
           return path as T;
         }
         case 'save_project_file':
+          if (host.readOnlyPaths.has(request.path)) throw 'Filesystem error: read-only';
           files.set(request.path, request.contents);
           return { path: request.path, contents: request.contents } as T;
         case 'load_project_file': {
