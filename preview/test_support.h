@@ -1,6 +1,6 @@
 #pragma once
 
-// Helpers for the preview tests: temporary folders and a raw socket client.
+// Helpers for the preview tests: a raw socket client, and the store's temporary folders.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,37 +9,15 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 
+#include "store/test_support.h"
+
 namespace orivex::preview::testing {
 
-// A fresh folder below the system's temporary folder, removed at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() / ("orivex-preview-test-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void writeFile(const std::filesystem::path& file, std::string_view bytes) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using store::testing::TempDir;
+using store::testing::writeFile;
 
 // Connects to 127.0.0.1:port; -1 on failure.
 inline int connectLoopback(std::uint16_t port) {
