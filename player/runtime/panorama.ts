@@ -58,11 +58,13 @@ export function panoramaSourceFor(asset: TourAsset): string {
   return sourceForAsset(asset) ?? '';
 }
 
-type LoadedPicture = HTMLImageElement | ImageBitmap;
-
 /** Picture requests started before three.js is ready, by address (taken once by the real load). */
-const earlyPictures = new Map<string, Promise<LoadedPicture>>();
+const earlyImages = new Map<string, Promise<HTMLImageElement>>();
 
+/**
+ * Loads a picture for a texture. It is decoded by the upload itself: decoding earlier (`decode()`, an
+ * image bitmap) measured no faster here and competes with three.js start-up for the processor.
+ */
 function loadPanoramaImage(url: string): Promise<HTMLImageElement> {
   return new Promise((resolve, reject) => {
     const image = new Image();
@@ -74,32 +76,10 @@ function loadPanoramaImage(url: string): Promise<HTMLImageElement> {
 }
 
 /**
- * Loads a picture for a texture. Where the browser can, it is decoded off the main thread into an
- * image bitmap (already turned upside down for the texture), so the first frame only uploads it;
- * otherwise a plain image element is used.
- */
-async function loadPanoramaPicture(url: string): Promise<LoadedPicture> {
-  if (typeof createImageBitmap !== 'function' || typeof fetch !== 'function' || url.startsWith('data:')) {
-    return loadPanoramaImage(url);
-  }
-  let blob: Blob;
-  try {
-    const response = await fetch(url, { credentials: 'same-origin' });
-    if (!response.ok) throw new Error(String(response.status));
-    blob = await response.blob();
-  } catch {
-    throw new Error('Could not load panorama image.');
-  }
-  try {
-    return await createImageBitmap(blob, { imageOrientation: 'flipY', premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
-  } catch {
-    return loadPanoramaImage(url);
-  }
-}
-
-/**
- * Starts downloading the first scene's picture (and its preview) while three.js is still being
- * imported. Skipped when a lighter variant might be chosen once the renderer knows its limits.
+ * Starts downloading the first scene's picture while three.js is still being imported (decoding waits
+ * for the upload, as it would anyway). With a preview only the preview starts early, so the tiny file
+ * does not compete with the big one. Skipped when a lighter variant might be chosen once the renderer
+ * knows its limits.
  */
 export function prefetchScenePanorama(scene: TourScene | undefined): void {
   const asset = activeAssetFor(scene);
@@ -107,25 +87,24 @@ export function prefetchScenePanorama(scene: TourScene | undefined): void {
   const variants = variantsByAssetId()[asset.id];
   const previewAsset = variants?.preview ? assetById(variants.preview) : undefined;
   const previewUrl = previewAsset ? sourceForAsset(previewAsset) : '';
-  if (previewUrl && !earlyPictures.has(previewUrl)) earlyPictures.set(previewUrl, loadPanoramaPicture(previewUrl));
+  if (previewUrl) {
+    if (!earlyImages.has(previewUrl)) earlyImages.set(previewUrl, loadPanoramaImage(previewUrl));
+    return;
+  }
   if (variants?.light && assetById(variants.light) && !runtimeFlags.coarsePointer) return;
   const url = panoramaSourceFor(asset);
-  if (url && !earlyPictures.has(url)) earlyPictures.set(url, loadPanoramaPicture(url));
+  if (url && !earlyImages.has(url)) earlyImages.set(url, loadPanoramaImage(url));
 }
 
 function loadTexture(url: string): Promise<Texture> {
   const THREE = core.THREE;
   if (!THREE) return Promise.reject(new Error('Could not load panorama image.'));
-  const early = earlyPictures.get(url);
-  earlyPictures.delete(url);
-  const picture = early ? early.catch(() => loadPanoramaPicture(url)) : loadPanoramaPicture(url);
-  return picture.then((loaded) => {
+  const early = earlyImages.get(url);
+  earlyImages.delete(url);
+  const image = early ? early.catch(() => loadPanoramaImage(url)) : loadPanoramaImage(url);
+  return image.then((loaded) => {
     performance.mark(`orivex:picture-loaded ${url}`);
     const texture = new THREE.Texture(loaded);
-    if (typeof ImageBitmap !== 'undefined' && loaded instanceof ImageBitmap) {
-      texture.flipY = false;
-      texture.addEventListener('dispose', () => loaded.close());
-    }
     texture.needsUpdate = true;
     return texture;
   });

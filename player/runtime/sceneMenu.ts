@@ -53,6 +53,7 @@ function scrollArrows(row: HTMLElement, prev: HTMLElement, next: HTMLElement): v
 }
 
 let updateArrows: () => void = () => {};
+let rowObserver: ResizeObserver | null = null;
 
 export function renderSceneMenu(): void {
   const list = byId('sceneMenuList');
@@ -128,7 +129,9 @@ export function renderSceneMenu(): void {
   list.append(scroller);
   updateArrows = () => scrollArrows(row, prev, next);
   row.addEventListener('scroll', updateArrows, { passive: true });
-  if (typeof ResizeObserver === 'function') new ResizeObserver(() => updateArrows()).observe(row);
+  rowObserver?.disconnect();
+  rowObserver = typeof ResizeObserver === 'function' ? new ResizeObserver(() => updateArrows()) : null;
+  rowObserver?.observe(row);
   nextFrame(updateArrows);
 }
 
