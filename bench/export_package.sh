@@ -6,7 +6,7 @@
 # files are) making up 5/6 of the size, the rest compressible text (glTF
 # models, the page, the project file, a plug-in script).
 # The export copies the media from their source files (sourcePath), as the
-# editor does. Three timings, best of three runs each:
+# editor does. Three timings:
 #   export      the whole command without the archive (copying the package)
 #   export+zip  the whole command with createZip
 #   zip -6 -r   Info-ZIP on the written package folder
@@ -72,33 +72,40 @@ for create_zip in (False, True):
     with open(os.path.join(work, f"request-{'zip' if create_zip else 'plain'}.json"), "w") as f:
         json.dump({"request": request}, f)
 PY
-run_export() {
-  "$binary" invoke export_project_package "$(cat "$work/request-$1.json")" > /dev/null
-}
-best() {  # command... -> best wall time of three runs in seconds
-  best=""
-  for i in 1 2 3; do
-    start=$(date +%s.%N)
-    "$@"
-    end=$(date +%s.%N)
-    t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
-    best=$(awk -v a="$t" -v b="${best:-$t}" 'BEGIN { print (a < b ? a : b) }')
-  done
-  echo "$best"
-}
-zip_folder() {
-  rm -f "$work/info-zip.zip"
-  (cd "$work/Bench Tour" && zip -6 -r -q "$work/info-zip.zip" .)
-}
-plain=$(best run_export plain)
-with_zip=$(best run_export zip)
-info_zip=$(best zip_folder)
-archive=$(awk -v a="$with_zip" -v b="$plain" 'BEGIN { printf "%.3f", a - b }')
-echo "package: $(du -sm "$work/Bench Tour" | cut -f1) MB in $(find "$work/Bench Tour" -type f | wc -l) files"
-echo "export without archive: ${plain} s"
-echo "export with archive:    ${with_zip} s"
-echo "archive step alone:     ${archive} s"
-echo "zip -6 -r:              ${info_zip} s"
-echo "ratio export+zip / zip -6 -r:     $(awk -v a="$with_zip" -v b="$info_zip" 'BEGIN { printf "%.2f", a / b }')"
-echo "ratio archive step / zip -6 -r:   $(awk -v a="$archive" -v b="$info_zip" 'BEGIN { printf "%.2f", a / b }')"
-ls -l "$work/Bench Tour.zip" "$work/info-zip.zip" | awk '{print $5, $9, $10}'
+# Runs are interleaved (export, export+zip, zip, three times over) so that a
+# change of machine load hits all three alike; the best wall time of each is
+# kept, with the CPU seconds (user + system) of that run.
+python3 - "$binary" "$work" <<'PY'
+import os, resource, subprocess, sys, time
+binary, work = sys.argv[1], sys.argv[2]
+package = os.path.join(work, "Bench Tour")
+def export(kind):
+    with open(os.path.join(work, f"request-{kind}.json")) as f:
+        subprocess.run([binary, "invoke", "export_project_package", f.read()], check=True, stdout=subprocess.DEVNULL)
+def info_zip():
+    target = os.path.join(work, "info-zip.zip")
+    if os.path.exists(target):
+        os.remove(target)
+    subprocess.run(["zip", "-6", "-r", "-q", target, "."], cwd=package, check=True)
+runs = {"export": lambda: export("plain"), "export+zip": lambda: export("zip"), "zip -6 -r": info_zip}
+best = {}
+for _ in range(3):
+    for name, run in runs.items():
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        start = time.monotonic()
+        run()
+        wall = time.monotonic() - start
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+        if name not in best or wall < best[name][0]:
+            best[name] = (wall, cpu)
+files = sum(len(f) for _, _, f in os.walk(package))
+size = sum(os.path.getsize(os.path.join(r, n)) for r, _, f in os.walk(package) for n in f)
+print(f"package: {size / 1048576:.0f} MB in {files} files; load average {os.getloadavg()[0]:.1f}")
+for name, (wall, cpu) in best.items():
+    print(f"{name:<12} {wall:8.2f} s wall {cpu:8.2f} s CPU")
+archive = best["export+zip"][0] - best["export"][0]
+print(f"archive step alone (export+zip - export): {archive:.2f} s")
+print(f"ratio export+zip / zip -6 -r: {best['export+zip'][0] / best['zip -6 -r'][0]:.2f}")
+print(f"ratio archive step / zip -6 -r: {archive / best['zip -6 -r'][0]:.2f}")
+PY
