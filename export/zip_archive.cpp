@@ -184,8 +184,9 @@ Status writePackageArchive(const fs::path& packageDir, const fs::path& archivePa
       return archiveError(archive.get());
     }
     const auto entry = static_cast<zip_uint64_t>(index);
-    if (zip_set_file_compression(archive.get(), entry, ZIP_CM_DEFLATE, 6) != 0 ||
-        zip_file_set_dostime(archive.get(), entry, kDosTime, kDosDate, 0) != 0 ||
+    // The method comes from the source (Deflate, level 6, done by the deflater);
+    // setting it again here would make libzip inflate and deflate every entry anew.
+    if (zip_file_set_dostime(archive.get(), entry, kDosTime, kDosDate, 0) != 0 ||
         zip_file_set_external_attributes(archive.get(), entry, 0, ZIP_OPSYS_UNIX, kUnixRegularFile0644) != 0) {
       return archiveError(archive.get());
     }

@@ -1,6 +1,10 @@
 #include <algorithm>
 #include <charconv>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -144,6 +148,9 @@ int runInvoke(int argc, char** argv) {
   }
 }
 
+// Write end of the pipe the stop-signal handler of `serve` writes to.
+int gStopSignalWrite = -1;
+
 // `serve DIR [--port N]`: serves DIR with the preview server on 127.0.0.1
 // (port N, or one the system picks), prints the address as the first line of
 // standard output and serves until SIGINT or SIGTERM. Exit 0 when stopped,
@@ -169,21 +176,30 @@ int runServe(int argc, char** argv) {
     std::cerr << "Not a folder: " << argv[2] << "\n";
     return 1;
   }
-  // The stop signals are blocked before the server starts its threads, so
-  // that every thread inherits the mask and only sigwait below receives them.
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGINT);
-  sigaddset(&stop, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  // SIGINT and SIGTERM are caught, not waited for with sigwait: libraries
+  // linked into the program start threads of their own that do not block them.
+  int stopPipe[2];
+  if (pipe2(stopPipe, O_CLOEXEC) != 0) {
+    std::cerr << "Could not prepare for the stop signals\n";
+    return 1;
+  }
+  gStopSignalWrite = stopPipe[1];
+  struct sigaction onStop {};
+  onStop.sa_handler = [](int) {
+    const char stop = 1;
+    [[maybe_unused]] const ssize_t written = write(gStopSignalWrite, &stop, 1);
+  };
+  sigemptyset(&onStop.sa_mask);
+  sigaction(SIGINT, &onStop, nullptr);
+  sigaction(SIGTERM, &onStop, nullptr);
   auto server = orivex::preview::PreviewServer::start(root, static_cast<std::uint16_t>(port));
   if (!server) {
     std::cerr << server.error().displayText() << "\n";
     return 1;
   }
   std::cout << server.value()->address() << std::endl;
-  int received = 0;
-  while (sigwait(&stop, &received) != 0) {
+  char stop = 0;
+  while (read(stopPipe[0], &stop, 1) < 0 && errno == EINTR) {
   }
   return 0;
 }
