@@ -11,6 +11,7 @@ import { chromium, type BrowserContext } from 'playwright-core';
 import { createTourDocument, type Hotspot, type TourDocument, type TourScene } from '../document/index.ts';
 import { createStandaloneTourPlayer, type StandalonePlayerOptions } from '../player/generator/index.ts';
 import { jpegDataUrl, makeEquirectJpeg } from './playerPictures.ts';
+import { CHROMIUM_FLAGS, CHROMIUM_PATH } from './chromium.ts';
 
 export const ROOT = resolve(import.meta.dirname, '..');
 
@@ -175,18 +176,6 @@ export async function serveFolder(dir: string): Promise<RunningServer> {
   };
 }
 
-export const CHROMIUM_ARGS = [
-  '--use-angle=swiftshader',
-  '--enable-unsafe-swiftshader',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
-
 export interface Browser {
   context: BrowserContext;
   close: () => Promise<void>;
@@ -196,9 +185,9 @@ export interface Browser {
 export async function launchChromium(viewport = { width: 1280, height: 720 }, extraArgs: string[] = []): Promise<Browser> {
   const profile = mkdtempSync(join(tmpdir(), 'orivex-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+    executablePath: CHROMIUM_PATH,
     headless: true,
-    args: [...CHROMIUM_ARGS, ...extraArgs],
+    args: [...CHROMIUM_FLAGS, ...extraArgs],
     viewport,
   });
   return {
