@@ -12,7 +12,7 @@ PACKAGES="
   libsodium-dev libcurl4-openssl-dev minisign
   libsecret-1-dev libsecret-tools gnome-keyring dbus-x11
   libgtest-dev libgmock-dev libicu-dev
-  chromium nodejs npm python3
+  chromium fonts-dejavu-core nodejs npm python3
 "
 
 missing=""
