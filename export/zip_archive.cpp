@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "export/parallel_deflate.h"
-#include "store/utf8.h"
+#include "host/utf8.h"
 
 namespace orivex::exporter {
 
@@ -106,7 +106,7 @@ fs::path archivePathFor(const fs::path& packageDir) {
     named = named.parent_path();
   }
   const std::string name = named.has_relative_path() ? named.filename().string() : std::string();
-  if (name.empty() || name == ".." || name == "." || !store::utf8::isValid(name)) return packageDir / "tour.zip";
+  if (name.empty() || name == ".." || name == "." || !utf8::isValid(name)) return packageDir / "tour.zip";
   return named.parent_path() / (name + ".zip");
 }
 
@@ -177,7 +177,7 @@ Status writePackageArchive(const fs::path& packageDir, const fs::path& archivePa
       zip_error_fini(&error);
       return failure;
     }
-    const zip_flags_t encoding = store::utf8::isValid(name) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
+    const zip_flags_t encoding = utf8::isValid(name) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
     const zip_int64_t index = zip_file_add(archive.get(), name.c_str(), source, encoding);
     if (index < 0) {
       zip_source_free(source);

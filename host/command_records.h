@@ -8,6 +8,7 @@
 
 #include "host/command_args.h"
 #include "host/json.h"
+#include "host/utf8.h"
 
 // The request and result records of the command table. Field names are the
 // camelCase keys the page sends and receives.
@@ -100,8 +101,5 @@ struct ExportResult {
 // The platform's text of a path for a result record; bytes that are not valid
 // UTF-8 become U+FFFD replacement characters.
 std::string pathText(const std::filesystem::path& path);
-
-// Replaces every invalid UTF-8 sequence in text with U+FFFD.
-std::string toValidUtf8(std::string_view text);
 
 }  // namespace orivex

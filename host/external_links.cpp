@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/build_settings.h"
-#include "store/utf8.h"
+#include "host/utf8.h"
 
 namespace orivex {
 
@@ -33,9 +33,9 @@ bool followsGeneralRule(std::string_view address) {
   if (address.size() > kMaxAddressBytes) return false;
   std::size_t index = 0;
   while (index < address.size()) {
-    const std::optional<char32_t> c = store::utf8::decodeAt(address, index);
+    const std::optional<char32_t> c = utf8::decodeAt(address, index);
     if (!c) return false;  // not text at all
-    if (store::utf8::isWhiteSpace(*c) || isControl(*c)) return false;
+    if (utf8::isWhiteSpace(*c) || isControl(*c)) return false;
     if (*c < 0x80 && std::string_view("\"<>\\^`{|}").find(static_cast<char>(*c)) != std::string_view::npos) {
       return false;
     }

@@ -7,7 +7,7 @@
 #include <sys/mman.h>
 #endif
 
-#include "host/command_records.h"
+#include "host/utf8.h"
 
 namespace orivex {
 
@@ -220,7 +220,7 @@ class FastParser {
     bool hasNonAscii = false;
     while (pos_ < text_.size()) {
       const unsigned char c = static_cast<unsigned char>(text_[pos_++]);
-      if (c == '"') return !hasNonAscii || toValidUtf8(out) == out;
+      if (c == '"') return !hasNonAscii || utf8::isValid(out);
       if (c < 0x20) return false;
       if (c != '\\') {
         hasNonAscii |= c >= 0x80;

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "store/utf8.h"
+#include "host/utf8.h"
 
 namespace orivex::preview {
 
@@ -64,9 +64,9 @@ std::optional<RequestLine> parseRequestLine(std::string_view line) {
   std::size_t wordStart = std::string_view::npos;
   while (index < line.size()) {
     const std::size_t start = index;
-    const std::optional<char32_t> c = store::utf8::decodeAt(line, index);
+    const std::optional<char32_t> c = utf8::decodeAt(line, index);
     if (!c) return std::nullopt;
-    const bool space = store::utf8::isWhiteSpace(*c);
+    const bool space = utf8::isWhiteSpace(*c);
     if (!space && wordStart == std::string_view::npos) wordStart = start;
     if (space && wordStart != std::string_view::npos) {
       if (wordCount < words.size()) words[wordCount] = line.substr(wordStart, start - wordStart);
@@ -88,7 +88,7 @@ std::optional<RequestLine> parseRequestLine(std::string_view line) {
 std::optional<fs::path> targetToRelativePath(std::string_view target) {
   target = target.substr(0, target.find_first_of("?#"));
   std::optional<std::string> decoded = percentDecode(target);
-  if (!decoded || !store::utf8::isValid(*decoded)) return std::nullopt;
+  if (!decoded || !utf8::isValid(*decoded)) return std::nullopt;
   // A NUL byte would silently cut the path short in every system call.
   if (decoded->find('\0') != std::string::npos) return std::nullopt;
 
@@ -152,7 +152,7 @@ std::string_view mimeTypeFor(const fs::path& file) {
   };
   static constexpr std::string_view kDefault = "application/octet-stream";
   std::string extension = file.extension().string();
-  if (extension.size() < 2 || !store::utf8::isValid(extension)) return kDefault;
+  if (extension.size() < 2 || !utf8::isValid(extension)) return kDefault;
   extension.erase(0, 1);
   for (char& c : extension) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

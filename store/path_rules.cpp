@@ -1,7 +1,7 @@
 #include "store/path_rules.h"
 
 #include "host/command_records.h"
-#include "store/utf8.h"
+#include "host/utf8.h"
 
 namespace orivex::store {
 

@@ -3,7 +3,7 @@
 #include "host/readable_folders.h"
 #include "store/file_io.h"
 #include "store/path_rules.h"
-#include "store/utf8.h"
+#include "host/utf8.h"
 
 namespace orivex::store {
 

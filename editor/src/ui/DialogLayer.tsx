@@ -1,9 +1,23 @@
-import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { AlertTriangle, HelpCircle, Info, Trash2 } from 'lucide-react';
 import type { DialogQueue, DialogRequest } from '../session/dialogs.ts';
 import { promptValue } from '../session/dialogs.ts';
 
 const ICONS = { warning: AlertTriangle, question: HelpCircle, info: Info, danger: Trash2 };
+
+/** Calls onEscape for an Escape key press before anything else on the page sees it. */
+export function useEscapeKey(onEscape: (event: KeyboardEvent) => void) {
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') {
+        event.stopPropagation();
+        onEscape(event);
+      }
+    };
+    window.addEventListener('keydown', onKey, true);
+    return () => window.removeEventListener('keydown', onKey, true);
+  }, [onEscape]);
+}
 
 /** Renders the session's open question as a modal dialog. */
 export function DialogLayer({ queue }: { queue: DialogQueue }) {
@@ -36,17 +50,15 @@ function ModalDialog({ request, queue }: { request: DialogRequest; queue: Dialog
     else focusRef.current?.focus();
   }, [prompt]);
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') {
+  useEscapeKey(
+    useCallback(
+      (event: KeyboardEvent) => {
         event.preventDefault();
-        event.stopPropagation();
         queue.cancel();
-      }
-    };
-    window.addEventListener('keydown', onKey, true);
-    return () => window.removeEventListener('keydown', onKey, true);
-  }, [queue]);
+      },
+      [queue],
+    ),
+  );
 
   const choose = (id: string) => {
     const isConfirm = id !== request.cancelId;
@@ -104,21 +116,24 @@ function ModalDialog({ request, queue }: { request: DialogRequest; queue: Dialog
   );
 }
 
-/** A modal text dialog (What's new, Third-party notices). */
-export function TextDialog({ title, icon, onClose, children }: { title: string; icon: React.ReactNode; onClose: () => void; children: React.ReactNode }) {
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') {
-        event.stopPropagation();
-        onClose();
-      }
-    };
-    window.addEventListener('keydown', onKey, true);
-    return () => window.removeEventListener('keydown', onKey, true);
-  }, [onClose]);
+/** A modal dialog with a title and a Close button (What's new, Third-party notices, shortcuts). */
+export function TextDialog({
+  title,
+  icon,
+  onClose,
+  wide = true,
+  children,
+}: {
+  title: string;
+  icon: React.ReactNode;
+  onClose: () => void;
+  wide?: boolean;
+  children: React.ReactNode;
+}) {
+  useEscapeKey(onClose);
   return (
     <div className="modal-backdrop" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
-      <div className="modal modal-wide" role="dialog" aria-modal="true" aria-label={title}>
+      <div className={wide ? 'modal modal-wide' : 'modal'} role="dialog" aria-modal="true" aria-label={title}>
         <div className="modal-head">
           <span className="modal-icon">{icon}</span>
           <h2>{title}</h2>

@@ -1,5 +1,5 @@
-import { useEffect } from 'react';
 import { Keyboard } from 'lucide-react';
+import { TextDialog } from './DialogLayer.tsx';
 
 export const isApplePlatform = () => /Mac|iPhone|iPad/.test(navigator.platform || navigator.userAgent);
 
@@ -27,45 +27,22 @@ export function ShortcutsPanel({ onClose }: { onClose: () => void }) {
     [['Escape'], 'Cancel hotspot placement, or deselect the current hotspot'],
     [['?'], 'Show this shortcuts panel'],
   ];
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') {
-        e.stopPropagation();
-        onClose();
-      }
-    };
-    window.addEventListener('keydown', onKey, true);
-    return () => window.removeEventListener('keydown', onKey, true);
-  }, [onClose]);
   return (
-    <div className="modal-backdrop" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
-      <div className="modal" role="dialog" aria-modal="true" aria-label="Keyboard shortcuts">
-        <div className="modal-head">
-          <span className="modal-icon">
-            <Keyboard size={18} />
-          </span>
-          <h2>Keyboard shortcuts</h2>
-        </div>
-        <table className="shortcut-table">
-          <tbody>
-            {rows.map(([keys, text]) => (
-              <tr key={text}>
-                <td>
-                  {keys.map((k) => (
-                    <kbd key={k}>{k}</kbd>
-                  ))}
-                </td>
-                <td>{text}</td>
-              </tr>
-            ))}
-          </tbody>
-        </table>
-        <div className="modal-actions">
-          <button type="button" className="btn" onClick={onClose} autoFocus>
-            Close
-          </button>
-        </div>
-      </div>
-    </div>
+    <TextDialog title="Keyboard shortcuts" icon={<Keyboard size={18} />} onClose={onClose} wide={false}>
+      <table className="shortcut-table">
+        <tbody>
+          {rows.map(([keys, text]) => (
+            <tr key={text}>
+              <td>
+                {keys.map((k) => (
+                  <kbd key={k}>{k}</kbd>
+                ))}
+              </td>
+              <td>{text}</td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    </TextDialog>
   );
 }

@@ -2,10 +2,11 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
-// UTF-8 reading for the store's name and path rules.
-namespace orivex::store::utf8 {
+// UTF-8 reading for the name, path and address rules.
+namespace orivex::utf8 {
 
 // Decodes the valid (shortest-form, non-surrogate) UTF-8 sequence at
 // text[index] and advances index past it; nothing, index unchanged, otherwise.
@@ -20,4 +21,11 @@ constexpr bool isWhiteSpace(char32_t c) {
          c == 0x3000;
 }
 
-}  // namespace orivex::store::utf8
+}  // namespace orivex::utf8
+
+namespace orivex {
+
+// Replaces every invalid UTF-8 sequence in text with U+FFFD, one per byte that starts no valid sequence.
+std::string toValidUtf8(std::string_view text);
+
+}  // namespace orivex

@@ -1,6 +1,6 @@
-#include "store/utf8.h"
+#include "host/utf8.h"
 
-namespace orivex::store::utf8 {
+namespace orivex::utf8 {
 
 std::optional<char32_t> decodeAt(std::string_view text, std::size_t& index) {
   if (index >= text.size()) return std::nullopt;
@@ -52,4 +52,25 @@ bool isValid(std::string_view text) {
   return true;
 }
 
-}  // namespace orivex::store::utf8
+}  // namespace orivex::utf8
+
+namespace orivex {
+
+std::string toValidUtf8(std::string_view text) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(text.size());
+  std::size_t index = 0;
+  while (index < text.size()) {
+    const std::size_t start = index;
+    if (utf8::decodeAt(text, index)) {
+      out.append(text.substr(start, index - start));
+    } else {
+      out.append(kReplacement);
+      ++index;
+    }
+  }
+  return out;
+}
+
+}  // namespace orivex
