@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/command_error.h"
-#include "host/command_records.h"
+#include "core/command_error.h"
+#include "core/command_records.h"
 
 // The export package: a folder with the player page, the project file, the
 // media and the plug-in files, and on request a ZIP archive of that folder.

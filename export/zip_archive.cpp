@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "export/parallel_deflate.h"
-#include "host/utf8.h"
+#include "core/utf8.h"
 
 namespace orivex::exporter {
 

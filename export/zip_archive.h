@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/command_error.h"
+#include "core/command_error.h"
 
 // The ZIP archive of an export package.
 namespace orivex::exporter {

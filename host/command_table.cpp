@@ -1,6 +1,6 @@
 #include "host/command_table.h"
 
-#include "host/command_records.h"
+#include "core/command_records.h"
 
 #include <exception>
 

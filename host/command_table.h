@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/command_args.h"
-#include "host/command_error.h"
-#include "host/json.h"
+#include "core/command_args.h"
+#include "core/command_error.h"
+#include "core/json.h"
 
 namespace orivex {
 

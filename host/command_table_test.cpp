@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/command_records.h"
+#include "core/command_records.h"
 #include "host/commands.h"
 
 namespace orivex {

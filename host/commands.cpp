@@ -1,7 +1,7 @@
 #include "host/commands.h"
 
-#include "host/app_identity.h"
-#include "host/command_records.h"
+#include "core/app_identity.h"
+#include "core/command_records.h"
 #include "export/package_writer.h"
 #include "host/external_links.h"
 #include "platform/known_folders.h"

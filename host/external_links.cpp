@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/build_settings.h"
-#include "host/utf8.h"
+#include "core/utf8.h"
 
 namespace orivex {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/command_error.h"
+#include "core/command_error.h"
 
 // Opening addresses outside the application, in the user's default browser or
 // mail program, for a short allow-list of addresses only.

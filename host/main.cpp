@@ -19,10 +19,10 @@
 #include <unistd.h>
 #endif
 
-#include "host/app_identity.h"
+#include "core/app_identity.h"
 #include "host/commands.h"
 #include "preview/preview_server.h"
-#include "host/json_reader.h"
+#include "core/json_reader.h"
 #include "host/shell/desktop_shell.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/utf8.h"
+#include "core/utf8.h"
 
 namespace orivex::preview {
 

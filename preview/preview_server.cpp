@@ -17,6 +17,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/file_descriptor.h"
 #include "preview/http_request.h"
 
 namespace orivex::preview {
@@ -152,18 +153,16 @@ void answer(int socket, const std::filesystem::path& root) {
   if (std::optional<std::filesystem::path> relative = targetToRelativePath(request->target)) {
     file = resolveServedFile(root, *relative);
   }
-  const int fd = file ? open(file->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
+  FileDescriptor fd(file ? open(file->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK) : -1);
   struct stat status {};
-  if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    if (fd >= 0) close(fd);
+  if (!fd.valid() || fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     answerText(socket, 404, kNotFoundBody, withBody);
     return;
   }
   const auto size = static_cast<std::uint64_t>(status.st_size);
   if (sendAll(socket, responseHead(200, mimeTypeFor(*file), size), withBody && size > 0) && withBody) {
-    sendFile(socket, fd, size);
+    sendFile(socket, fd.get(), size);
   }
-  close(fd);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "host/command_error.h"
+#include "core/command_error.h"
 
 namespace orivex::preview {
 

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <system_error>
 
-#include "host/app_identity.h"
-#include "host/command_records.h"
+#include "core/app_identity.h"
+#include "core/command_records.h"
 #include "preview/preview_server.h"
 
 namespace orivex::preview {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/command_error.h"
+#include "core/command_error.h"
 
 // The private preview folder and the one preview server of the process.
 namespace orivex::preview {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/command_error.h"
+#include "core/command_error.h"
 
 // Base64 with the standard alphabet of RFC 4648 and "=" padding.
 namespace orivex::store {

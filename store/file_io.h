@@ -5,7 +5,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "host/command_error.h"
+#include "core/command_error.h"
 
 // File reads and writes of the store. Every failure is a Filesystem error
 // carrying the system's description of it.

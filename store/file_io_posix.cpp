@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 
+#include "core/file_descriptor.h"
 #include "store/file_io.h"
 
 namespace orivex::store {
@@ -20,27 +21,7 @@ bool hasNul(const std::filesystem::path& path) { return path.native().find('\0')
 
 CommandError nulError() { return filesystemError(std::make_error_code(std::errc::invalid_argument)); }
 
-// Closes a descriptor when it goes out of scope unless released.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now and reports the error close() found (a delayed write failure).
-  std::error_code close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? std::error_code{} : lastError();
-  }
-
- private:
-  int fd_;
-};
+using Descriptor = FileDescriptor;
 
 std::error_code writeAll(int fd, std::string_view bytes) {
   const char* data = bytes.data();

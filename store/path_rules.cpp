@@ -1,7 +1,7 @@
 #include "store/path_rules.h"
 
-#include "host/command_records.h"
-#include "host/utf8.h"
+#include "core/command_records.h"
+#include "core/utf8.h"
 
 namespace orivex::store {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/command_error.h"
+#include "core/command_error.h"
 
 // The rules that every command applies to paths and names coming from the page.
 namespace orivex::store {

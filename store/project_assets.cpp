@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "host/readable_folders.h"
+#include "core/readable_folders.h"
 #include "store/base64.h"
 #include "store/file_io.h"
 #include "store/path_rules.h"

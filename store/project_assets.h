@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "host/command_error.h"
-#include "host/command_records.h"
+#include "core/command_error.h"
+#include "core/command_records.h"
 
 // Media files in a project's assets/ folder.
 namespace orivex::store {

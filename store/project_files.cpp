@@ -1,9 +1,9 @@
 #include "store/project_files.h"
 
-#include "host/readable_folders.h"
+#include "core/readable_folders.h"
 #include "store/file_io.h"
 #include "store/path_rules.h"
-#include "host/utf8.h"
+#include "core/utf8.h"
 
 namespace orivex::store {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "host/command_error.h"
-#include "host/command_records.h"
+#include "core/command_error.h"
+#include "core/command_records.h"
 
 // Project files and their recovery snapshots. The contents are opaque text.
 // Saving or loading adds the project folder to the folders the web view may

@@ -5,7 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "host/readable_folders.h"
+#include "core/readable_folders.h"
 #include "store/test_support.h"
 
 namespace orivex::store {

@@ -5,7 +5,7 @@
 
 #include "store/file_io.h"
 #include "store/path_rules.h"
-#include "host/utf8.h"
+#include "core/utf8.h"
 
 namespace orivex::store {
 

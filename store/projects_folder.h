@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/command_error.h"
-#include "host/command_records.h"
+#include "core/command_error.h"
+#include "core/command_records.h"
 
 // The managed Projects folder (<Documents>/Orivex Studio/Projects) and the
 // project folders in it. Nothing is kept in memory; every call reads the disk.

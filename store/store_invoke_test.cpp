@@ -6,7 +6,7 @@
 #include <random>
 #include <thread>
 
-#include "host/json.h"
+#include "core/json.h"
 #include "store/base64.h"
 #include "store/test_support.h"
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <optional>
 
-#include "host/app_identity.h"
+#include "core/app_identity.h"
 #include "host/build_settings.h"
 #include "platform/known_folders.h"
 #include "platform/process.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "host/command_records.h"
+#include "core/command_records.h"
 #include "platform/credential_store.h"
 #include "platform/process.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/command_table.h"
-#include "host/json.h"
+#include "core/json.h"
 #include "host/update/update_installer.h"
 
 // The native end of the page bridge. The page's window.orivexHost sends one JSON message per call,

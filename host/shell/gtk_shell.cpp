@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/app_identity.h"
-#include "host/readable_folders.h"
+#include "core/app_identity.h"
+#include "core/readable_folders.h"
 #include "host/shell/app_addresses.h"
 #include "host/shell/bridge_script.h"
 #include "host/shell/desktop_shell.h"

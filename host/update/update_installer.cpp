@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "host/app_identity.h"
+#include "core/app_identity.h"
 #include "host/update/minisign.h"
 
 namespace orivex::update {

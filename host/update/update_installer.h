@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "host/json.h"
+#include "core/json.h"
 #include "host/shell/expected.h"
 
 // The update installer: reads the signed update feed, downloads a newer executable, checks its minisign

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/command_args.h"
-#include "host/json.h"
-#include "host/utf8.h"
+#include "core/command_args.h"
+#include "core/json.h"
+#include "core/utf8.h"
 
 // The request and result records of the command table. Field names are the
 // camelCase keys the page sends and receives.

@@ -1,4 +1,4 @@
-#include "host/command_error.h"
+#include "core/command_error.h"
 
 namespace orivex {
 

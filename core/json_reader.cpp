@@ -1,4 +1,4 @@
-#include "host/json_reader.h"
+#include "core/json_reader.h"
 
 #include <cstdint>
 #include <string>
@@ -7,7 +7,7 @@
 #include <sys/mman.h>
 #endif
 
-#include "host/utf8.h"
+#include "core/utf8.h"
 
 namespace orivex {
 

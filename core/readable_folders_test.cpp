@@ -1,4 +1,4 @@
-#include "host/readable_folders.h"
+#include "core/readable_folders.h"
 
 #include <gtest/gtest.h>
 

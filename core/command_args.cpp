@@ -1,4 +1,4 @@
-#include "host/command_args.h"
+#include "core/command_args.h"
 
 namespace orivex {
 

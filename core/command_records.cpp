@@ -1,4 +1,4 @@
-#include "host/command_records.h"
+#include "core/command_records.h"
 
 namespace orivex {
 
