@@ -205,7 +205,7 @@ describe('editor session with the host', () => {
     const doc = createTourDocument('Secret');
     const text = JSON.stringify({ ...doc, aiBot: { ...doc.aiBot, apiKey: 'sk-live-123' }, publish: { server: 'https://t', tourId: 't1', ownerKey: 'owner-9' } }, null, 2);
     host.files.set(path, text);
-    const loaded = await session.loadProjectFile(path);
+    const { document: loaded } = await session.loadProjectFile(path);
     expect(loaded.aiBot.apiKey).toBe('');
     expect(loaded.publish).not.toHaveProperty('ownerKey');
     expect(host.secrets.get(`${AI_KEY_SERVICE}|${doc.id}`)).toBe('sk-live-123');
@@ -356,6 +356,42 @@ describe('editor session in a plain browser', () => {
     expect(next.getState().status).toBe('Resumed Été 2025 — Lobby');
     expect(storage.getItem(`${BROWSER_RECOVERY_PREFIX}t-2025-lobby.json`)).toBeNull();
     session.dispose();
+    next.dispose();
+  });
+});
+
+describe('answering "Recover unsaved changes?"', () => {
+  const root = '/home/author/Documents/Orivex Studio/Projects';
+  const path = `${root}/Tour/project.json`;
+  const recovery = `${root}/Tour/project.recovery.json`;
+
+  // Escape and a click beside the dialog both answer with the dialog's cancel answer.
+  it.each([
+    ['Escape or a click beside it', (s: EditorSession) => s.dialogs.cancel(), 'Tour', true],
+    ['Discard', (s: EditorSession) => s.dialogs.answer({ id: 'discard' }), 'Tour', false],
+    ['Restore changes', (s: EditorSession) => s.dialogs.answer({ id: 'restore' }), 'Tour edited', true],
+  ])('%s', async (_way, answer, openName, snapshotKept) => {
+    const host = fakeHost();
+    host.files.set(path, projectText('Tour', '2026-01-01T00:00:00.000Z'));
+    host.files.set(recovery, projectText('Tour edited', '2026-01-02T00:00:00.000Z'));
+    const session = new EditorSession({ host, storage: new MemoryStorage() });
+    const started = session.start();
+    await nextDialog(session);
+    answer(session);
+    await started;
+    expect(session.getState().document.name).toBe(openName);
+    expect(host.files.has(recovery)).toBe(snapshotKept);
+    session.dispose();
+
+    // What was kept is offered again at the next start.
+    const next = new EditorSession({ host, storage: new MemoryStorage() });
+    const restarted = next.start();
+    if (snapshotKept) {
+      expect((await nextDialog(next)).title).toBe('Recover unsaved changes?');
+      next.dialogs.answer({ id: 'discard' });
+    }
+    await restarted;
+    expect(host.files.has(recovery)).toBe(false);
     next.dispose();
   });
 });
