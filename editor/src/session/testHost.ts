@@ -118,6 +118,12 @@ export function fakeHost(): FakeHost {
           files.set(absolutePath, request.base64Contents);
           return { absolutePath, relativePath, sizeBytes: Math.floor((request.base64Contents.length * 3) / 4) } as T;
         }
+        case 'prepare_tour_preview_dir':
+          return '/home/author/.local/share/orivex-studio/preview' as T;
+        case 'start_tour_preview':
+          return 'http://127.0.0.1:47001/' as T;
+        case 'open_in_browser':
+          return null as T;
         case 'export_project_package': {
           const r = args.request as { projectFileName: string; assets: unknown[]; createZip?: boolean; destinationDir: string };
           files.set(`${r.destinationDir}/${r.projectFileName}`, JSON.stringify(args.request));
