@@ -8,7 +8,9 @@ import { recoveryPathFor, snapshotIsNewer } from './recovery.ts';
 import { suggestProjectName } from './names.ts';
 import { failureMessage, isDangerMessage, isToastMessage, toastLifetime } from './status.ts';
 import { attachAssetFiles } from './documentText.ts';
-import { AI_KEY_SERVICE } from './secrets.ts';
+import { AI_KEY_SERVICE, ownerKeyService } from './secrets.ts';
+import { buildExport } from '../export/workflow.ts';
+import { defaultExportOptions } from '../export/options.ts';
 import { BROWSER_PROJECT_KEY, BROWSER_RECOVERY_PREFIX, SAMPLE_PROJECT_PATH } from './constants.ts';
 
 /** Waits until the session asks a question (or fails after a while). */
@@ -393,5 +395,71 @@ describe('answering "Recover unsaved changes?"', () => {
     await restarted;
     expect(host.files.has(recovery)).toBe(false);
     next.dispose();
+  });
+});
+
+describe('keys the credential store refuses', { timeout: 60_000 }, () => {
+  const root = '/home/author/Documents/Orivex Studio/Projects';
+  const path = `${root}/Secret/project.json`;
+  const AI_NOTICE =
+    "Could not store the AI assistant's API key in the system's credential store; it is kept only until Orivex Studio closes and is not written to any file.";
+  const OWNER_NOTICE =
+    "Could not store the publishing owner key in the system's credential store; it is kept only until Orivex Studio closes and is not written to any file.";
+
+  it('stay in memory and out of every written file until the store accepts them; the author is told once', async () => {
+    const host = fakeHost();
+    host.pickedFolder = '/exports/secret';
+    host.credentialsUnavailable = 'The system credential store is not available';
+    const base = createTourDocument('Secret');
+    const text = JSON.stringify(
+      {
+        ...base,
+        assets: [{ id: 'pano', name: 'pano.jpg', kind: 'panorama', relativePath: 'assets/pano.jpg' }],
+        scenes: [{ id: 'scene-1', name: 'Lobby', areaId: base.areas[0].id, panoramaAssetId: 'pano', hotspots: [] }],
+        aiBot: { ...base.aiBot, enabled: true, apiKey: 'sk-live-123' },
+        publish: { server: 'https://tours.example', tourId: 't1', ownerKey: 'owner-9' },
+      },
+      null,
+      2,
+    );
+    host.files.set(path, text);
+    const session = new EditorSession({ host, storage: new MemoryStorage(), exitDelayMs: 0 });
+    // Every toast shown, also those gone by the time of a check.
+    const shown = new Map<number, string>();
+    session.subscribe(() => session.getState().toasts.forEach((t) => shown.set(t.id, t.text)));
+    const notices = () => [...shown.values()].filter((t) => t === AI_NOTICE || t === OWNER_NOTICE);
+
+    await session.openProject(path);
+    expect(notices()).toEqual([AI_NOTICE, OWNER_NOTICE]);
+    expect(host.files.get(path)).toBe(text);
+    await vi.waitFor(() => expect(session.validate()).toEqual([]));
+
+    // Edits, a snapshot, two saves and an export while the store stays unavailable.
+    session.commit({ ...session.getState().document, name: 'Secret 2' });
+    await session.writeSnapshot();
+    expect(await session.save()).toBe(true);
+    session.commit({ ...session.getState().document, name: 'Secret 3' });
+    expect(await session.save()).toBe(true);
+    await buildExport(session, { ...defaultExportOptions(), optimizeImages: false, createZip: false });
+    expect(session.getState().status).toMatch(/^Saved package/);
+    const exported = host.calls.filter((c) => c.command === 'export_project_package');
+    expect(exported).toHaveLength(1);
+    const written = [...host.calls.filter((c) => c.command === 'save_project_file'), ...exported].map((c) => JSON.stringify(c.args));
+    expect(written.length).toBeGreaterThan(3);
+    for (const file of written) {
+      expect(file).not.toContain('sk-live-123');
+      expect(file).not.toContain('owner-9');
+    }
+    expect(notices()).toEqual([AI_NOTICE, OWNER_NOTICE]);
+    expect(session.validate()).toEqual([]);
+
+    // The store comes back: the next save hands both keys over.
+    host.credentialsUnavailable = null;
+    session.commit({ ...session.getState().document, name: 'Secret 4' });
+    expect(await session.save()).toBe(true);
+    expect(host.secrets.get(`${AI_KEY_SERVICE}|${base.id}`)).toBe('sk-live-123');
+    expect(host.secrets.get(`${ownerKeyService('https://tours.example')}|t1`)).toBe('owner-9');
+    expect(host.files.get(path)).not.toContain('sk-live-123');
+    session.dispose();
   });
 });
