@@ -463,3 +463,59 @@ describe('keys the credential store refuses', { timeout: 60_000 }, () => {
     session.dispose();
   });
 });
+
+describe('closing the window while an export runs', { timeout: 60_000 }, () => {
+  const FINISHING = 'Finishing the running work before closing...';
+
+  it.each([
+    ['with no unsaved changes', false, null, 'close'],
+    ['Save and close', true, 'save', 'exit'],
+    ["Don't save", true, 'discard', 'exit'],
+  ])('%s: the export finishes first', async (_case, edited, answer, ending) => {
+    const host = fakeHost();
+    host.pickedFolder = '/exports/tour';
+    const path = `${host.projectsRoot}/Tour/project.json`;
+    host.files.set(
+      path,
+      projectText('Tour', '2026-01-01T00:00:00.000Z', {
+        assets: [{ id: 'pano', name: 'pano.jpg', kind: 'panorama', relativePath: 'assets/pano.jpg' }],
+        scenes: [{ id: 'scene-1', name: 'Lobby', panoramaAssetId: 'pano', hotspots: [] }],
+      }),
+    );
+    const session = new EditorSession({ host, storage: new MemoryStorage(), exitDelayMs: 0 });
+    await session.openProject(path);
+    if (edited) session.commit({ ...session.getState().document, name: 'Tour edited' });
+
+    const events: string[] = [];
+    const { exit } = host.process;
+    host.process.exit = async (code) => {
+      events.push('exit');
+      await exit(code);
+    };
+    const { close } = host.window;
+    host.window.close = async () => {
+      events.push('close');
+      await close();
+    };
+    const release = host.hold('export_project_package');
+    const exporting = buildExport(session, { ...defaultExportOptions(), optimizeImages: false, createZip: false }).then(() =>
+      events.push('export finished'),
+    );
+    await vi.waitFor(() => expect(host.calls.some((c) => c.command === 'export_project_package')).toBe(true), { timeout: 30_000 });
+
+    const closing = session.handleCloseRequest();
+    if (answer) {
+      await nextDialog(session);
+      session.dialogs.answer({ id: answer });
+    }
+    await vi.waitFor(() => expect(events.length > 0 || session.getState().status === FINISHING).toBe(true));
+    release();
+    await Promise.all([exporting, closing]);
+
+    expect(events).toEqual(['export finished', ending]);
+    const saved = JSON.parse(host.files.get(path)!);
+    expect(saved.name).toBe(edited ? 'Tour edited' : 'Tour');
+    if (answer === 'save') expect(session.getState().status).toBe(`Saved to ${path}`);
+    session.dispose();
+  });
+});
