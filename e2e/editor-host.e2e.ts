@@ -265,8 +265,10 @@ describe.skipIf(!available)('editor with the real host commands', () => {
     await waitStatus(page, `Could not use asset "logo.png": its path "${badPath}" is not a safe path inside the project folder, so it was left out.`);
     await page.screenshot({ path: join(screenshotDir, 'editor-host-unsafe-asset.png') });
     await page.click('nav button[title="Export"]');
+    await page.click('label:has-text("Also create a .zip") input');
     await page.click('button:has-text("Build export")');
     await waitStatus(page, /^Saved package /, 90_000);
+    expect((await status(page)).endsWith(` and ${exportDir}.zip`)).toBe(true);
     await page.click('button:has-text("Preview in browser")');
     await waitStatus(page, 'Opened the tour preview in your browser', 90_000);
     await page.close();
