@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { defaultAiBot, defaultGuidedTour, defaultViewer, defaultWelcomePage, normalizeTourDocument } from './index.ts';
+import { defaultAiBot, defaultGuidedTour, defaultViewer, defaultWelcomePage, normalizeTourDocument, repairTourDocument } from './index.ts';
 import { doc, nav, scene } from './test-fixtures.ts';
-import type { Hotspot, TextHotspot, TourDocument } from './types.ts';
+import type { Hotspot, TextHotspot, TourAsset, TourDocument } from './types.ts';
 
 function repairedHotspot(h: object): Record<string, unknown> {
   const d = normalizeTourDocument(doc([scene('s', [h as unknown as Hotspot])]));
@@ -65,5 +65,45 @@ describe('normalizeTourDocument', () => {
     expect(d.extraTop).toBe(3);
     expect(d.scenes[0].extraS).toBe(2);
     expect(d.scenes[0].hotspots[0].extraH).toBe(1);
+  });
+});
+
+describe('repair of asset paths', () => {
+  const asset = (id: string, relativePath: unknown): TourAsset =>
+    ({ id, name: `${id}.bin`, kind: 'image', relativePath }) as unknown as TourAsset;
+
+  it.each([
+    ['../../.ssh/id_ed25519'],
+    ['/home/author/.ssh/id_ed25519'],
+    ['C:/Windows/win.ini'],
+    ['assets\\..\\..\\secret'],
+    ['assets//pic.jpg'],
+    ['assets/../../../etc/passwd'],
+  ])('leaves out an asset whose path is %j and says so', (path) => {
+    const input = doc([scene('s')], { assets: [asset('pano', 'assets/pano.jpg'), asset('key', path)] });
+    const { document, problems } = repairTourDocument(input);
+    expect(document.assets.map((a) => a.id)).toEqual(['pano']);
+    expect(problems).toEqual([
+      `Could not use asset "key.bin": its path "${path}" is not a safe path inside the project folder, so it was left out.`,
+    ]);
+    expect(input.assets).toHaveLength(2);
+  });
+
+  it('names every left-out asset in one message, and keeps usable paths trimmed', () => {
+    const bad = Array.from({ length: 7 }, (_, i) => asset(`bad${i}`, `/abs/${i}`));
+    const input = doc([], { assets: [asset('ok', ' assets/ok.jpg '), asset('none', ''), ...bad, asset('num', 5)] });
+    const { document, problems } = repairTourDocument(input);
+    expect(document.assets.map((a) => [a.id, a.relativePath])).toEqual([
+      ['ok', 'assets/ok.jpg'],
+      ['none', ''],
+    ]);
+    expect(problems).toEqual([
+      'Could not use 8 assets whose paths are not safe paths inside the project folder, so they were left out: ' +
+        '"bad0.bin" (/abs/0), "bad1.bin" (/abs/1), "bad2.bin" (/abs/2), "bad3.bin" (/abs/3), "bad4.bin" (/abs/4), and 3 more.',
+    ]);
+  });
+
+  it('has nothing to say about a sound document', () => {
+    expect(repairTourDocument(doc([scene('s')])).problems).toEqual([]);
   });
 });

@@ -109,8 +109,17 @@ describe('editor in a plain browser', () => {
     const name = page.locator('.properties .prop-group').first().locator('input').first();
     await name.fill('E2E Tour renamed');
     await page.waitForTimeout(2600);
+    const recoveryQuestion = '.modal h2:has-text("Recover unsaved changes?")';
+    // Escape and a click beside the question decide nothing: the changes are offered again next time.
+    for (const dismiss of [() => page.keyboard.press('Escape'), () => page.mouse.click(8, 8)]) {
+      await page.reload();
+      await page.waitForSelector(recoveryQuestion);
+      await dismiss();
+      await page.waitForSelector(recoveryQuestion, { state: 'detached' });
+      expect(await page.textContent('[data-testid="document-title"]')).toBe('E2E Tour');
+    }
     await page.reload();
-    await page.waitForSelector('.modal h2:has-text("Recover unsaved changes?")');
+    await page.waitForSelector(recoveryQuestion);
     expect(await page.textContent('.modal-message')).toContain('changes to "E2E Tour" were saved');
     await page.click('.modal button:has-text("Restore changes")');
     await page.waitForFunction(() => document.querySelector('[data-testid="document-title"]')?.textContent === 'E2E Tour renamed *');

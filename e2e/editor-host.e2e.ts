@@ -10,7 +10,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { spawn, spawnSync } from 'node:child_process';
 import type { ChildProcess } from 'node:child_process';
 import { createInterface } from 'node:readline';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
@@ -248,5 +248,39 @@ describe.skipIf(!available)('editor with the real host commands', () => {
     expect(answer.status).toBe(200);
     expect(await answer.text()).toContain('<title>Host Tour edited</title>');
     await page.close();
+  });
+
+  it('a project naming a file outside its folder: the author is told, and no package or preview carries that file', async () => {
+    const secret = 'PRIVATE KEY THAT MUST STAY AT HOME';
+    mkdirSync(join(home, '.ssh'), { recursive: true });
+    writeFileSync(join(home, '.ssh', 'id_ed25519'), secret);
+    const projectFile = join(projectFolder(), 'project.json');
+    const project = JSON.parse(readFileSync(projectFile, 'utf8'));
+    const badPath = '../../../../.ssh/id_ed25519';
+    project.assets.push({ id: 'asset-image-key', name: 'logo.png', kind: 'image', relativePath: badPath });
+    project.theme.logoAssetId = 'asset-image-key';
+    writeFileSync(projectFile, JSON.stringify(project, null, 2));
+
+    const page = await openEditor();
+    await waitStatus(page, `Could not use asset "logo.png": its path "${badPath}" is not a safe path inside the project folder, so it was left out.`);
+    await page.screenshot({ path: join(screenshotDir, 'editor-host-unsafe-asset.png') });
+    await page.click('nav button[title="Export"]');
+    await page.click('label:has-text("Also create a .zip") input');
+    await page.click('button:has-text("Build export")');
+    await waitStatus(page, /^Saved package /, 90_000);
+    expect((await status(page)).endsWith(` and ${exportDir}.zip`)).toBe(true);
+    await page.click('button:has-text("Preview in browser")');
+    await waitStatus(page, 'Opened the tour preview in your browser', 90_000);
+    await page.close();
+
+    const carriers = [exportDir, previewFolder!].flatMap((folder) =>
+      readdirSync(folder, { recursive: true, withFileTypes: true })
+        .filter((entry) => entry.isFile())
+        .map((entry) => join(entry.parentPath, entry.name)),
+    );
+    expect(carriers.length).toBeGreaterThan(4);
+    for (const file of [...carriers, `${exportDir}.zip`]) expect(readFileSync(file).includes(secret)).toBe(false);
+    const zipped = spawnSync('unzip', ['-p', `${exportDir}.zip`], { encoding: 'latin1', maxBuffer: 1 << 30 }).stdout;
+    expect(zipped.includes(secret)).toBe(false);
   });
 });

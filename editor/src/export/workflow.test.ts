@@ -1,11 +1,12 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { createTourDocument } from '../model.ts';
+import { createTourDocument, serializeTourDocument } from '../model.ts';
 import type { TourDocument } from '../model.ts';
 import { EditorSession } from '../session/session.ts';
 import { fakeHost, MemoryStorage } from '../session/testHost.ts';
 import { SAMPLE_PROJECT_PATH } from '../session/constants.ts';
 import { defaultExportOptions } from './options.ts';
-import { buildExport } from './workflow.ts';
+import { buildExport, previewInBrowser } from './workflow.ts';
+import type { ExportPackageRequest } from '../session/commands.ts';
 
 /** A tour whose panorama is a stored file, so nothing needs painting. */
 function storedTour(): TourDocument {
@@ -78,5 +79,57 @@ describe('Build export with the host', { timeout: 60_000 }, () => {
     await buildExport(session, options);
     expect(session.getState().status).toBe('Fix project validation issues before exporting a package');
     expect(host.calls.some((c) => c.command === 'export_project_package')).toBe(false);
+  });
+});
+
+describe('a project whose asset paths reach outside its folder', { timeout: 60_000 }, () => {
+  let session: EditorSession;
+  afterEach(() => session.dispose());
+  const options = { ...defaultExportOptions(), optimizeImages: false, createZip: false };
+
+  it.each([
+    ['../../.ssh/id_ed25519'],
+    ['/home/author/.ssh/id_ed25519'],
+    ['C:/Users/author/.ssh/id_ed25519'],
+    ['assets\\..\\..\\.ssh\\id_ed25519'],
+    ['assets//../.ssh/id_ed25519'],
+  ])('%s: opening tells the author, and neither export nor preview hands that file to the host', async (badPath) => {
+    const host = fakeHost();
+    host.pickedFolder = '/exports/plant';
+    const path = '/p/Plant/project.json';
+    const tour = storedTour();
+    const stored = {
+      ...tour,
+      // The logo is not among the checked references, so the export goes ahead without it.
+      theme: { ...tour.theme, logoAssetId: 'asset-image-key' },
+      assets: [
+        ...tour.assets.map(({ filePath: _filePath, ...asset }) => asset),
+        { id: 'asset-image-key', name: 'logo.png', kind: 'image' as const, relativePath: badPath },
+      ],
+    };
+    host.files.set(path, serializeTourDocument(stored));
+    session = new EditorSession({ host, storage: new MemoryStorage() });
+
+    await session.openProject(path);
+    expect(session.getState().document.name).toBe('Plant Tour');
+    expect(session.getState().toasts.map((t) => t.text)).toContain(
+      `Could not use asset "logo.png": its path "${badPath}" is not a safe path inside the project folder, so it was left out.`,
+    );
+
+    await buildExport(session, options);
+    expect(session.getState().status).toMatch(/^Saved package plant-tour\.json/);
+    await previewInBrowser(session, options);
+    expect(session.getState().status).toBe('Opened the tour preview in your browser');
+
+    const packages = host.calls.filter((c) => c.command === 'export_project_package');
+    expect(packages.map((c) => (c.args.request as { destinationDir: string }).destinationDir)).toEqual([
+      '/exports/plant',
+      '/home/author/.local/share/orivex-studio/preview',
+    ]);
+    for (const call of packages) {
+      const request = call.args.request as ExportPackageRequest;
+      expect(request.assets.map((a) => a.sourcePath)).toEqual(['/p/Plant/assets/asset-panorama-1-Lobby.jpg']);
+      expect(JSON.stringify(request)).not.toContain('id_ed25519');
+    }
   });
 });

@@ -1,5 +1,5 @@
 import type { TourDocument } from '../model.ts';
-import { serializeTourDocument } from '../model.ts';
+import { isUnsafeAssetPath, serializeTourDocument } from '../model.ts';
 
 /** The text written to project files and recovery snapshots (no in-memory asset fields, no secrets). */
 export function serializeDocument(document: TourDocument, keepDataUrl = false): string {
@@ -18,7 +18,8 @@ export function folderOf(path: string): { folder: string; separator: string } {
 /**
  * Gives every stored asset of a loaded document its absolute file path and a loadable URL. The asset's
  * relative path is joined to the folder of the project file with that path's own separator, so the
- * result is valid on Windows and on Linux alike.
+ * result is valid on Windows and on Linux alike. A path that could leave the project folder is never
+ * joined (repair leaves such records out before this runs).
  */
 export function attachAssetFiles(
   document: TourDocument,
@@ -28,7 +29,7 @@ export function attachAssetFiles(
   const { folder, separator } = folderOf(projectPath);
   if (!Array.isArray(document.assets)) return document;
   const assets = document.assets.map((asset) => {
-    if (!asset || asset.objectUrl || asset.dataUrl || !asset.relativePath) return asset;
+    if (!asset || asset.objectUrl || asset.dataUrl || !asset.relativePath || isUnsafeAssetPath(asset.relativePath)) return asset;
     const filePath = `${folder}${separator}${asset.relativePath.split('/').join(separator)}`;
     return toUrl ? { ...asset, filePath, objectUrl: toUrl(filePath) } : { ...asset, filePath };
   });

@@ -26,37 +26,92 @@ export function credentialStoreFor(host: OrivexHostBridge | null): CredentialSto
   return host ? host.credentials : new MemoryCredentials();
 }
 
-/**
- * Puts the secrets found in a loaded document text into the credential store. The document itself
- * no longer carries them (the parser cleared them), so they never reach a saved file again. Answers
- * whether anything was found and whether the store refused.
- */
-export async function storeFoundSecrets(
-  document: TourDocument,
-  secrets: FoundSecrets,
-  store: CredentialStore,
-): Promise<{ found: boolean; failed: boolean }> {
-  let found = false;
-  let failed = false;
-  if (secrets.aiBotApiKey && secrets.aiBotApiKey.trim()) {
-    found = true;
-    try {
-      await store.set(AI_KEY_SERVICE, document.id, secrets.aiBotApiKey);
-    } catch {
-      failed = true;
-    }
-  }
-  if (secrets.publishOwnerKey) {
-    found = true;
-    const tourId = document.publish?.tourId;
-    try {
-      if (!tourId) throw new Error('No tour id');
-      await store.set(ownerKeyService(document.publish?.server), tourId, secrets.publishOwnerKey);
-    } catch {
-      failed = true;
-    }
-  }
-  return { found, failed };
+/** A key the credential store has not accepted yet, held in memory only. */
+interface UnstoredSecret {
+  service: string;
+  /** Empty when the key has no account to be stored under (an owner key without a tour id). */
+  account: string;
+  secret: string;
 }
+
+export interface KeptSecrets {
+  /** Something was found in the document. */
+  found: boolean;
+  /** Everything found is now in the credential store. */
+  stored: boolean;
+  /** What the author must be told (each key that could not be stored, once per session). */
+  notices: string[];
+}
+
+const UNSTORED_NOTICE: Record<'aiBotApiKey' | 'publishOwnerKey', string> = {
+  aiBotApiKey:
+    "Could not store the AI assistant's API key in the system's credential store; it is kept only until Orivex Studio closes and is not written to any file.",
+  publishOwnerKey:
+    "Could not store the publishing owner key in the system's credential store; it is kept only until Orivex Studio closes and is not written to any file.",
+};
+
+/**
+ * Moves the secrets found in loaded documents into the credential store. A key the store refuses is
+ * never dropped: it stays in memory (and only there) and is offered to the store again before every
+ * save, so that a store that becomes available later still receives it.
+ */
+export class SecretKeeper {
+  private readonly unstored = new Map<string, UnstoredSecret>();
+  private readonly reported = new Set<string>();
+
+  constructor(private readonly store: CredentialStore) {}
+
+  /** Stores the secrets found in a document text; the parser has already cleared them from the document. */
+  async keep(document: TourDocument, secrets: FoundSecrets): Promise<KeptSecrets> {
+    const result: KeptSecrets = { found: false, stored: true, notices: [] };
+    const found: Array<[keyof typeof UNSTORED_NOTICE, UnstoredSecret]> = [];
+    if (secrets.aiBotApiKey && secrets.aiBotApiKey.trim()) {
+      found.push(['aiBotApiKey', { service: AI_KEY_SERVICE, account: document.id ?? '', secret: secrets.aiBotApiKey }]);
+    }
+    if (secrets.publishOwnerKey) {
+      const publish = document.publish;
+      found.push(['publishOwnerKey', { service: ownerKeyService(publish?.server), account: publish?.tourId ?? '', secret: secrets.publishOwnerKey }]);
+    }
+    for (const [kind, secret] of found) {
+      result.found = true;
+      if (await this.put(secret)) continue;
+      result.stored = false;
+      const id = secretId(secret);
+      if (!this.reported.has(id)) {
+        this.reported.add(id);
+        result.notices.push(UNSTORED_NOTICE[kind]);
+      }
+    }
+    return result;
+  }
+
+  /** Offers the keys held in memory to the credential store again. */
+  async retry(): Promise<void> {
+    for (const secret of [...this.unstored.values()]) await this.put(secret);
+  }
+
+  /** The key as the session knows it: one not yet stored, else the credential store's. */
+  async get(service: string, account: string): Promise<string | null> {
+    const unstored = this.unstored.get(secretId({ service, account }));
+    if (unstored) return unstored.secret;
+    return this.store.get(service, account);
+  }
+
+  /** True when the store accepted the key; otherwise the key is held in memory. */
+  private async put(secret: UnstoredSecret): Promise<boolean> {
+    const id = secretId(secret);
+    try {
+      if (!secret.account) throw new Error('No account to store the key under');
+      await this.store.set(secret.service, secret.account, secret.secret);
+      this.unstored.delete(id);
+      return true;
+    } catch {
+      this.unstored.set(id, secret);
+      return false;
+    }
+  }
+}
+
+const secretId = (secret: { service: string; account: string }) => `${secret.service}\n${secret.account}`;
 
 export const ownerKeyService = (server: string | undefined) => `${OWNER_KEY_SERVICE}:${server ?? ''}`;

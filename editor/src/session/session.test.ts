@@ -8,7 +8,9 @@ import { recoveryPathFor, snapshotIsNewer } from './recovery.ts';
 import { suggestProjectName } from './names.ts';
 import { failureMessage, isDangerMessage, isToastMessage, toastLifetime } from './status.ts';
 import { attachAssetFiles } from './documentText.ts';
-import { AI_KEY_SERVICE } from './secrets.ts';
+import { AI_KEY_SERVICE, ownerKeyService } from './secrets.ts';
+import { buildExport } from '../export/workflow.ts';
+import { defaultExportOptions } from '../export/options.ts';
 import { BROWSER_PROJECT_KEY, BROWSER_RECOVERY_PREFIX, SAMPLE_PROJECT_PATH } from './constants.ts';
 
 /** Waits until the session asks a question (or fails after a while). */
@@ -205,7 +207,7 @@ describe('editor session with the host', () => {
     const doc = createTourDocument('Secret');
     const text = JSON.stringify({ ...doc, aiBot: { ...doc.aiBot, apiKey: 'sk-live-123' }, publish: { server: 'https://t', tourId: 't1', ownerKey: 'owner-9' } }, null, 2);
     host.files.set(path, text);
-    const loaded = await session.loadProjectFile(path);
+    const { document: loaded } = await session.loadProjectFile(path);
     expect(loaded.aiBot.apiKey).toBe('');
     expect(loaded.publish).not.toHaveProperty('ownerKey');
     expect(host.secrets.get(`${AI_KEY_SERVICE}|${doc.id}`)).toBe('sk-live-123');
@@ -357,5 +359,163 @@ describe('editor session in a plain browser', () => {
     expect(storage.getItem(`${BROWSER_RECOVERY_PREFIX}t-2025-lobby.json`)).toBeNull();
     session.dispose();
     next.dispose();
+  });
+});
+
+describe('answering "Recover unsaved changes?"', () => {
+  const root = '/home/author/Documents/Orivex Studio/Projects';
+  const path = `${root}/Tour/project.json`;
+  const recovery = `${root}/Tour/project.recovery.json`;
+
+  // Escape and a click beside the dialog both answer with the dialog's cancel answer.
+  it.each([
+    ['Escape or a click beside it', (s: EditorSession) => s.dialogs.cancel(), 'Tour', true],
+    ['Discard', (s: EditorSession) => s.dialogs.answer({ id: 'discard' }), 'Tour', false],
+    ['Restore changes', (s: EditorSession) => s.dialogs.answer({ id: 'restore' }), 'Tour edited', true],
+  ])('%s', async (_way, answer, openName, snapshotKept) => {
+    const host = fakeHost();
+    host.files.set(path, projectText('Tour', '2026-01-01T00:00:00.000Z'));
+    host.files.set(recovery, projectText('Tour edited', '2026-01-02T00:00:00.000Z'));
+    const session = new EditorSession({ host, storage: new MemoryStorage() });
+    const started = session.start();
+    await nextDialog(session);
+    answer(session);
+    await started;
+    expect(session.getState().document.name).toBe(openName);
+    expect(host.files.has(recovery)).toBe(snapshotKept);
+    session.dispose();
+
+    // What was kept is offered again at the next start.
+    const next = new EditorSession({ host, storage: new MemoryStorage() });
+    const restarted = next.start();
+    if (snapshotKept) {
+      expect((await nextDialog(next)).title).toBe('Recover unsaved changes?');
+      next.dialogs.answer({ id: 'discard' });
+    }
+    await restarted;
+    expect(host.files.has(recovery)).toBe(false);
+    next.dispose();
+  });
+});
+
+describe('keys the credential store refuses', { timeout: 60_000 }, () => {
+  const root = '/home/author/Documents/Orivex Studio/Projects';
+  const path = `${root}/Secret/project.json`;
+  const AI_NOTICE =
+    "Could not store the AI assistant's API key in the system's credential store; it is kept only until Orivex Studio closes and is not written to any file.";
+  const OWNER_NOTICE =
+    "Could not store the publishing owner key in the system's credential store; it is kept only until Orivex Studio closes and is not written to any file.";
+
+  it('stay in memory and out of every written file until the store accepts them; the author is told once', async () => {
+    const host = fakeHost();
+    host.pickedFolder = '/exports/secret';
+    host.credentialsUnavailable = 'The system credential store is not available';
+    const base = createTourDocument('Secret');
+    const text = JSON.stringify(
+      {
+        ...base,
+        assets: [{ id: 'pano', name: 'pano.jpg', kind: 'panorama', relativePath: 'assets/pano.jpg' }],
+        scenes: [{ id: 'scene-1', name: 'Lobby', areaId: base.areas[0].id, panoramaAssetId: 'pano', hotspots: [] }],
+        aiBot: { ...base.aiBot, enabled: true, apiKey: 'sk-live-123' },
+        publish: { server: 'https://tours.example', tourId: 't1', ownerKey: 'owner-9' },
+      },
+      null,
+      2,
+    );
+    host.files.set(path, text);
+    const session = new EditorSession({ host, storage: new MemoryStorage(), exitDelayMs: 0 });
+    // Every toast shown, also those gone by the time of a check.
+    const shown = new Map<number, string>();
+    session.subscribe(() => session.getState().toasts.forEach((t) => shown.set(t.id, t.text)));
+    const notices = () => [...shown.values()].filter((t) => t === AI_NOTICE || t === OWNER_NOTICE);
+
+    await session.openProject(path);
+    expect(notices()).toEqual([AI_NOTICE, OWNER_NOTICE]);
+    expect(host.files.get(path)).toBe(text);
+    await vi.waitFor(() => expect(session.validate()).toEqual([]));
+
+    // Edits, a snapshot, two saves and an export while the store stays unavailable.
+    session.commit({ ...session.getState().document, name: 'Secret 2' });
+    await session.writeSnapshot();
+    expect(await session.save()).toBe(true);
+    session.commit({ ...session.getState().document, name: 'Secret 3' });
+    expect(await session.save()).toBe(true);
+    await buildExport(session, { ...defaultExportOptions(), optimizeImages: false, createZip: false });
+    expect(session.getState().status).toMatch(/^Saved package/);
+    const exported = host.calls.filter((c) => c.command === 'export_project_package');
+    expect(exported).toHaveLength(1);
+    const written = [...host.calls.filter((c) => c.command === 'save_project_file'), ...exported].map((c) => JSON.stringify(c.args));
+    expect(written.length).toBeGreaterThan(3);
+    for (const file of written) {
+      expect(file).not.toContain('sk-live-123');
+      expect(file).not.toContain('owner-9');
+    }
+    expect(notices()).toEqual([AI_NOTICE, OWNER_NOTICE]);
+    expect(session.validate()).toEqual([]);
+
+    // The store comes back: the next save hands both keys over.
+    host.credentialsUnavailable = null;
+    session.commit({ ...session.getState().document, name: 'Secret 4' });
+    expect(await session.save()).toBe(true);
+    expect(host.secrets.get(`${AI_KEY_SERVICE}|${base.id}`)).toBe('sk-live-123');
+    expect(host.secrets.get(`${ownerKeyService('https://tours.example')}|t1`)).toBe('owner-9');
+    expect(host.files.get(path)).not.toContain('sk-live-123');
+    session.dispose();
+  });
+});
+
+describe('closing the window while an export runs', { timeout: 60_000 }, () => {
+  const FINISHING = 'Finishing the running work before closing...';
+
+  it.each([
+    ['with no unsaved changes', false, null, 'close'],
+    ['Save and close', true, 'save', 'exit'],
+    ["Don't save", true, 'discard', 'exit'],
+  ])('%s: the export finishes first', async (_case, edited, answer, ending) => {
+    const host = fakeHost();
+    host.pickedFolder = '/exports/tour';
+    const path = `${host.projectsRoot}/Tour/project.json`;
+    host.files.set(
+      path,
+      projectText('Tour', '2026-01-01T00:00:00.000Z', {
+        assets: [{ id: 'pano', name: 'pano.jpg', kind: 'panorama', relativePath: 'assets/pano.jpg' }],
+        scenes: [{ id: 'scene-1', name: 'Lobby', panoramaAssetId: 'pano', hotspots: [] }],
+      }),
+    );
+    const session = new EditorSession({ host, storage: new MemoryStorage(), exitDelayMs: 0 });
+    await session.openProject(path);
+    if (edited) session.commit({ ...session.getState().document, name: 'Tour edited' });
+
+    const events: string[] = [];
+    const { exit } = host.process;
+    host.process.exit = async (code) => {
+      events.push('exit');
+      await exit(code);
+    };
+    const { close } = host.window;
+    host.window.close = async () => {
+      events.push('close');
+      await close();
+    };
+    const release = host.hold('export_project_package');
+    const exporting = buildExport(session, { ...defaultExportOptions(), optimizeImages: false, createZip: false }).then(() =>
+      events.push('export finished'),
+    );
+    await vi.waitFor(() => expect(host.calls.some((c) => c.command === 'export_project_package')).toBe(true), { timeout: 30_000 });
+
+    const closing = session.handleCloseRequest();
+    if (answer) {
+      await nextDialog(session);
+      session.dialogs.answer({ id: answer });
+    }
+    await vi.waitFor(() => expect(events.length > 0 || session.getState().status === FINISHING).toBe(true));
+    release();
+    await Promise.all([exporting, closing]);
+
+    expect(events).toEqual(['export finished', ending]);
+    const saved = JSON.parse(host.files.get(path)!);
+    expect(saved.name).toBe(edited ? 'Tour edited' : 'Tour');
+    if (answer === 'save') expect(session.getState().status).toBe(`Saved to ${path}`);
+    session.dispose();
   });
 });

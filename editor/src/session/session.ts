@@ -4,7 +4,17 @@
 
 import type { OrivexHostBridge, UpdateInfo } from '../../host/bridge.ts';
 import type { TourDocument, ViewState } from '../model.ts';
-import { createSampleTour, createTourDocument, newEntityId, normalizeTourDocument, parseTourDocument, startScene, touchDocument, validateTourDocument } from '../model.ts';
+import {
+  createSampleTour,
+  createTourDocument,
+  newEntityId,
+  normalizeTourDocument,
+  parseTourDocument,
+  repairTourDocument,
+  startScene,
+  touchDocument,
+  validateTourDocument,
+} from '../model.ts';
 import { projectFileName } from '../export/fileName.ts';
 import type { ImportProgress } from '../import/kinds.ts';
 import { emptyHistory, recordCommit, stepRedo, stepUndo, DEFAULT_COMMIT_MESSAGE } from '../operations/history.ts';
@@ -25,7 +35,7 @@ import { DialogQueue } from './dialogs.ts';
 import { attachAssetFiles, serializeDocument } from './documentText.ts';
 import { plural, suggestProjectName } from './names.ts';
 import { recoveryPathFor, snapshotIsNewer } from './recovery.ts';
-import { AI_KEY_SERVICE, credentialStoreFor, storeFoundSecrets } from './secrets.ts';
+import { AI_KEY_SERVICE, credentialStoreFor, SecretKeeper } from './secrets.ts';
 import type { CredentialStore } from './secrets.ts';
 import { failureMessage, isDangerMessage, isToastMessage, toastLifetime } from './status.ts';
 
@@ -37,6 +47,12 @@ export interface Toast {
   id: number;
   text: string;
   danger: boolean;
+}
+
+/** A document read from a file, ready to open, and what the author must be told about it. */
+export interface LoadedDocument {
+  document: TourDocument;
+  notices: string[];
 }
 
 export interface OnboardingFlags {
@@ -84,6 +100,8 @@ export class EditorSession {
   readonly commands: HostCommands | null;
   readonly dialogs: DialogQueue;
   readonly credentials: CredentialStore;
+  /** Keys found in documents: in the credential store, or in memory until the store accepts them. */
+  readonly secrets: SecretKeeper;
   readonly storage: Storage | null;
   private readonly offerFile: (fileName: string, text: string) => Promise<void>;
   private readonly exitDelayMs: number;
@@ -92,13 +110,14 @@ export class EditorSession {
   private listeners = new Set<() => void>();
   private autosaveTimer: ReturnType<typeof setTimeout> | null = null;
   private nextToastId = 1;
-  private closeQuestionOpen = false;
+  private closing = false;
 
   constructor(options: SessionOptions) {
     this.host = options.host;
     this.commands = options.host ? hostCommands(options.host) : null;
     this.dialogs = options.dialogs ?? new DialogQueue();
     this.credentials = options.credentials ?? credentialStoreFor(options.host);
+    this.secrets = new SecretKeeper(this.credentials);
     this.storage = options.storage;
     this.exitDelayMs = options.exitDelayMs ?? 1500;
     this.offerFile =
@@ -236,38 +255,48 @@ export class EditorSession {
     void this.refreshAiBotKey(document);
   };
 
-  /** Reads a project file (or snapshot) through the host, ready to open. */
-  async loadProjectFile(path: string): Promise<TourDocument> {
+  /** Reads a project file (or snapshot) through the host, repaired and with its asset files attached. */
+  async loadProjectFile(path: string): Promise<LoadedDocument> {
     const commands = this.requireHost();
     const file = await commands.loadProjectFile(path);
-    const document = await this.readDocumentText(file.contents);
-    const repaired = normalizeTourDocument(attachAssetFiles(document.document, file.path || path, (p) => this.host!.convertFileSrc(p)));
-    if (document.secretsMoved) {
+    const read = await this.readDocumentText(file.contents);
+    const document = attachAssetFiles(read.document, file.path || path, (p) => this.host!.convertFileSrc(p));
+    if (read.secretsStored) {
       // The file on disk still holds the secret in clear: write it again without it.
-      await commands.saveProjectFile(file.path || path, serializeDocument(repaired)).catch(() => undefined);
+      await commands.saveProjectFile(file.path || path, serializeDocument(document)).catch(() => undefined);
     }
-    return repaired;
+    return { document, notices: read.notices };
   }
 
-  /** Parses a project text and moves the secrets it carries into the credential store. */
-  private async readDocumentText(text: string): Promise<{ document: TourDocument; secretsMoved: boolean }> {
+  /** Parses and repairs a project text and moves the secrets it carries into the credential store. */
+  private async readDocumentText(text: string): Promise<LoadedDocument & { secretsStored: boolean }> {
     const parsed = parseTourDocument(text);
     if (!parsed.ok) throw new Error(parsed.error);
-    const { found, failed } = await storeFoundSecrets(parsed.document, parsed.secrets, this.credentials);
-    return { document: parsed.document, secretsMoved: found && !failed };
+    const secrets = await this.secrets.keep(parsed.document, parsed.secrets);
+    const repaired = repairTourDocument(parsed.document);
+    return {
+      document: repaired.document,
+      secretsStored: secrets.found && secrets.stored,
+      notices: [...repaired.problems, ...secrets.notices],
+    };
   }
 
-  /** The document checks, with the assistant's key as the credential store holds it. */
+  /** Reports what the author must know about a document just opened. */
+  private tell(notices: string[]): void {
+    for (const notice of notices) this.setStatus(notice);
+  }
+
+  /** The document checks, with the assistant's key as the session holds it. */
   validate(document: TourDocument = this.state.document): string[] {
     return validateTourDocument(document, { aiBotApiKey: this.aiBotApiKey ?? document.aiBot?.apiKey });
   }
 
   private aiBotApiKey: string | undefined;
 
-  /** Reads the assistant's key of the open document from the credential store (for the checks). */
+  /** Reads the assistant's key of the open document (for the checks). */
   private async refreshAiBotKey(document: TourDocument): Promise<void> {
     try {
-      this.aiBotApiKey = (await this.credentials.get(AI_KEY_SERVICE, document.id)) ?? undefined;
+      this.aiBotApiKey = (await this.secrets.get(AI_KEY_SERVICE, document.id)) ?? undefined;
     } catch {
       this.aiBotApiKey = undefined;
     }
@@ -286,15 +315,16 @@ export class EditorSession {
       }
       if (projects.length === 0) return;
       const path = projects[0].path;
-      let document: TourDocument;
+      let loaded: LoadedDocument;
       try {
-        document = await this.loadProjectFile(path);
+        loaded = await this.loadProjectFile(path);
       } catch {
         return;
       }
-      this.openDocument(document, path);
-      this.setStatus(`Resumed ${document.name}`);
-      await this.recoveryCheck(path, document);
+      this.openDocument(loaded.document, path);
+      this.setStatus(`Resumed ${loaded.document.name}`);
+      this.tell(loaded.notices);
+      await this.recoveryCheck(path, loaded.document);
       return;
     }
     const stored = this.readBrowserProject();
@@ -332,9 +362,11 @@ export class EditorSession {
     this.setStatus('Opening project...');
     let document: TourDocument;
     try {
-      document = await this.loadProjectFile(path);
+      const loaded = await this.loadProjectFile(path);
+      document = loaded.document;
       this.openDocument(document, path);
       this.setStatus(`Opened ${document.name}`);
+      this.tell(loaded.notices);
     } catch (error) {
       this.setStatus(failureMessage(error, 'Could not open project file', true));
       return;
@@ -349,11 +381,11 @@ export class EditorSession {
     if (this.state.busy) return;
     if (!(await this.confirmDiscard('Open a project and discard changes'))) return;
     try {
-      const { document } = await this.readDocumentText(await file.text());
-      const repaired = normalizeTourDocument(document);
+      const { document: repaired, notices } = await this.readDocumentText(await file.text());
       this.storeBrowserProject(repaired, file.name);
       this.openDocument(repaired, file.name);
       this.setStatus(`Opened ${repaired.name}`);
+      this.tell(notices);
       await this.recoveryCheck(file.name, repaired);
     } catch (error) {
       this.setStatus(failureMessage(error, 'Could not open project file', true));
@@ -459,6 +491,9 @@ export class EditorSession {
     if (this.state.busy) return false;
     this.set({ busy: true });
     this.setStatus('Saving project...');
+    // Keys the credential store refused when the document was read get another chance; they are never
+    // part of the written text.
+    await this.secrets.retry();
     const before = this.state.document;
     const oldPath = this.state.projectPath;
     try {
@@ -572,11 +607,11 @@ export class EditorSession {
       if (this.commands) {
         const recoveryPath = recoveryPathFor(path);
         if (!recoveryPath) return null;
-        return await this.loadProjectFile(recoveryPath);
+        return (await this.loadProjectFile(recoveryPath)).document;
       }
       const text = this.storage?.getItem(BROWSER_RECOVERY_PREFIX + path);
       if (!text) return null;
-      return normalizeTourDocument((await this.readDocumentText(text)).document);
+      return (await this.readDocumentText(text)).document;
     } catch {
       return null;
     }
@@ -611,13 +646,12 @@ export class EditorSession {
         { id: 'discard', label: 'Discard' },
         { id: 'restore', label: 'Restore changes', tone: 'primary' },
       ],
-      cancelId: 'discard',
+      // Escape or a click beside the dialog decides nothing: the snapshot stays for the next start.
+      cancelId: 'later',
       icon: 'warning',
     });
-    if (answer.id !== 'restore') {
-      await this.deleteSnapshot(path);
-      return;
-    }
+    if (answer.id === 'discard') await this.deleteSnapshot(path);
+    if (answer.id !== 'restore') return;
     releaseUnusedObjectUrls(this.state.document, snapshot);
     this.set({
       document: snapshot,
@@ -628,19 +662,48 @@ export class EditorSession {
     this.setStatus('Restored unsaved changes - save to keep them');
   }
 
-  /** The window asks to close (desktop): close at once when clean, else ask what to do. */
+  /** True while no save, open, preview, export or import is running. */
+  private isIdle(): boolean {
+    return !this.state.busy && this.state.progress === null;
+  }
+
+  /**
+   * Resolves once the running save, open, preview, export or import has finished. Work hands over its
+   * result just after it clears its flag (an import commits its scenes once the progress banner is
+   * gone), so idle counts only when it still holds a turn of the event loop later.
+   */
+  async whenIdle(): Promise<void> {
+    if (this.isIdle()) return;
+    this.setStatus('Finishing the running work before closing...');
+    while (!this.isIdle()) {
+      await new Promise<void>((resolve) => {
+        const stop = this.subscribe(() => {
+          if (!this.isIdle()) return;
+          stop();
+          resolve();
+        });
+      });
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+  }
+
+  /**
+   * The window asks to close (desktop): close at once when clean, else ask what to do. Running work (an
+   * export writing its package, an import copying files) is never cut short: closing waits for it.
+   */
   handleCloseRequest = async (): Promise<void> => {
     const host = this.host;
     if (!host) return;
-    if (!this.state.dirty) {
-      await host.window.close();
-      return;
-    }
-    // A second close request while the question is open changes nothing.
-    if (this.closeQuestionOpen) return;
-    this.closeQuestionOpen = true;
-    const answer = await this.dialogs
-      .ask({
+    // A second close request while the first is being handled changes nothing.
+    if (this.closing) return;
+    this.closing = true;
+    try {
+      if (!this.state.dirty) await this.whenIdle();
+      if (!this.state.dirty) {
+        await host.window.close();
+        return;
+      }
+      const answer = await this.dialogs.ask({
         title: 'Save changes before closing?',
         message: "You have unsaved changes. If you close now without saving, they'll be lost.",
         buttons: [
@@ -651,21 +714,19 @@ export class EditorSession {
         cancelId: 'cancel',
         focusId: 'cancel',
         icon: 'warning',
-      })
-      .finally(() => {
-        this.closeQuestionOpen = false;
       });
-    if (answer.id === 'discard') {
-      await this.deleteSnapshot(this.state.projectPath);
-      await host.process.exit(0);
-    } else if (answer.id === 'save') {
-      const saved = await this.save();
-      if (!saved) {
+      if (answer.id === 'cancel') return;
+      await this.whenIdle();
+      if (answer.id === 'discard') {
+        await this.deleteSnapshot(this.state.projectPath);
+      } else if (!(await this.save())) {
         // Keep the latest edits in the snapshot so the next start offers them, then let the message show.
         await this.writeSnapshot();
         await new Promise((resolve) => setTimeout(resolve, this.exitDelayMs));
       }
       await host.process.exit(0);
+    } finally {
+      this.closing = false;
     }
   };
 

@@ -37,6 +37,10 @@ export interface FakeHost extends OrivexHostBridge {
   pickedFolder: string | null;
   /** Project file paths whose writes fail. */
   readOnlyPaths: Set<string>;
+  /** The refusal of the credential store, while it is unavailable. */
+  credentialsUnavailable: string | null;
+  /** Holds every later call of a command until the returned function is called. */
+  hold(command: string): () => void;
 }
 
 export function fakeHost(): FakeHost {
@@ -45,6 +49,7 @@ export function fakeHost(): FakeHost {
   const secrets = new Map<string, string>();
   const failing = new Map<string, string>();
   const exits: number[] = [];
+  const held = new Map<string, Promise<void>>();
   const root = '/home/author/Documents/Orivex Studio/Projects';
   const host: FakeHost = {
     files,
@@ -56,8 +61,19 @@ export function fakeHost(): FakeHost {
     projectsRoot: root,
     pickedFolder: null,
     readOnlyPaths: new Set(),
+    credentialsUnavailable: null,
+    hold(command: string) {
+      let release = () => undefined as void;
+      held.set(command, new Promise<void>((resolve) => (release = resolve)));
+      return () => {
+        held.delete(command);
+        release();
+      };
+    },
     async invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
       calls.push({ command, args });
+      const gate = held.get(command);
+      if (gate) await gate;
       if (failing.has(command)) throw failing.get(command);
       const request = (args.request ?? {}) as Record<string, string>;
       switch (command) {
@@ -102,6 +118,12 @@ export function fakeHost(): FakeHost {
           files.set(absolutePath, request.base64Contents);
           return { absolutePath, relativePath, sizeBytes: Math.floor((request.base64Contents.length * 3) / 4) } as T;
         }
+        case 'prepare_tour_preview_dir':
+          return '/home/author/.local/share/orivex-studio/preview' as T;
+        case 'start_tour_preview':
+          return 'http://127.0.0.1:47001/' as T;
+        case 'open_in_browser':
+          return null as T;
         case 'export_project_package': {
           const r = args.request as { projectFileName: string; assets: unknown[]; createZip?: boolean; destinationDir: string };
           files.set(`${r.destinationDir}/${r.projectFileName}`, JSON.stringify(args.request));
@@ -130,8 +152,12 @@ export function fakeHost(): FakeHost {
     },
     convertFileSrc: (path: string) => `orivex-file://localhost/${encodeURIComponent(path)}`,
     credentials: {
-      get: async (service, account) => secrets.get(`${service}|${account}`) ?? null,
+      get: async (service, account) => {
+        if (host.credentialsUnavailable) throw host.credentialsUnavailable;
+        return secrets.get(`${service}|${account}`) ?? null;
+      },
       set: async (service, account, secret) => {
+        if (host.credentialsUnavailable) throw host.credentialsUnavailable;
         secrets.set(`${service}|${account}`, secret);
       },
       delete: async (service, account) => {
