@@ -97,6 +97,27 @@ describe('pictures are judged by their bytes (browser)', () => {
     await page.context().close();
   });
 
+  it('adds library media: a PDF named like a picture is refused, a real document and a drawing are kept', async () => {
+    const page = await freshEditor();
+    const before = await page.evaluate(() => (window as unknown as { __orivexEditor: { getState(): { document: { assets: unknown[] } } } }).__orivexEditor.getState().document.assets.length);
+    await page.click('nav button[title="Assets"]');
+    const chooser = page.waitForEvent('filechooser');
+    await page.click('button:has-text("Add media")');
+    await (await chooser).setFiles([
+      { name: 'plan.png', mimeType: 'image/png', buffer: pdfBytes() },
+      { name: 'guide.pdf', mimeType: 'application/pdf', buffer: pdfBytes() },
+      { name: 'logo.svg', mimeType: 'image/svg+xml', buffer: Buffer.from('<svg xmlns="http://www.w3.org/2000/svg"><circle cx="5" cy="5" r="4"/></svg>') },
+    ]);
+    await page.waitForFunction(() => document.querySelector('[data-testid="status-line"]')?.textContent === 'Could not import plan.png - the file is not a readable picture');
+    expect(await toasts(page)).toEqual(['Added 2 files to the library', 'Could not import plan.png - the file is not a readable picture']);
+    const added = await page.evaluate(
+      (n) => (window as unknown as { __orivexEditor: { getState(): { document: { assets: Array<{ name: string; kind: string }> } } } }).__orivexEditor.getState().document.assets.slice(n).map((a) => `${a.name} ${a.kind}`),
+      before,
+    );
+    expect(added).toEqual(['guide.pdf document', 'logo.svg image']);
+    await page.context().close();
+  });
+
   it('keeps a photo imported into the sample through Save and a reload', async () => {
     const page = await freshEditor();
     expect(await page.textContent('[data-testid="document-title"]')).toBe('Orivex Studio Showcase');

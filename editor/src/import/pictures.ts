@@ -24,10 +24,8 @@ export function decodePicture(source: Blob | string): Promise<PictureSize> {
   return new Promise<PictureSize>((resolve, reject) => {
     const image = new Image();
     const fail = () => reject(new Error('Could not decode image'));
-    const done = () => {
-      if (image.naturalWidth > 0 && image.naturalHeight > 0) resolve({ width: image.naturalWidth, height: image.naturalHeight });
-      else fail();
-    };
+    // A drawing without a size of its own (an SVG) decodes with zero sizes and is still a picture.
+    const done = () => resolve({ width: image.naturalWidth, height: image.naturalHeight });
     image.src = url;
     if (typeof image.decode === 'function') image.decode().then(done, fail);
     else {
