@@ -460,13 +460,13 @@ export class EditorSession {
     if (this.state.busy) return false;
     this.set({ busy: true });
     this.setStatus('Saving project...');
+    const before = this.state.document;
+    const oldPath = this.state.projectPath;
     try {
       // The sample has no file of its own: saving it makes a new managed project first.
-      await this.ensureProjectFolder();
-      const before = this.state.document;
-      const oldPath = this.state.projectPath;
-      const stamped = touchDocument(before);
-      let path = oldPath;
+      let path = await this.ensureProjectFolder();
+      const saving = path === oldPath ? before : this.state.document;
+      const stamped = touchDocument(saving);
       let message: string;
       if (this.commands) {
         const written = await this.commands.saveProjectFile(path, serializeDocument(stamped));
@@ -479,7 +479,7 @@ export class EditorSession {
         message = `Saved local file ${fileName}`;
       }
       // Edits made while the file was written stay, and keep the session dirty.
-      const editedMeanwhile = this.state.document !== before;
+      const editedMeanwhile = this.state.document !== saving;
       this.set({
         document: editedMeanwhile ? this.state.document : stamped,
         projectPath: path,
