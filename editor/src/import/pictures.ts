@@ -64,9 +64,16 @@ function learn(url: string, result: PictureSize | null): void {
   listeners.forEach((listener) => listener());
 }
 
-/** Decodes the picture behind a URL once; answers its size, or null when it is missing or unreadable. */
-export function probePicture(url: string): Promise<PictureSize | null> {
+/** False where the page has no picture decoder (a script run outside a browser): nothing can be judged. */
+const canDecode = () => typeof Image !== 'undefined';
+
+/**
+ * Decodes the picture behind a URL once; answers its size, null when it is missing or unreadable, and
+ * nothing where pictures cannot be decoded at all.
+ */
+export function probePicture(url: string): Promise<PictureSize | null | undefined> {
   if (known.has(url)) return Promise.resolve(known.get(url)!);
+  if (!canDecode()) return Promise.resolve(undefined);
   let running = probing.get(url);
   if (!running) {
     running = decodePicture(url).then(
@@ -144,7 +151,7 @@ export async function probePanoramas(document: TourDocument): Promise<Map<string
     const url = assetLoadableUrl(asset);
     if (url && !isVideoPanoramaAsset(asset)) urls.add(url);
   }
-  const results = new Map<string, PictureSize | null>();
+  const results = new Map<string, PictureSize | null | undefined>();
   await Promise.all([...urls].map(async (url) => results.set(url, await probePicture(url))));
   return new Map(document.scenes.map((scene) => [scene.id, panoramaState(document, scene, (url) => results.get(url))]));
 }
