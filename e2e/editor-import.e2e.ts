@@ -160,6 +160,7 @@ describe('pictures are judged by their bytes (browser)', () => {
     await page.waitForSelector('[data-testid="panorama-error"]', { timeout: 30_000 });
     expect(await page.textContent('[data-testid="panorama-error"]')).toBe('Panorama could not be displayed' + 'Reassign the original image from Assets and try again.');
     expect(await page.textContent('[data-testid="scene-chip"]')).not.toContain('360° photo');
+    await page.waitForSelector('.checks li:has-text("Scene \\"Hall\\" has a 360° photo that is missing or cannot be read")');
     await page.screenshot({ path: join(screenshotDir, 'editor-panorama-failed.png') });
 
     await page.click('.checklist .pill-btn');

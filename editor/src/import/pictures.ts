@@ -160,6 +160,11 @@ export async function probePanoramas(document: TourDocument): Promise<Map<string
 export const brokenPanoramaMessage = (sceneName: string) =>
   `Scene "${sceneName}" has a 360° photo that is missing or cannot be read - reassign it before exporting`;
 
+/** One message per scene whose picture is missing or unreadable, in scene order. */
+export function brokenPanoramaMessages(document: TourDocument, states: Map<string, PanoramaState>): string[] {
+  return document.scenes.filter((scene) => states.get(scene.id) === 'broken').map((scene) => brokenPanoramaMessage(scene.name));
+}
+
 /**
  * Checks the scenes' pictures before a package is built. Answers one message per scene whose photo is
  * missing or unreadable, and the document in which a generated scene's record no longer points at a
@@ -167,7 +172,7 @@ export const brokenPanoramaMessage = (sceneName: string) =>
  */
 export async function checkPanoramasForExport(document: TourDocument): Promise<{ document: TourDocument; problems: string[] }> {
   const states = await probePanoramas(document);
-  const problems = document.scenes.filter((scene) => states.get(scene.id) === 'broken').map((scene) => brokenPanoramaMessage(scene.name));
+  const problems = brokenPanoramaMessages(document, states);
   const deadFiles = new Set(
     document.scenes
       .filter((scene) => states.get(scene.id) === 'generated')

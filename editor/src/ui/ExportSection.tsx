@@ -5,7 +5,7 @@ import type { ExportOptions } from '../export/options.ts';
 import { buildExport, previewInBrowser } from '../export/workflow.ts';
 import { useSession, useSessionState } from './context.ts';
 import { usePanoramaStates } from './panoramaStates.ts';
-import { brokenPanoramaMessage } from '../import/pictures.ts';
+import { brokenPanoramaMessages } from '../import/pictures.ts';
 
 function OptionRow({ title, text, checked, onChange, tag }: { title: string; text: string; checked: boolean; onChange: (v: boolean) => void; tag?: string }) {
   return (
@@ -33,8 +33,7 @@ export function ExportSection({ options, setOptions }: { options: ExportOptions;
   const { document, busy } = useSessionState();
   const [helpOpen, setHelpOpen] = useState(false);
   const panoramas = usePanoramaStates(document);
-  const broken = document.scenes.filter((scene) => panoramas.get(scene.id) === 'broken').map((scene) => brokenPanoramaMessage(scene.name));
-  const messages = [...session.validate(document), ...broken];
+  const messages = [...session.validate(document), ...brokenPanoramaMessages(document, panoramas)];
   const noScenes = document.scenes.length === 0;
   const blocked = busy || noScenes || messages.length > 0;
   const packaged = document.assets.filter(isPackagedAsset);

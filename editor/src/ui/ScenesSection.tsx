@@ -2,6 +2,7 @@ import { Suspense, lazy, useState } from 'react';
 import { AlertTriangle, Box, Compass, ImagePlus, Sparkles, Upload } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../model.ts';
 import { addGeneratedScene } from '../operations/basic.ts';
+import { brokenPanoramaMessages } from '../import/pictures.ts';
 import type { PanoramaState } from '../import/pictures.ts';
 import { usePanoramaStates } from './panoramaStates.ts';
 import { useSession, useSessionState } from './context.ts';
@@ -22,8 +23,8 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
   const { document } = useSessionState();
   const scene = session.activeScene();
   const [view, setView] = useState({ yaw: 0, pitch: 0, fov: 75 });
-  const messages = session.validate(document);
   const panoramas = usePanoramaStates(document);
+  const messages = [...session.validate(document), ...brokenPanoramaMessages(document, panoramas)];
   const asset = scene ? document.assets.find((a) => a.id === scene.panoramaAssetId) : undefined;
   const area = scene ? getProjectAreas(document).find((a) => a.id === getSceneAreaId(document, scene)) : undefined;
 
