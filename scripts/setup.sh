@@ -13,6 +13,7 @@ PACKAGES="
   libsecret-1-dev libsecret-tools gnome-keyring dbus-x11
   libgtest-dev libgmock-dev libicu-dev
   chromium fonts-dejavu-core nodejs npm python3
+  xplanet-images
 "
 
 missing=""

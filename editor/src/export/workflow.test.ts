@@ -80,6 +80,19 @@ describe('Build export with the host', { timeout: 60_000 }, () => {
     expect(session.getState().status).toBe('Fix project validation issues before exporting a package');
     expect(host.calls.some((c) => c.command === 'export_project_package')).toBe(false);
   });
+
+  it('refuses a scene whose stored photo has nothing left to read, instead of reporting success', async () => {
+    const host = fakeHost();
+    host.pickedFolder = '/exports/plant';
+    session = new EditorSession({ host, storage: new MemoryStorage() });
+    const tour = storedTour();
+    const { filePath: _gone, ...lost } = tour.assets[0];
+    session.openDocument({ ...tour, assets: [lost, tour.assets[1]] }, '/p/Plant/project.json');
+    await buildExport(session, options);
+    expect(session.getState().status).toBe('Scene "Lobby" has a 360° photo that is missing or cannot be read - reassign it before exporting');
+    expect(host.calls.some((c) => c.command === 'export_project_package')).toBe(false);
+    expect(session.getState().busy).toBe(false);
+  });
 });
 
 describe('a project whose asset paths reach outside its folder', { timeout: 60_000 }, () => {

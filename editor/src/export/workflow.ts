@@ -5,6 +5,7 @@ import type { TourDocument } from '../model.ts';
 import { referencedAssetIds, touchDocument } from '../model.ts';
 import { addPlaceholderPanoramas } from '../import/placeholder.ts';
 import { makePanoramaVariants, makeSceneThumbnails } from '../import/prepare.ts';
+import { checkPanoramasForExport } from '../import/pictures.ts';
 import type { PanoramaVariants } from '../import/prepare.ts';
 import type { ExportResult } from '../session/commands.ts';
 import type { EditorSession } from '../session/session.ts';
@@ -122,6 +123,13 @@ export async function exportInBrowser(session: EditorSession, document: TourDocu
   return { fileName: contents.projectFileName, assetCount: count, zipPath: null };
 }
 
+/** The document to package once every scene's picture was found readable; throws the first problem. */
+async function checkedPanoramas(document: TourDocument): Promise<TourDocument> {
+  const checked = await checkPanoramasForExport(document);
+  if (checked.problems.length > 0) throw new Error(checked.problems[0]);
+  return checked.document;
+}
+
 /** "Build export". */
 export async function buildExport(session: EditorSession, options: ExportOptions): Promise<void> {
   const state = session.getState();
@@ -135,6 +143,7 @@ export async function buildExport(session: EditorSession, options: ExportOptions
   const original = state.document;
   const path = state.projectPath;
   try {
+    const checked = await checkedPanoramas(original);
     const stamped = touchDocument(original);
     // The sample has no project file: it is exported as it is and stays unsaved.
     const hasProjectFile = !session.commands || path !== SAMPLE_PROJECT_PATH;
@@ -146,9 +155,10 @@ export async function buildExport(session: EditorSession, options: ExportOptions
     } else {
       session.storeBrowserProject(stamped, path);
     }
+    const packaged = { ...checked, updatedAt: stamped.updatedAt };
     const result = session.hasHost
-      ? await exportToFolder(session, stamped, options, null, options.createZip)
-      : await exportInBrowser(session, stamped, options);
+      ? await exportToFolder(session, packaged, options, null, options.createZip)
+      : await exportInBrowser(session, packaged, options);
     if (hasProjectFile && session.getState().document === original) session.markSaved(stamped);
     let message = `Saved package ${result.fileName} with ${result.assetCount} asset ${plural(result.assetCount, 'file')}`;
     if (result.zipPath) message += ` and ${result.zipPath}`;
@@ -178,7 +188,7 @@ export async function previewInBrowser(session: EditorSession, options: ExportOp
   session.setBusy(true);
   session.setStatus('Building preview...');
   try {
-    const copy = touchDocument(state.document);
+    const copy = touchDocument(await checkedPanoramas(state.document));
     const folder = await session.commands.prepareTourPreviewDir();
     await exportToFolder(session, copy, options, folder, false);
     const address = await session.commands.startTourPreview();

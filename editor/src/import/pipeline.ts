@@ -7,6 +7,8 @@ import type { EditorSession } from '../session/session.ts';
 import { failureMessage } from '../session/status.ts';
 import { plural } from '../session/names.ts';
 import { importFile } from './importFile.ts';
+import { decodePicture, notAPictureMessage, panoramaShapeWarning } from './pictures.ts';
+import type { PictureSize } from './pictures.ts';
 import type { ImportedFile } from './importFile.ts';
 import {
   LIBRARY_CHOICE_MESSAGE,
@@ -80,31 +82,70 @@ function objectUrlFor(file: File): string | undefined {
   }
 }
 
-/** Stores the files one after the other with the progress banner; calls `each` with every outcome. */
+/** What storing one picked file gave: the stored file (or the copy's failure) and its picture size. */
+interface StoreOutcome {
+  stored: ImportedFile | null;
+  error: unknown;
+  picture: PictureSize | null;
+}
+
+/**
+ * Stores the files one after the other with the progress banner and calls `each` with every outcome.
+ * Files that `isPicture` names are first decoded by their bytes; one that does not decode is refused
+ * (not stored, no call) and its message is answered. The built-in sample first becomes a project of its
+ * own, so the files land in a real project folder.
+ */
 async function storeEach(
   session: EditorSession,
   files: File[],
   label: string,
   idPrefix: string | ((file: File) => string),
-  each: (file: File, id: string, stored: ImportedFile | null, error: unknown) => void,
-): Promise<void> {
-  const projectPath = session.getState().projectPath;
+  each: (file: File, id: string, outcome: StoreOutcome) => void,
+  isPicture: (file: File) => boolean = () => false,
+): Promise<{ refusals: string[] }> {
+  const refusals: string[] = [];
+  let projectPath: string | null = null;
   try {
     for (let i = 0; i < files.length; i += 1) {
       session.setProgress({ verb: 'Importing', label, done: i + 1, total: files.length });
       const file = files[i];
+      let picture: PictureSize | null = null;
+      if (isPicture(file)) {
+        try {
+          picture = await decodePicture(file);
+        } catch {
+          refusals.push(notAPictureMessage(file.name));
+          continue;
+        }
+      }
+      if (projectPath === null) {
+        try {
+          projectPath = await session.ensureProjectFolder();
+        } catch (error) {
+          refusals.push(failureMessage(error, 'Could not create project folder', true));
+          break;
+        }
+      }
       const id = newEntityId(typeof idPrefix === 'string' ? idPrefix : idPrefix(file));
       try {
         const stored = await importFile(file, projectPath, session.host, 'assets', `${id}-${file.name}`);
-        each(file, id, stored, null);
+        each(file, id, { stored, error: null, picture });
       } catch (error) {
-        each(file, id, null, error);
+        each(file, id, { stored: null, error, picture });
       }
     }
   } finally {
     session.setProgress(null);
   }
+  return { refusals };
 }
+
+/** Reports every message after the import's own line, so the status line ends on the last problem. */
+function reportAll(session: EditorSession, messages: Array<string | null>): void {
+  for (const message of messages) if (message) session.setStatus(message);
+}
+
+const isPictureFile = (file: File) => mediaKindForFile(file.name, file.type) === 'image';
 
 /** 360° photos and videos: every file becomes an asset and a scene, in one commit. */
 export async function importPanoramas(session: EditorSession, picked: File[], areaId?: string): Promise<void> {
@@ -114,19 +155,34 @@ export async function importPanoramas(session: EditorSession, picked: File[], ar
     return;
   }
   const assets: TourAsset[] = [];
+  const warnings: string[] = [];
   let failure: string | null = null;
-  await storeEach(session, files, 'panoramas', 'asset-panorama', (file, id, stored, error) => {
-    if (stored) {
-      assets.push(assetRecord(id, 'panorama', file, stored, file.type, objectUrlFor(file)));
-    } else {
-      // Keep the scene with an in-memory preview so the author sees what failed to copy.
-      assets.push(assetRecord(id, 'panorama', file, { relativePath: `images/${file.name}`, sizeBytes: file.size }, file.type, objectUrlFor(file)));
-      failure = failure ?? failureMessage(error, 'Imported preview only; file copy failed', true);
-    }
-  });
-  const { document, sceneIds } = addPanoramaScenes(session.getState().document, assets, areaId);
-  session.commit(document, panoramaImportMessage(files.length), { activeSceneId: sceneIds[0] ?? null, selectedHotspotId: null });
-  if (failure) session.setStatus(failure);
+  const isPhoto = (file: File) => file.type.startsWith('image/');
+  const { refusals } = await storeEach(
+    session,
+    files,
+    'panoramas',
+    'asset-panorama',
+    (file, id, { stored, error, picture }) => {
+      if (picture) {
+        const warning = panoramaShapeWarning(file.name, picture);
+        if (warning) warnings.push(warning);
+      }
+      if (stored) {
+        assets.push(assetRecord(id, 'panorama', file, stored, file.type, objectUrlFor(file)));
+      } else {
+        // Keep the scene with an in-memory preview so the author sees what failed to copy.
+        assets.push(assetRecord(id, 'panorama', file, { relativePath: `images/${file.name}`, sizeBytes: file.size }, file.type, objectUrlFor(file)));
+        failure = failure ?? failureMessage(error, 'Imported preview only; file copy failed', true);
+      }
+    },
+    isPhoto,
+  );
+  if (assets.length > 0) {
+    const { document, sceneIds } = addPanoramaScenes(session.getState().document, assets, areaId);
+    session.commit(document, panoramaImportMessage(assets.length), { activeSceneId: sceneIds[0] ?? null, selectedHotspotId: null });
+  }
+  reportAll(session, [...refusals, ...warnings, failure]);
 }
 
 /** "Add media" in the asset library: every usable file becomes a library asset, in one commit. */
@@ -141,17 +197,24 @@ export async function importLibraryMedia(session: EditorSession, picked: File[])
   const assets: TourAsset[] = [];
   const failures: string[] = [];
   const kindOf = (file: File) => mediaKindForFile(file.name, file.type)!;
-  await storeEach(session, usable, 'media', (file) => `asset-${kindOf(file)}`, (f, id, stored, error) => {
-    if (stored) assets.push(assetRecord(id, kindOf(f), f, stored, f.type || 'application/octet-stream', objectUrlFor(f)));
-    else failures.push(failureMessage(error, `Could not import ${f.name}`, true));
-  });
+  const { refusals } = await storeEach(
+    session,
+    usable,
+    'media',
+    (file) => `asset-${kindOf(file)}`,
+    (f, id, { stored, error }) => {
+      if (stored) assets.push(assetRecord(id, kindOf(f), f, stored, f.type || 'application/octet-stream', objectUrlFor(f)));
+      else failures.push(failureMessage(error, `Could not import ${f.name}`, true));
+    },
+    isPictureFile,
+  );
   if (assets.length > 0) {
     const doc = session.getState().document;
     let message = `Added ${assets.length} ${plural(assets.length, 'file')} to the library`;
     if (skipped > 0) message += ` (${skipped} unsupported ${plural(skipped, 'file')} skipped)`;
     session.commit({ ...doc, assets: [...doc.assets, ...assets] }, message);
   }
-  if (failures.length > 0) session.setStatus(failures[0]);
+  reportAll(session, [...refusals, failures[0] ?? null]);
 }
 
 /** A floor plan picture becomes a map on the Maps page. */
@@ -163,27 +226,35 @@ export async function importFloorplan(session: EditorSession, picked: File[]): P
   }
   let asset: TourAsset | null = null;
   let failure: string | null = null;
-  await storeEach(session, [file], 'floorplan', 'asset-floorplan', (f, id, stored, error) => {
-    if (stored) asset = assetRecord(id, 'floorplan', f, stored, f.type, objectUrlFor(f));
-    else {
-      asset = assetRecord(id, 'floorplan', f, { relativePath: `images/${f.name}`, sizeBytes: f.size }, f.type, objectUrlFor(f));
-      failure = failureMessage(error, 'Imported floorplan preview only', true);
-    }
-  });
-  if (!asset) return;
-  const stored: TourAsset = asset;
-  const doc = session.getState().document;
-  const floorplanId = newEntityId('floorplan');
-  session.commit(
-    {
-      ...doc,
-      assets: [...doc.assets, stored],
-      floorplans: [...doc.floorplans, { id: floorplanId, name: baseName(file.name) || 'Floorplan', assetId: stored.id, markers: [] }],
+  const { refusals } = await storeEach(
+    session,
+    [file],
+    'floorplan',
+    'asset-floorplan',
+    (f, id, { stored, error }) => {
+      if (stored) asset = assetRecord(id, 'floorplan', f, stored, f.type, objectUrlFor(f));
+      else {
+        asset = assetRecord(id, 'floorplan', f, { relativePath: `images/${f.name}`, sizeBytes: f.size }, f.type, objectUrlFor(f));
+        failure = failureMessage(error, 'Imported floorplan preview only', true);
+      }
     },
-    `Imported floorplan ${file.name}`,
-    { selectedFloorplanId: floorplanId, section: 'floorplans' },
+    () => true,
   );
-  if (failure) session.setStatus(failure);
+  if (asset) {
+    const stored: TourAsset = asset;
+    const doc = session.getState().document;
+    const floorplanId = newEntityId('floorplan');
+    session.commit(
+      {
+        ...doc,
+        assets: [...doc.assets, stored],
+        floorplans: [...doc.floorplans, { id: floorplanId, name: baseName(file.name) || 'Floorplan', assetId: stored.id, markers: [] }],
+      },
+      `Imported floorplan ${file.name}`,
+      { selectedFloorplanId: floorplanId, section: 'floorplans' },
+    );
+  }
+  reportAll(session, [...refusals, failure]);
 }
 
 /** The single-file import paths whose asset the caller attaches (hotspot media, models, pictures). */
@@ -237,11 +308,18 @@ export async function importSingleFile(session: EditorSession, picked: File[], p
   }
   let asset: TourAsset | null = null;
   let failure: string | null = null;
-  await storeEach(session, [file], path.label, path.idPrefix, (f, id, stored, error) => {
-    if (stored) asset = assetRecord(id, path.kind, f, stored, f.type || path.fallbackType, objectUrlFor(f));
-    else failure = failureMessage(error, path.failure, true);
-  });
-  if (failure) session.setStatus(failure);
+  const { refusals } = await storeEach(
+    session,
+    [file],
+    path.label,
+    path.idPrefix,
+    (f, id, { stored, error }) => {
+      if (stored) asset = assetRecord(id, path.kind, f, stored, f.type || path.fallbackType, objectUrlFor(f));
+      else failure = failureMessage(error, path.failure, true);
+    },
+    (f) => path.kind === 'image' && isPictureFile(f),
+  );
+  reportAll(session, [...refusals, failure]);
   return asset;
 }
 
@@ -265,10 +343,17 @@ export async function importContactPictures(session: EditorSession, picked: File
   }
   const assets: TourAsset[] = [];
   let failure: string | null = null;
-  await storeEach(session, files, 'pictures', 'asset-image', (f, id, stored, error) => {
-    if (stored) assets.push(assetRecord(id, 'image', f, stored, f.type || 'image/jpeg', objectUrlFor(f)));
-    else failure = failure ?? failureMessage(error, 'Could not import the file', true);
-  });
+  const { refusals } = await storeEach(
+    session,
+    files,
+    'pictures',
+    'asset-image',
+    (f, id, { stored, error }) => {
+      if (stored) assets.push(assetRecord(id, 'image', f, stored, f.type || 'image/jpeg', objectUrlFor(f)));
+      else failure = failure ?? failureMessage(error, 'Could not import the file', true);
+    },
+    () => true,
+  );
   if (assets.length > 0) {
     const doc = session.getState().document;
     const contact = doc.viewer.contact ?? ({} as NonNullable<typeof doc.viewer.contact>);
@@ -281,7 +366,7 @@ export async function importContactPictures(session: EditorSession, picked: File
       `Added ${assets.length} ${plural(assets.length, 'picture')} to the contact gallery`,
     );
   }
-  if (failure) session.setStatus(failure);
+  reportAll(session, [...refusals, failure]);
 }
 
 /** Contact-bar brochure: the first file, a PDF. */
@@ -294,11 +379,11 @@ export async function importBrochure(session: EditorSession, picked: File[]): Pr
   }
   let asset: TourAsset | null = null;
   let failure: string | null = null;
-  await storeEach(session, [file], 'brochure', 'asset-document', (f, id, stored, error) => {
+  const { refusals } = await storeEach(session, [file], 'brochure', 'asset-document', (f, id, { stored, error }) => {
     if (stored) asset = assetRecord(id, 'document', f, stored, f.type || 'application/pdf', objectUrlFor(f));
     else failure = failureMessage(error, 'Could not import the file', true);
   });
-  if (failure) session.setStatus(failure);
+  reportAll(session, [...refusals, failure]);
   if (!asset) return;
   const brochure: TourAsset = asset;
   const doc = session.getState().document;

@@ -1,4 +1,5 @@
-import type { TourDocument } from '../model.ts';
+import type { TourDocument, TourScene } from '../model.ts';
+import type { PanoramaState } from '../import/pictures.ts';
 import type { OnboardingFlags } from './session.ts';
 
 export type ChecklistStepId = 'photos' | 'connect' | 'info' | 'preview' | 'export';
@@ -10,12 +11,20 @@ export interface ChecklistStep {
   done: boolean;
 }
 
-/** The getting-started steps of a project and whether each is done. Preview exists only with the host. */
-export function checklistSteps(document: TourDocument, flags: OnboardingFlags, hasHost: boolean): ChecklistStep[] {
+/**
+ * The getting-started steps of a project and whether each is done. Preview exists only with the host.
+ * `panoramaState` tells what a scene shows: only a scene whose photo or video is really there counts.
+ */
+export function checklistSteps(
+  document: TourDocument,
+  flags: OnboardingFlags,
+  hasHost: boolean,
+  panoramaState: (scene: TourScene) => PanoramaState,
+): ChecklistStep[] {
   const sceneIds = new Set(document.scenes.map((s) => s.id));
   const photos = document.scenes.some((scene) => {
-    const asset = document.assets.find((a) => a.id === scene.panoramaAssetId);
-    return Boolean(asset && (asset.sizeBytes || asset.dataUrl || asset.objectUrl));
+    const state = panoramaState(scene);
+    return state === 'photo' || state === 'video';
   });
   const connect = document.scenes.some((scene) =>
     scene.hotspots.some((h) => h.type === 'navigation' && h.targetSceneId !== scene.id && sceneIds.has(h.targetSceneId)),

@@ -33,6 +33,7 @@ import {
 import type { Section } from './constants.ts';
 import { DialogQueue } from './dialogs.ts';
 import { attachAssetFiles, serializeDocument } from './documentText.ts';
+import { storeInlineAssets, withStoredAssets } from './inlineAssets.ts';
 import { plural, suggestProjectName } from './names.ts';
 import { recoveryPathFor, snapshotIsNewer } from './recovery.ts';
 import { AI_KEY_SERVICE, credentialStoreFor, SecretKeeper } from './secrets.ts';
@@ -497,17 +498,12 @@ export class EditorSession {
     const before = this.state.document;
     const oldPath = this.state.projectPath;
     try {
-      let stamped = touchDocument(before);
-      let path = oldPath;
+      // The sample has no file of its own: saving it makes a new managed project first.
+      let path = await this.ensureProjectFolder();
+      const saving = path === oldPath ? before : this.state.document;
+      const stamped = touchDocument(saving);
       let message: string;
       if (this.commands) {
-        if (path === SAMPLE_PROJECT_PATH) {
-          // The sample has no file of its own: saving it makes a new managed project.
-          stamped = { ...stamped, id: newEntityId('project') };
-          const created = await this.commands.createProjectFolder(stamped.name || DEFAULT_PROJECT_NAME);
-          if (!created) throw new Error('Could not create project folder');
-          path = created;
-        }
         const written = await this.commands.saveProjectFile(path, serializeDocument(stamped));
         message = `Saved to ${written.path}`;
       } else {
@@ -518,7 +514,7 @@ export class EditorSession {
         message = `Saved local file ${fileName}`;
       }
       // Edits made while the file was written stay, and keep the session dirty.
-      const editedMeanwhile = this.state.document !== before;
+      const editedMeanwhile = this.state.document !== saving;
       this.set({
         document: editedMeanwhile ? this.state.document : stamped,
         projectPath: path,
@@ -540,6 +536,40 @@ export class EditorSession {
       this.set({ busy: false });
     }
   };
+
+  /**
+   * With the host, the built-in sample has no folder on disk: before anything is stored for it (a save,
+   * an imported file), it becomes a managed project of its own — a new project folder, a new document
+   * id, the media it holds only in memory written into the folder, and its project file saved. Answers
+   * the project path to store files for. Throws the host's refusal.
+   */
+  ensureProjectFolder = (): Promise<string> => {
+    if (!this.commands || this.state.projectPath !== SAMPLE_PROJECT_PATH) return Promise.resolve(this.state.projectPath);
+    // Two imports started together make one project.
+    this.adopting ??= this.adoptSample(this.commands).finally(() => {
+      this.adopting = null;
+    });
+    return this.adopting;
+  };
+
+  private adopting: Promise<string> | null = null;
+
+  private async adoptSample(commands: HostCommands): Promise<string> {
+    const before = this.state.document;
+    const path = await commands.createProjectFolder(before.name || DEFAULT_PROJECT_NAME);
+    if (!path) throw new Error('Could not create project folder');
+    const stored = await storeInlineAssets(before, path, commands);
+    const id = newEntityId('project');
+    const adopt = (document: TourDocument) => withStoredAssets({ ...document, id }, stored);
+    const saved = touchDocument(adopt(before));
+    await commands.saveProjectFile(path, serializeDocument(saved));
+    // Undo steps and edits made meanwhile belong to the new project as well.
+    this.history = { ...this.history, undo: this.history.undo.map(adopt), redo: this.history.redo.map(adopt) };
+    const editedMeanwhile = this.state.document !== before;
+    this.set({ document: editedMeanwhile ? adopt(this.state.document) : saved, projectPath: path, dirty: editedMeanwhile });
+    await this.refreshProjects();
+    return path;
+  }
 
   /** Marks the current document as saved (after an export wrote it). */
   markSaved(document: TourDocument): void {

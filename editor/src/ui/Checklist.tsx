@@ -3,6 +3,7 @@ import { CheckCircle2, Circle, ListChecks } from 'lucide-react';
 import { checklistSteps } from '../session/checklist.ts';
 import type { ChecklistStepId } from '../session/checklist.ts';
 import { useSession, useSessionState } from './context.ts';
+import { usePanoramaStates } from './panoramaStates.ts';
 
 /** The "Getting started" pill and its panel of steps. */
 export function Checklist({ onStep }: { onStep: (id: ChecklistStepId) => void }) {
@@ -11,7 +12,8 @@ export function Checklist({ onStep }: { onStep: (id: ChecklistStepId) => void })
   const [open, setOpen] = useState(false);
   const ref = useRef<HTMLDivElement | null>(null);
   const flags = session.onboarding(document.id);
-  const steps = checklistSteps(document, flags, session.hasHost);
+  const panoramas = usePanoramaStates(document);
+  const steps = checklistSteps(document, flags, session.hasHost, (scene) => panoramas.get(scene.id) ?? 'pending');
   const done = steps.filter((s) => s.done).length;
   const next = steps.find((s) => !s.done);
   useEffect(() => {

@@ -3,8 +3,9 @@ import { AlertTriangle, ChevronDown, ChevronRight, ExternalLink, Globe, Loader2,
 import { formatEstimatedSize, isPackagedAsset } from '../export/assemble.ts';
 import type { ExportOptions } from '../export/options.ts';
 import { buildExport, previewInBrowser } from '../export/workflow.ts';
-import { sceneNeedsPlaceholder } from '../import/placeholder.ts';
 import { useSession, useSessionState } from './context.ts';
+import { usePanoramaStates } from './panoramaStates.ts';
+import { brokenPanoramaMessages } from '../import/pictures.ts';
 
 function OptionRow({ title, text, checked, onChange, tag }: { title: string; text: string; checked: boolean; onChange: (v: boolean) => void; tag?: string }) {
   return (
@@ -31,12 +32,13 @@ export function ExportSection({ options, setOptions }: { options: ExportOptions;
   const session = useSession();
   const { document, busy } = useSessionState();
   const [helpOpen, setHelpOpen] = useState(false);
-  const messages = session.validate(document);
+  const panoramas = usePanoramaStates(document);
+  const messages = [...session.validate(document), ...brokenPanoramaMessages(document, panoramas)];
   const noScenes = document.scenes.length === 0;
   const blocked = busy || noScenes || messages.length > 0;
   const packaged = document.assets.filter(isPackagedAsset);
   const bytes = packaged.reduce((sum, a) => sum + (a.sizeBytes ?? 0), 0);
-  const note = placeholderNote(document.scenes.filter((s) => sceneNeedsPlaceholder(document, s)).map((s) => s.name));
+  const note = placeholderNote(document.scenes.filter((s) => panoramas.get(s.id) === 'generated').map((s) => s.name));
   const set = (patch: Partial<ExportOptions>) => setOptions({ ...options, ...patch });
 
   return (

@@ -2,10 +2,20 @@ import { Suspense, lazy, useState } from 'react';
 import { AlertTriangle, Box, Compass, ImagePlus, Sparkles, Upload } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../model.ts';
 import { addGeneratedScene } from '../operations/basic.ts';
-import { sceneNeedsPlaceholder } from '../import/placeholder.ts';
+import { brokenPanoramaMessages } from '../import/pictures.ts';
+import type { PanoramaState } from '../import/pictures.ts';
+import { usePanoramaStates } from './panoramaStates.ts';
 import { useSession, useSessionState } from './context.ts';
 
 const PanoramaView = lazy(() => import('../views/PanoramaView.tsx'));
+
+/** What the chip under the view says the scene shows. */
+function sceneChipLabel(state: PanoramaState | undefined): string {
+  if (state === 'video') return '360° video';
+  if (state === 'generated') return 'Generated preview';
+  if (state === 'broken') return 'Photo unavailable';
+  return '360° photo';
+}
 
 /** The central column: the active scene in a look-around view, and the document checks below it. */
 export function ScenesSection({ onImport }: { onImport: (areaId?: string) => void }) {
@@ -13,7 +23,8 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
   const { document } = useSessionState();
   const scene = session.activeScene();
   const [view, setView] = useState({ yaw: 0, pitch: 0, fov: 75 });
-  const messages = session.validate(document);
+  const panoramas = usePanoramaStates(document);
+  const messages = [...session.validate(document), ...brokenPanoramaMessages(document, panoramas)];
   const asset = scene ? document.assets.find((a) => a.id === scene.panoramaAssetId) : undefined;
   const area = scene ? getProjectAreas(document).find((a) => a.id === getSceneAreaId(document, scene)) : undefined;
 
@@ -39,7 +50,7 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
             <div className="scene-chip" data-testid="scene-chip">
               <span>
                 {isVideoPanoramaAsset(asset) ? <Box size={13} /> : <Compass size={13} />}
-                {isVideoPanoramaAsset(asset) ? '360° video' : sceneNeedsPlaceholder(document, scene) ? 'Generated preview' : '360° photo'}
+                {sceneChipLabel(scene ? panoramas.get(scene.id) : undefined)}
               </span>
               <span>
                 {scene.hotspots.length} {scene.hotspots.length === 1 ? 'hotspot' : 'hotspots'}

@@ -1,11 +1,14 @@
 // A simple look-around view of the active scene: the panorama on the inside of a sphere, turned by
 // dragging and zoomed with the wheel. Directions follow the tour's one convention (document/direction).
 
-import { useEffect, useRef } from 'react';
+import { useEffect, useRef, useState } from 'react';
+import { AlertTriangle, ImageOff } from 'lucide-react';
 import * as THREE from 'three';
 import type { TourAsset, TourScene, ViewState } from '../model.ts';
 import { hotspotColor, isVideoPanoramaAsset, sphericalPosition, wrapYaw } from '../model.ts';
 import { generatePlaceholderPanorama } from '../import/placeholder.ts';
+import { panoramaShapeWarning, reportPicture } from '../import/pictures.ts';
+import type { PictureSize } from '../import/pictures.ts';
 
 export const PANORAMA_RADIUS = 8;
 /** Markers stand a little in front of the panorama sphere. */
@@ -45,10 +48,13 @@ function markerTexture(color: string): THREE.CanvasTexture {
   return texture;
 }
 
+/** What loading the scene's picture gave: the media, the generated stand-in, or a failure. */
+type LoadOutcome = { source: 'media'; size?: PictureSize } | { source: 'placeholder' } | { source: 'error' };
+
 function textureFor(
   scene: TourScene,
   asset: TourAsset | undefined,
-  onLoad: (source: 'media' | 'placeholder') => void,
+  onLoad: (outcome: LoadOutcome) => void,
 ): { texture: THREE.Texture; dispose: () => void } {
   const url = asset?.objectUrl || asset?.dataUrl;
   if (url && isVideoPanoramaAsset(asset)) {
@@ -61,7 +67,8 @@ function textureFor(
     void video.play().catch(() => undefined);
     const texture = new THREE.VideoTexture(video);
     texture.colorSpace = THREE.SRGBColorSpace;
-    video.addEventListener('loadeddata', () => onLoad('media'), { once: true });
+    video.addEventListener('loadeddata', () => onLoad({ source: 'media' }), { once: true });
+    video.addEventListener('error', () => onLoad({ source: 'error' }), { once: true });
     return {
       texture,
       dispose: () => {
@@ -73,17 +80,40 @@ function textureFor(
     };
   }
   if (url) {
-    const texture = new THREE.TextureLoader().load(url, () => onLoad('media'), undefined, () => {
-      texture.image = generatePlaceholderPanorama(scene);
-      texture.needsUpdate = true;
-      onLoad('placeholder');
-    });
+    const texture = new THREE.TextureLoader().load(
+      url,
+      (loaded) => {
+        const image = loaded.image as HTMLImageElement;
+        const size = { width: image.naturalWidth || image.width, height: image.naturalHeight || image.height };
+        reportPicture(url, size);
+        onLoad({ source: 'media', size });
+      },
+      undefined,
+      () => {
+        reportPicture(url, null);
+        // A record that never had a stored file (a generated scene) shows its generated room; the
+        // author's own picture that fails shows the failure card.
+        if (asset && !asset.sizeBytes && !asset.dataUrl) {
+          texture.image = generatePlaceholderPanorama(scene);
+          texture.needsUpdate = true;
+          onLoad({ source: 'placeholder' });
+        } else {
+          onLoad({ source: 'error' });
+        }
+      },
+    );
     texture.colorSpace = THREE.SRGBColorSpace;
+    return { texture, dispose: () => texture.dispose() };
+  }
+  if (asset?.sizeBytes) {
+    // A stored picture with nothing to load it from: its file is missing.
+    const texture = new THREE.Texture();
+    queueMicrotask(() => onLoad({ source: 'error' }));
     return { texture, dispose: () => texture.dispose() };
   }
   const texture = new THREE.CanvasTexture(generatePlaceholderPanorama(scene));
   texture.colorSpace = THREE.SRGBColorSpace;
-  queueMicrotask(() => onLoad('placeholder'));
+  queueMicrotask(() => onLoad({ source: 'placeholder' }));
   return { texture, dispose: () => texture.dispose() };
 }
 
@@ -91,6 +121,8 @@ export default function PanoramaView({ scene, asset, onCamera, onReady }: Panora
   const hostRef = useRef<HTMLDivElement | null>(null);
   const callbacks = useRef({ onCamera, onReady });
   callbacks.current = { onCamera, onReady };
+  const [failed, setFailed] = useState(false);
+  const [shapeWarning, setShapeWarning] = useState<string | null>(null);
 
   useEffect(() => {
     const host = hostRef.current;
@@ -128,10 +160,12 @@ export default function PanoramaView({ scene, asset, onCamera, onReady }: Panora
       });
     };
     const isVideo = isVideoPanoramaAsset(asset);
-    const { texture, dispose } = textureFor(scene, asset, (source) => {
+    const { texture, dispose } = textureFor(scene, asset, (outcome) => {
       render();
-      host.dataset.source = source;
+      host.dataset.source = outcome.source;
       host.dataset.ready = 'true';
+      setFailed(outcome.source === 'error');
+      setShapeWarning(outcome.source === 'media' && outcome.size && asset ? panoramaShapeWarning(asset.name, outcome.size) : null);
       callbacks.current.onReady?.();
     });
     const material = new THREE.MeshBasicMaterial({ map: texture });
@@ -212,8 +246,25 @@ export default function PanoramaView({ scene, asset, onCamera, onReady }: Panora
       renderer.dispose();
       canvas.remove();
       delete host.dataset.ready;
+      setFailed(false);
+      setShapeWarning(null);
     };
   }, [scene.id, scene.hotspots, scene.name, scene.category, scene.initialView?.yaw, scene.initialView?.pitch, scene.initialView?.fov, asset?.id, asset?.objectUrl, asset?.dataUrl]);
 
-  return <div ref={hostRef} className="panorama-canvas" data-testid="panorama-view" />;
+  return (
+    <div ref={hostRef} className="panorama-canvas" data-testid="panorama-view">
+      {failed && (
+        <div className="panorama-card" role="alert" data-testid="panorama-error">
+          <ImageOff size={22} />
+          <strong>Panorama could not be displayed</strong>
+          <span>Reassign the original image from Assets and try again.</span>
+        </div>
+      )}
+      {!failed && shapeWarning && (
+        <div className="panorama-note" role="status" data-testid="panorama-shape-warning">
+          <AlertTriangle size={14} /> {shapeWarning}
+        </div>
+      )}
+    </div>
+  );
 }
