@@ -226,6 +226,8 @@ TEST_F(ExportTest, LinksPlantedInTheDestinationAreReplacedNeverWrittenThrough) {
   writeFile(outside / "hard-linked.js", "their script");
   writeFile(outside / "media" / "keep.jpg", "their picture");
   writeFile(outside / "plugin" / "config.js", "their config");
+  writeFile(outside / "archive.zip", "their archive");
+  fs::create_symlink(outside / "archive.zip", temp.path() / "Lobby Tour.zip");
   fs::create_directories(package() / "vr-sync-plugin");
   fs::create_symlink(outside / "index.html", package() / "index.html");
   fs::create_symlink(outside / "project.json", package() / "my-tour.json");
@@ -245,7 +247,8 @@ TEST_F(ExportTest, LinksPlantedInTheDestinationAreReplacedNeverWrittenThrough) {
                                                    {outside / "project.json", "their project"},
                                                    {outside / "hard-linked.js", "their script"},
                                                    {outside / "media" / "keep.jpg", "their picture"},
-                                                   {outside / "plugin" / "config.js", "their config"}};
+                                                   {outside / "plugin" / "config.js", "their config"},
+                                                   {outside / "archive.zip", "their archive"}};
   for (const auto& [file, contents] : kept) EXPECT_EQ(readFile(file), contents) << file;
   const std::pair<fs::path, std::string> written[] = {{package() / "index.html", r.playerHtml},
                                                       {package() / "my-tour.json", r.projectContents},
@@ -257,6 +260,7 @@ TEST_F(ExportTest, LinksPlantedInTheDestinationAreReplacedNeverWrittenThrough) {
     EXPECT_EQ(readFile(file), contents) << file;
   }
   EXPECT_FALSE(fs::is_symlink(package() / "assets"));
+  EXPECT_FALSE(fs::is_symlink(temp.path() / "Lobby Tour.zip"));
 }
 
 TEST_F(ExportTest, APluginFolderThatIsALinkIsRefusedEvenWhenItLeadsInside) {

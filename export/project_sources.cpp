@@ -59,7 +59,7 @@ Result<FileDescriptor> ProjectSources::open(const fs::path& resolved, std::strin
   struct stat info {};
   if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return notFound(relativePath);
   // Reads of a regular file never block; the flag only kept a FIFO from holding the open.
-  ::fcntl(fd.get(), F_SETFL, O_RDONLY);
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
