@@ -110,9 +110,10 @@ Result<FileDescriptor> PackageFolder::parentOf(std::string_view relativePath, bo
     if (create && ::mkdirat(folder.get(), name, 0777) != 0 && errno != EEXIST) return systemError(errno);
     FileDescriptor next(::openat(folder.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!next.valid()) {
-      // A link, or a file, where a folder belongs.
-      if (errno == ELOOP || errno == ENOTDIR) return refusal;
-      return systemError(errno);
+      const int error = errno;
+      struct stat info {};
+      const bool link = ::fstatat(folder.get(), name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+      return link ? refusal : systemError(error);
     }
     folder = std::move(next);
   }

@@ -273,6 +273,14 @@ TEST_F(ExportTest, APluginFolderThatIsALinkIsRefusedEvenWhenItLeadsInside) {
   EXPECT_EQ(result.error().displayText(),
             "Invalid imported asset contents: Unsafe relative path in export package: ai-bot-plugin/src/config.js");
   EXPECT_TRUE(fs::is_empty(package() / "real"));
+
+  // A plain file where a folder belongs is a file-system failure, not a refusal.
+  writeFile(package() / "vr-sync-plugin", "a file");
+  r.pluginFiles = {{"vr-sync-plugin/sync.js", store::encodeBase64("x")}};
+  Result<ExportResult> blocked = exportProjectPackage(r);
+  ASSERT_FALSE(blocked.ok());
+  EXPECT_EQ(blocked.error().displayText(), "Filesystem error: Not a directory");
+  EXPECT_EQ(readFile(package() / "vr-sync-plugin"), "a file");
 }
 
 TEST_F(ExportTest, ExportingOverTheProjectsOwnMediaIsRefusedAndTheMediaStay) {
