@@ -174,20 +174,14 @@ void answer(int socket, const std::filesystem::path& root, std::uint16_t port, C
 }
 
 // Says "done", then takes in what the client may still send (a body, a second
-// request) for a moment, so that closing does not reset the connection before
-// the client has read the answer; then closes.
+// request) for at most a second in all, so that closing does not reset the
+// connection before the client has read the answer; then closes.
 void finish(int socket) {
   shutdown(socket, SHUT_WR);
-  setTimeout(socket, SO_RCVTIMEO, 1);
-  char sink[4096];
-  for (std::size_t drained = 0; drained < 256 * 1024;) {
-    const ssize_t got = recv(socket, sink, sizeof sink, 0);
-    if (got > 0) {
-      drained += static_cast<std::size_t>(got);
-      continue;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    break;
+  LineReader drain(socket, Clock::now() + std::chrono::seconds(1));
+  std::string ignored;
+  for (std::size_t drained = 0; drained < 256 * 1024; drained += ignored.size()) {
+    if (drain.readLine(ignored, 256 * 1024) != LineReader::Outcome::Line) break;
   }
   close(socket);
 }

@@ -202,11 +202,15 @@ TEST_F(PreviewServerTest, RepointingKeepsThePortAndServesTheNewRoot) {
   EXPECT_EQ(get(port, "/assets/PHOTO.JPG"), kNotFound);
 }
 
-// Connections that send one byte every 200 ms and never finish their request.
+// Connections that send one byte every 200 ms and never finish their request
+// (or, after a whole request sent at once, never stop sending).
 class SlowClients {
  public:
-  SlowClients(std::uint16_t port, int count) {
-    for (int i = 0; i < count; ++i) sockets_.push_back(testing::connectLoopback(port));
+  SlowClients(std::uint16_t port, int count, const std::string& atOnce = "") {
+    for (int i = 0; i < count; ++i) {
+      sockets_.push_back(testing::connectLoopback(port));
+      send(sockets_.back(), atOnce.data(), atOnce.size(), MSG_NOSIGNAL);
+    }
     sender_ = std::thread([this] {
       const std::string request = "GET /index.html HTTP/1.1\r\nX-Slow: " + std::string(1000, 'z');
       for (std::size_t sent = 0; !stop_ && sent < request.size(); ++sent) {
@@ -236,6 +240,16 @@ class SlowClients {
       }
     }
     return true;
+  }
+  // True once the server has closed every one of them for good (their sends fail).
+  bool allClosedWithin(std::chrono::seconds bound) const {
+    for (const auto end = std::chrono::steady_clock::now() + bound; std::chrono::steady_clock::now() < end;) {
+      bool all = true;
+      for (std::size_t i = 0; i < sockets_.size(); ++i) all = all && closed_[i];
+      if (all) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
   }
   bool anyCutOff() const {
     for (const auto& closed : closed_) {
@@ -279,6 +293,13 @@ TEST_F(SlowClientTest, ASlowClientIsCutOffAtTheWholeRequestDeadline) {
   SlowClients slow(server->port(), 3);
   EXPECT_TRUE(slow.allCutOffWithin(std::chrono::seconds(60)));
   EXPECT_EQ(get(server->port(), "/"), okHead("text/html; charset=utf-8", 4) + "tour");
+}
+
+TEST_F(SlowClientTest, AClientThatGoesOnSendingAfterItsAnswerIsClosed) {
+  start({std::chrono::seconds(60), 64});
+  const std::string request = "GET / HTTP/1.1\r\n" + hostHeader(server->port()) + "\r\n";
+  SlowClients slow(server->port(), 3, request);
+  EXPECT_TRUE(slow.allClosedWithin(std::chrono::seconds(60)));
 }
 
 TEST_F(SlowClientTest, BeyondTheCapAClientIsToldBusyAndServedOnceThereIsRoom) {
