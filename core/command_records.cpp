@@ -25,6 +25,7 @@ ExportPluginFile ExportPluginFile::decode(const ArgReader& in) {
 ExportPackageRequest ExportPackageRequest::decode(const ArgReader& in) {
   ExportPackageRequest request;
   request.destinationDir = in.string("destinationDir");
+  request.projectPath = in.optionalString("projectPath");
   request.projectFileName = in.string("projectFileName");
   request.projectContents = in.string("projectContents");
   request.playerHtml = in.string("playerHtml");

@@ -36,7 +36,9 @@ struct ProjectAssetRequest {
 struct ExportPackageAsset {
   std::string fileName;
   std::string base64Contents;             // absent counts as the empty text
-  std::optional<std::string> sourcePath;  // when present, the bytes are copied from here
+  // When present, the bytes are copied from this "/"-separated path below the
+  // project folder (the asset's relativePath).
+  std::optional<std::string> sourcePath;
   static ExportPackageAsset decode(const ArgReader& in);
 };
 
@@ -48,6 +50,9 @@ struct ExportPluginFile {
 
 struct ExportPackageRequest {
   std::string destinationDir;
+  // The project file whose folder holds the assets' source files; needed only
+  // when an asset names a sourcePath.
+  std::optional<std::string> projectPath;
   std::string projectFileName;
   std::string projectContents;
   std::string playerHtml;

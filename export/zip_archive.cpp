@@ -144,6 +144,11 @@ Status writePackageArchive(const fs::path& packageDir, const fs::path& archivePa
 
   std::vector<fs::path> files;
   for (const std::string& name : entries.value()) {
+    // Unzip programs read "\" as a folder separator, so such a name could
+    // unpack outside the folder it is unpacked into.
+    if (name.find('\\') != std::string::npos) {
+      return CommandError::invalidAssetContents("Unsafe file name in export package: " + toValidUtf8(name));
+    }
     std::error_code sizeError;
     const std::uintmax_t size = fs::file_size(packageDir / name, sizeError);
     if (sizeError) return CommandError::filesystem(sizeError.message());

@@ -25,6 +25,8 @@ Result<std::vector<std::string>> packageEntries(const std::filesystem::path& pac
 
 // Writes the archive, replacing an existing one: one Deflate (level 6) entry
 // per file, dated 1980-01-01 00:00:00, Unix mode 0644, no folder entries.
+// A file whose name holds "\" is refused (InvalidAssetContents "Unsafe file
+// name in export package: <name>") before the archive is created.
 // Failure: Filesystem with the system's or the archive writer's message.
 Status writePackageArchive(const std::filesystem::path& packageDir, const std::filesystem::path& archivePath);
 

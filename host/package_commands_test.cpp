@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,7 +60,7 @@ std::string httpGet(const std::string& address, const std::string& target) {
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   to.sin_port = htons(static_cast<std::uint16_t>(port));
   if (connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) return "";
-  const std::string request = "GET " + target + " HTTP/1.1\r\n\r\n";
+  const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
   send(fd, request.data(), request.size(), MSG_NOSIGNAL);
   std::string answer;
   char buffer[4096];
@@ -96,6 +97,59 @@ TEST_F(PackageCommandsTest, PreviewRoadFromFolderToServedPage) {
   ASSERT_TRUE(opened.ok()) << opened.errorText;
   EXPECT_EQ(opened.result, Json(nullptr));
   EXPECT_EQ(launched, std::vector<std::string>{address});
+}
+
+// Every file below the folder whose bytes hold the text.
+std::vector<fs::path> filesHolding(const fs::path& folder, const std::string& text) {
+  std::vector<fs::path> found;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file() || entry.is_symlink()) continue;  // never opens the FIFO
+    std::ifstream in(entry.path(), std::ios::binary);
+    if (std::string(std::istreambuf_iterator<char>(in), {}).find(text) != std::string::npos) {
+      found.push_back(entry.path());
+    }
+  }
+  return found;
+}
+
+TEST_F(PackageCommandsTest, APreviewNeverCopiesOrServesFilesFromOutsideTheProject) {
+  const std::string secret = "-----BEGIN OPENSSH PRIVATE KEY-----";
+  const fs::path secretFile = temp / "home" / ".ssh" / "id_ed25519";
+  fs::create_directories(secretFile.parent_path());
+  std::ofstream(secretFile) << secret;
+  const fs::path project = temp / "Received" / "Tour";
+  fs::create_directories(project / "assets");
+  std::ofstream(project / "project.json") << "{}";
+  std::ofstream(project / "assets" / "pano.jpg") << "panorama";
+  fs::create_symlink(secretFile, project / "assets" / "key.jpg");
+  ASSERT_EQ(mkfifo((project / "assets" / "pipe.jpg").c_str(), 0600), 0);
+
+  CommandOutcome prepared = table.invoke("prepare_tour_preview_dir", Json::object());
+  ASSERT_TRUE(prepared.ok()) << prepared.errorText;
+  CommandOutcome started = table.invoke("start_tour_preview", Json::object());
+  ASSERT_TRUE(started.ok()) << started.errorText;
+  const std::string address = started.result.get<std::string>();
+  const std::pair<std::string, std::string> cases[] = {
+      {"../../home/.ssh/id_ed25519",
+       "Invalid imported asset contents: Unsafe relative path in export package: ../../home/.ssh/id_ed25519"},
+      {secretFile.string(), "Invalid imported asset contents: Unsafe relative path in export package: " + secretFile.string()},
+      {"assets/key.jpg", "Filesystem error: Asset file lies outside the project folder: assets/key.jpg"},
+      {"assets/pipe.jpg", "Filesystem error: Asset file not found: assets/pipe.jpg"},
+  };
+  for (const auto& [source, message] : cases) {
+    Json request = {{"destinationDir", prepared.result},
+                    {"projectPath", (project / "project.json").string()},
+                    {"projectFileName", "project.json"},
+                    {"projectContents", "{}"},
+                    {"playerHtml", "<!doctype html>preview"},
+                    {"assets", Json::array({{{"fileName", "pano.jpg"}, {"sourcePath", "assets/pano.jpg"}},
+                                            {{"fileName", "key.jpg"}, {"sourcePath", source}}})}};
+    CommandOutcome exported = table.invoke("export_project_package", {{"request", request}});
+    EXPECT_EQ(exported.status, CommandOutcome::Status::Failed) << source;
+    EXPECT_EQ(exported.errorText, message);
+    EXPECT_EQ(filesHolding(temp, secret), std::vector<fs::path>{secretFile}) << source;
+    EXPECT_EQ(httpGet(address, "/assets/key.jpg").find(secret), std::string::npos) << source;
+  }
 }
 
 TEST_F(PackageCommandsTest, ExportDefaultsAndArchive) {

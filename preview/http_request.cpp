@@ -37,6 +37,8 @@ std::optional<std::string> percentDecode(std::string_view text) {
   return out;
 }
 
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 // "C:" and "C:name" begin with a drive prefix on Windows.
@@ -127,6 +129,39 @@ std::optional<fs::path> resolveServedFile(const fs::path& root, const fs::path& 
   return canonicalFile;
 }
 
+std::optional<std::string_view> hostHeaderValue(std::string_view headerLine) {
+  static constexpr std::string_view kName = "host:";
+  if (headerLine.size() < kName.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kName.size(); ++i) {
+    if (asciiLower(headerLine[i]) != kName[i]) return std::nullopt;
+  }
+  std::string_view value = headerLine.substr(kName.size());
+  const std::size_t first = value.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::string_view();
+  const std::size_t last = value.find_last_not_of(" \t\r\n");
+  return value.substr(first, last - first + 1);
+}
+
+bool namesThisServer(const std::vector<std::string>& hostValues, std::uint16_t port) {
+  if (hostValues.size() != 1) return false;
+  const std::string_view value = hostValues.front();
+  const std::size_t colon = value.rfind(':');
+  if (colon == std::string_view::npos || value.substr(colon + 1) != std::to_string(port)) return false;
+  std::string name(value.substr(0, colon));
+  for (char& c : name) c = asciiLower(c);
+  return name == "127.0.0.1" || name == "localhost";
+}
+
+Reply planReply(const RequestLine& request, const std::vector<std::string>& hostValues, std::uint16_t port,
+                const fs::path& root) {
+  if (!namesThisServer(hostValues, port)) return {421, kMisdirectedBody, std::nullopt};
+  if (request.method == Method::NotAllowed) return {405, kMethodNotAllowedBody, std::nullopt};
+  std::optional<fs::path> relative = targetToRelativePath(request.target);
+  std::optional<fs::path> file = relative ? resolveServedFile(root, *relative) : std::nullopt;
+  if (!file) return {404, kNotFoundBody, std::nullopt};
+  return {200, {}, std::move(file)};
+}
+
 std::string_view mimeTypeFor(const fs::path& file) {
   static constexpr std::pair<std::string_view, std::string_view> kTable[] = {
       {"html", "text/html; charset=utf-8"},
@@ -154,9 +189,7 @@ std::string_view mimeTypeFor(const fs::path& file) {
   std::string extension = file.extension().string();
   if (extension.size() < 2 || !utf8::isValid(extension)) return kDefault;
   extension.erase(0, 1);
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : extension) c = asciiLower(c);
   for (const auto& [known, type] : kTable) {
     if (extension == known) return type;
   }
@@ -167,6 +200,8 @@ std::string responseHead(int status, std::string_view contentType, std::uint64_t
   std::string_view reason = "OK";
   if (status == 404) reason = "Not Found";
   if (status == 405) reason = "Method Not Allowed";
+  if (status == 421) reason = "Misdirected Request";
+  if (status == 503) reason = "Service Unavailable";
   std::string head;
   head.reserve(160);
   head += "HTTP/1.1 ";

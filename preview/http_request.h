@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The request handling of the preview server, without sockets: reading the
 // request line, turning its target into a file below the served folder, and
@@ -34,6 +35,29 @@ std::optional<std::filesystem::path> targetToRelativePath(std::string_view targe
 std::optional<std::filesystem::path> resolveServedFile(const std::filesystem::path& root,
                                                        const std::filesystem::path& relative);
 
+// The value of a "Host" header line (the name in any ASCII case), without the
+// white space around it and the line ending; nothing for any other line.
+std::optional<std::string_view> hostHeaderValue(std::string_view headerLine);
+
+// True when the request's Host header values name this server: exactly one
+// value, "127.0.0.1" or "localhost" (in any ASCII case), ":" and the server's
+// port. Any other name may be one that a web page pointed at 127.0.0.1 to read
+// the preview (DNS rebinding), so it is refused, as is a missing Host.
+bool namesThisServer(const std::vector<std::string>& hostValues, std::uint16_t port);
+
+// What a request gets: a status with a short text body, or 200 with the file.
+struct Reply {
+  int status = 404;
+  std::string_view body;                   // the text answer's body (not for 200)
+  std::optional<std::filesystem::path> file;  // the canonical file to send (200 only)
+};
+
+// The reply to a request line and its Host values, for a server on `port`
+// answering from `root`: 421 for a Host that does not name the server, then
+// 405 for a method other than GET and HEAD, then the file or 404.
+Reply planReply(const RequestLine& request, const std::vector<std::string>& hostValues, std::uint16_t port,
+                const std::filesystem::path& root);
+
 // Content-Type by the extension after ASCII lower-casing;
 // "application/octet-stream" for anything not in the table.
 std::string_view mimeTypeFor(const std::filesystem::path& file);
@@ -44,6 +68,8 @@ std::string responseHead(int status, std::string_view contentType, std::uint64_t
 inline constexpr std::string_view kPlainText = "text/plain; charset=utf-8";
 inline constexpr std::string_view kNotFoundBody = "Not found";
 inline constexpr std::string_view kMethodNotAllowedBody = "Method not allowed";
+inline constexpr std::string_view kMisdirectedBody = "Misdirected request";
+inline constexpr std::string_view kBusyBody = "Server busy";
 
 // Longest request line (and longest header line) the server reads; a longer
 // one closes the connection without an answer.

@@ -58,6 +58,10 @@ TEST(TargetToRelativePath, AcceptsOrdinaryNames) {
       {"/assets\\x.png", "assets/x.png"},
       {"/.well-known/x", ".well-known/x"},
       {"/caf%C3%A9.png", "caf\xC3\xA9.png"},
+      {"/caf%c3%a9.png", "caf\xC3\xA9.png"},
+      {"/assets%2fx.png", "assets/x.png"},
+      {"/assets%5cx.png", "assets/x.png"},
+      {"/%41%6a%6A", "Ajj"},
       {"/%41%6a", "Aj"},
       {"/ab..c", "ab..c"},
   };

@@ -11,11 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "core/file_descriptor.h"
 #include "preview/http_request.h"
@@ -24,9 +26,7 @@ namespace orivex::preview {
 
 namespace {
 
-// A client that sends nothing for this long, or reads nothing for this long,
-// loses its connection; it never holds anything but its own thread.
-constexpr int kReceiveTimeoutSeconds = 10;
+// A client that reads nothing of the answer for this long loses its connection.
 constexpr int kSendTimeoutSeconds = 30;
 
 std::string systemMessage(int error) { return std::system_category().message(error); }
@@ -46,12 +46,14 @@ void blockSigpipe() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-// Reads lines from a socket through one 8 KiB buffer.
+using Clock = std::chrono::steady_clock;
+
+// Reads lines from a socket through one 8 KiB buffer, all before one deadline.
 class LineReader {
  public:
   enum class Outcome { Line, End, TooLong, Failed };
 
-  explicit LineReader(int socket) : socket_(socket) {}
+  LineReader(int socket, Clock::time_point deadline) : socket_(socket), deadline_(deadline) {}
 
   // Reads up to and including the next line feed, or to the end of the stream.
   // End: the stream ended before any byte of the line.
@@ -76,6 +78,14 @@ class LineReader {
  private:
   Outcome fill() {
     for (;;) {
+      // The wait is what is left of the whole request's time, not a time per read.
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+      if (left <= 0) return Outcome::Failed;
+      pollfd watched{socket_, POLLIN, 0};
+      const int ready = poll(&watched, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) return Outcome::Failed;
+      if (ready == 0) continue;  // the deadline is checked again above
       const ssize_t got = recv(socket_, buffer_, sizeof buffer_, 0);
       if (got > 0) {
         begin_ = 0;
@@ -88,6 +98,7 @@ class LineReader {
   }
 
   int socket_;
+  Clock::time_point deadline_;
   char buffer_[8 * 1024];
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
@@ -126,13 +137,14 @@ void answerText(int socket, int status, std::string_view body, bool withBody) {
 }
 
 // Answers the request; the caller closes the socket.
-void answer(int socket, const std::filesystem::path& root) {
-  LineReader reader(socket);
+void answer(int socket, const std::filesystem::path& root, std::uint16_t port, Clock::time_point deadline) {
+  LineReader reader(socket, deadline);
   std::string line;
   if (reader.readLine(line, kMaxLineBytes) != LineReader::Outcome::Line) return;
   const std::optional<RequestLine> request = parseRequestLine(line);
   if (!request) return;
 
+  std::vector<std::string> hosts;
   std::string header;
   std::size_t headerBytes = 0;
   for (;;) {
@@ -142,55 +154,49 @@ void answer(int socket, const std::filesystem::path& root) {
     if (header.size() <= 2) break;
     headerBytes += header.size();
     if (headerBytes > kMaxHeaderBytes) return;
+    if (std::optional<std::string_view> host = hostHeaderValue(header)) hosts.emplace_back(*host);
   }
 
-  if (request->method == Method::NotAllowed) {
-    answerText(socket, 405, kMethodNotAllowedBody, true);
-    return;
-  }
-  const bool withBody = request->method == Method::Get;
-  std::optional<std::filesystem::path> file;
-  if (std::optional<std::filesystem::path> relative = targetToRelativePath(request->target)) {
-    file = resolveServedFile(root, *relative);
-  }
-  FileDescriptor fd(file ? open(file->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK) : -1);
+  const Reply reply = planReply(*request, hosts, port, root);
+  // A HEAD request leaves out the body of 200 and 404 answers only.
+  const bool withBody = request->method == Method::Get || (reply.status != 200 && reply.status != 404);
+  FileDescriptor fd(reply.file ? open(reply.file->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK) : -1);
   struct stat status {};
-  if (!fd.valid() || fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    answerText(socket, 404, kNotFoundBody, withBody);
+  if (reply.status != 200 || !fd.valid() || fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    const int code = reply.status == 200 ? 404 : reply.status;
+    answerText(socket, code, code == 404 ? kNotFoundBody : reply.body, withBody);
     return;
   }
   const auto size = static_cast<std::uint64_t>(status.st_size);
-  if (sendAll(socket, responseHead(200, mimeTypeFor(*file), size), withBody && size > 0) && withBody) {
+  if (sendAll(socket, responseHead(200, mimeTypeFor(*reply.file), size), withBody && size > 0) && withBody) {
     sendFile(socket, fd.get(), size);
   }
 }
 
-}  // namespace
-
-void serveConnection(int socket, const std::filesystem::path& root) {
-  blockSigpipe();
-  setTimeout(socket, SO_RCVTIMEO, kReceiveTimeoutSeconds);
-  setTimeout(socket, SO_SNDTIMEO, kSendTimeoutSeconds);
-  answer(socket, root);
-  // Say we are done, then take in what the client may still send (a body, a
-  // second request) so that closing does not reset the connection before the
-  // client has read the answer.
+// Says "done", then takes in what the client may still send (a body, a second
+// request) for at most a second in all, so that closing does not reset the
+// connection before the client has read the answer; then closes.
+void finish(int socket) {
   shutdown(socket, SHUT_WR);
-  setTimeout(socket, SO_RCVTIMEO, 1);
-  char sink[4096];
-  for (std::size_t drained = 0; drained < 256 * 1024;) {
-    const ssize_t got = recv(socket, sink, sizeof sink, 0);
-    if (got > 0) {
-      drained += static_cast<std::size_t>(got);
-      continue;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    break;
+  LineReader drain(socket, Clock::now() + std::chrono::seconds(1));
+  std::string ignored;
+  for (std::size_t drained = 0; drained < 256 * 1024; drained += ignored.size()) {
+    if (drain.readLine(ignored, 256 * 1024) != LineReader::Outcome::Line) break;
   }
   close(socket);
 }
 
-Result<std::unique_ptr<PreviewServer>> PreviewServer::start(std::filesystem::path root, std::uint16_t port) {
+}  // namespace
+
+void serveConnection(int socket, const std::filesystem::path& root, std::uint16_t port, Clock::time_point deadline) {
+  blockSigpipe();
+  setTimeout(socket, SO_SNDTIMEO, kSendTimeoutSeconds);
+  answer(socket, root, port, deadline);
+  finish(socket);
+}
+
+Result<std::unique_ptr<PreviewServer>> PreviewServer::start(std::filesystem::path root, std::uint16_t port,
+                                                            ServerLimits limits) {
   const auto failure = [](int error, int closeFd) {
     if (closeFd >= 0) close(closeFd);
     return CommandError::filesystem(systemMessage(error));
@@ -210,15 +216,18 @@ Result<std::unique_ptr<PreviewServer>> PreviewServer::start(std::filesystem::pat
   int wake[2];
   if (pipe2(wake, O_CLOEXEC) != 0) return failure(errno, listener);
   return std::unique_ptr<PreviewServer>(
-      new PreviewServer(listener, wake[0], wake[1], ntohs(address.sin_port), std::move(root)));
+      new PreviewServer(listener, wake[0], wake[1], ntohs(address.sin_port), std::move(root), limits));
 }
 
-PreviewServer::PreviewServer(int listener, int wakeRead, int wakeWrite, std::uint16_t port, std::filesystem::path root)
+PreviewServer::PreviewServer(int listener, int wakeRead, int wakeWrite, std::uint16_t port, std::filesystem::path root,
+                             ServerLimits limits)
     : listener_(listener),
       wakeRead_(wakeRead),
       wakeWrite_(wakeWrite),
       port_(port),
+      limits_(limits),
       root_(std::make_shared<SharedRoot>(std::move(root))),
+      active_(std::make_shared<std::atomic<std::size_t>>(0)),
       acceptThread_([this] { acceptLoop(); }) {}
 
 PreviewServer::~PreviewServer() {
@@ -248,13 +257,34 @@ void PreviewServer::acceptLoop() {
       }
       continue;
     }
-    std::filesystem::path root = root_->get();
+    if (active_->load() >= limits_.maxConnections) {
+      answerBusy(connection);
+      continue;
+    }
+    const Clock::time_point deadline = Clock::now() + limits_.requestDeadline;
+    ++*active_;
     try {
-      std::thread([connection, root = std::move(root)] { serveConnection(connection, root); }).detach();
+      std::thread([connection, root = root_->get(), port = port_, deadline, active = active_] {
+        serveConnection(connection, root, port, deadline);
+        --*active;
+      }).detach();
     } catch (const std::system_error&) {
+      --*active_;
       close(connection);
     }
   }
+}
+
+// Over the cap the accept thread answers at once, without waiting for the
+// request: the answer fits the socket's buffer, so sending never blocks.
+void PreviewServer::answerBusy(int connection) const {
+  const std::string answer = responseHead(503, kPlainText, kBusyBody.size()) + std::string(kBusyBody);
+  send(connection, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  shutdown(connection, SHUT_WR);
+  char sink[4096];
+  while (recv(connection, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+  }
+  close(connection);
 }
 
 }  // namespace orivex::preview

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -30,15 +32,25 @@ class SharedRoot {
   std::filesystem::path root_;
 };
 
+// How long and how many: a client must send its whole request head within
+// requestDeadline of being accepted (however it spaces its bytes), and at most
+// maxConnections are answered at once; one more is told 503 at once.
+struct ServerLimits {
+  std::chrono::milliseconds requestDeadline{10'000};
+  std::size_t maxConnections = 64;
+};
+
 // A small HTTP/1.1 file server on 127.0.0.1: GET and HEAD of regular files
-// below one folder, one request per connection, no caching. One accept
-// thread; every connection is answered on its own short-lived thread, with
-// receive and send time limits so a silent or slow client holds only itself.
+// below one folder, one request per connection, no caching, only for requests
+// whose Host names the server itself. One accept thread; every connection is
+// answered on its own short-lived thread, so a slow client holds only itself,
+// and only until its deadline.
 class PreviewServer {
  public:
   // Binds 127.0.0.1:port (0: an ephemeral port) and starts accepting.
   // Failure: Filesystem with the system's message.
-  static Result<std::unique_ptr<PreviewServer>> start(std::filesystem::path root, std::uint16_t port = 0);
+  static Result<std::unique_ptr<PreviewServer>> start(std::filesystem::path root, std::uint16_t port = 0,
+                                                      ServerLimits limits = {});
 
   // Stops accepting and waits for the accept thread; connections in flight finish on their own.
   ~PreviewServer();
@@ -53,18 +65,25 @@ class PreviewServer {
   std::filesystem::path root() const { return root_->get(); }
 
  private:
-  PreviewServer(int listener, int wakeRead, int wakeWrite, std::uint16_t port, std::filesystem::path root);
+  PreviewServer(int listener, int wakeRead, int wakeWrite, std::uint16_t port, std::filesystem::path root,
+                ServerLimits limits);
   void acceptLoop();
+  void answerBusy(int connection) const;
 
   int listener_;
   int wakeRead_;
   int wakeWrite_;
   std::uint16_t port_;
+  ServerLimits limits_;
   std::shared_ptr<SharedRoot> root_;
+  // Connections being answered; shared with their threads, which may outlive the server.
+  std::shared_ptr<std::atomic<std::size_t>> active_;
   std::thread acceptThread_;
 };
 
-// Answers one request on a connected socket from the given root, then closes it.
-void serveConnection(int socket, const std::filesystem::path& root);
+// Answers one request on a connected socket from the given root, for a server
+// on `port`, then closes it. The request head must arrive before `deadline`.
+void serveConnection(int socket, const std::filesystem::path& root, std::uint16_t port,
+                     std::chrono::steady_clock::time_point deadline);
 
 }  // namespace orivex::preview

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,7 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::roundTrip;
 using testing::get;
+using testing::hostHeader;
 using testing::kMethodNotAllowed;
+using testing::kMisdirected;
 using testing::kNotFound;
 using testing::okHead;
 
@@ -60,14 +65,66 @@ TEST_F(PreviewServerTest, ServesFilesWithExactHeaders) {
 }
 
 TEST_F(PreviewServerTest, HeadAnswersHeadersOnly) {
-  EXPECT_EQ(roundTrip(port, "HEAD /index.html HTTP/1.1\r\n\r\n"), okHead("text/html; charset=utf-8", index.size()));
-  EXPECT_EQ(roundTrip(port, "HEAD /missing HTTP/1.1\r\n\r\n"), kNotFound.substr(0, kNotFound.size() - 9));
+  EXPECT_EQ(roundTrip(port, "HEAD /index.html HTTP/1.1\r\n" + hostHeader(port) + "\r\n"),
+            okHead("text/html; charset=utf-8", index.size()));
+  EXPECT_EQ(roundTrip(port, "HEAD /missing HTTP/1.1\r\n" + hostHeader(port) + "\r\n"),
+            kNotFound.substr(0, kNotFound.size() - 9));
 }
 
 TEST_F(PreviewServerTest, OtherMethodsAre405WithBody) {
-  for (const char* request : {"POST / HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", "OPTIONS / HTTP/1.1\r\n\r\n",
-                              "get / HTTP/1.1\r\n\r\n", "PUT /index.html HTTP/1.1\r\n\r\n"}) {
+  for (const std::string& request : {"POST / HTTP/1.1\r\n" + hostHeader(port) + "Content-Length: 3\r\n\r\nabc",
+                                    "OPTIONS / HTTP/1.1\r\n" + hostHeader(port) + "\r\n",
+                                    "get / HTTP/1.1\r\n" + hostHeader(port) + "\r\n",
+                                    "PUT /index.html HTTP/1.1\r\n" + hostHeader(port) + "\r\n"}) {
     EXPECT_EQ(roundTrip(port, request), kMethodNotAllowed) << request;
+  }
+}
+
+TEST_F(PreviewServerTest, AnswersOnlyRequestsNamingItselfAsHost) {
+  const std::string own = std::to_string(port);
+  const std::string other = std::to_string(port == 65535 ? 1 : port + 1);
+  const std::string page = okHead("text/html; charset=utf-8", index.size()) + index;
+  const std::pair<std::string, std::string> cases[] = {
+      {"Host: 127.0.0.1:" + own + "\r\n", page},
+      {"Host: localhost:" + own + "\r\n", page},
+      {"host:LocalHost:" + own + " \r\n", page},
+      {"HOST: \t127.0.0.1:" + own + "\n", page},
+      {"", kMisdirected},
+      {"Host: attacker.example:" + own + "\r\n", kMisdirected},
+      {"Host: 127.0.0.1.nip.io:" + own + "\r\n", kMisdirected},
+      {"Host: localhost.:" + own + "\r\n", kMisdirected},
+      {"Host: 127.0.0.1\r\n", kMisdirected},
+      {"Host: localhost\r\n", kMisdirected},
+      {"Host: 127.0.0.1:" + other + "\r\n", kMisdirected},
+      {"Host: 127.0.0.1:0" + own + "\r\n", kMisdirected},
+      {"Host: [::1]:" + own + "\r\n", kMisdirected},
+      {"Host: 127.1:" + own + "\r\n", kMisdirected},
+      {"Host:\r\n", kMisdirected},
+      {"Host: 127.0.0.1:" + own + "\r\nHost: attacker.example\r\n", kMisdirected},
+      {"X-Host: 127.0.0.1:" + own + "\r\n", kMisdirected},
+  };
+  for (const auto& [headers, answer] : cases) {
+    EXPECT_EQ(roundTrip(port, "GET / HTTP/1.1\r\n" + headers + "\r\n"), answer) << headers;
+  }
+  // A refusal keeps its body for HEAD and comes before the method check.
+  EXPECT_EQ(roundTrip(port, "HEAD / HTTP/1.1\r\nHost: attacker.example:" + own + "\r\n\r\n"), kMisdirected);
+  EXPECT_EQ(roundTrip(port, "POST / HTTP/1.1\r\nHost: attacker.example:" + own + "\r\n\r\n"), kMisdirected);
+}
+
+TEST_F(PreviewServerTest, LowerCasePercentEscapesAreDecodedAsUpperCase) {
+  testing::writeFile(root / "assets" / "caf\xC3\xA9.jpg", "cafe");
+  const std::pair<std::string, std::string> pairs[] = {
+      {"/assets/caf%C3%A9.jpg", "/assets/caf%c3%a9.jpg"},
+      {"/assets%2Fcaf%C3%A9.jpg", "/assets%2fcaf%c3%a9.jpg"},
+      {"/assets%2FPHOTO%2EJPG", "/assets%2fPHOTO%2eJPG"},
+      {"/%2E%2E%2Fsecret.txt", "/%2e%2e%2fsecret.txt"},
+      {"/assets%5C..%5C..%5Csecret.txt", "/assets%5c..%5c..%5csecret.txt"},
+  };
+  const std::string expected[] = {okHead("image/jpeg", 4) + "cafe", okHead("image/jpeg", 4) + "cafe",
+                                  okHead("image/jpeg", 5) + "photo", kNotFound, kNotFound};
+  for (std::size_t i = 0; i < std::size(pairs); ++i) {
+    EXPECT_EQ(get(port, pairs[i].first), expected[i]) << pairs[i].first;
+    EXPECT_EQ(get(port, pairs[i].second), expected[i]) << pairs[i].second;
   }
 }
 
@@ -109,8 +166,11 @@ TEST_F(PreviewServerTest, ClosesWithoutAnswerOnUnreadableRequestLines) {
 }
 
 TEST_F(PreviewServerTest, ARequestLineEndedByTheStreamIsComplete) {
-  EXPECT_EQ(roundTrip(port, "GET /assets/PHOTO.JPG", true), okHead("image/jpeg", 5) + "photo");
-  EXPECT_EQ(roundTrip(port, "GET /assets/PHOTO.JPG HTTP/1.0\n", true), okHead("image/jpeg", 5) + "photo");
+  // Answered (not closed silently), though without a Host it is refused.
+  EXPECT_EQ(roundTrip(port, "GET /assets/PHOTO.JPG", true), testing::kMisdirected);
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port);
+  EXPECT_EQ(roundTrip(port, "GET /assets/PHOTO.JPG HTTP/1.0\n" + host, true), okHead("image/jpeg", 5) + "photo");
+  EXPECT_EQ(roundTrip(port, "GET /assets/PHOTO.JPG HTTP/1.0\n" + host + "\n", true), okHead("image/jpeg", 5) + "photo");
 }
 
 TEST_F(PreviewServerTest, ASilentClientDoesNotHoldOthers) {
@@ -142,14 +202,133 @@ TEST_F(PreviewServerTest, RepointingKeepsThePortAndServesTheNewRoot) {
   EXPECT_EQ(get(port, "/assets/PHOTO.JPG"), kNotFound);
 }
 
+// Connections that send one byte every 200 ms and never finish their request
+// (or, after a whole request sent at once, never stop sending).
+class SlowClients {
+ public:
+  SlowClients(std::uint16_t port, int count, const std::string& atOnce = "") {
+    for (int i = 0; i < count; ++i) {
+      sockets_.push_back(testing::connectLoopback(port));
+      send(sockets_.back(), atOnce.data(), atOnce.size(), MSG_NOSIGNAL);
+    }
+    sender_ = std::thread([this] {
+      const std::string request = "GET /index.html HTTP/1.1\r\nX-Slow: " + std::string(1000, 'z');
+      for (std::size_t sent = 0; !stop_ && sent < request.size(); ++sent) {
+        for (std::size_t i = 0; i < sockets_.size(); ++i) {
+          if (!closed_[i] && send(sockets_[i], &request[sent], 1, MSG_NOSIGNAL) != 1) closed_[i] = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    });
+  }
+  ~SlowClients() {
+    stop_ = true;
+    sender_.join();
+    for (int fd : sockets_) close(fd);
+  }
+  // True once the server has closed every one of them (or the bound has passed: false).
+  bool allCutOffWithin(std::chrono::seconds bound) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    for (int fd : sockets_) {
+      for (;;) {
+        pollfd watched{fd, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(&watched, 1, static_cast<int>(left.count())) <= 0) return false;
+        char byte;
+        const ssize_t got = recv(fd, &byte, 1, MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) break;
+      }
+    }
+    return true;
+  }
+  // True once the server has closed every one of them for good (their sends fail).
+  bool allClosedWithin(std::chrono::seconds bound) const {
+    for (const auto end = std::chrono::steady_clock::now() + bound; std::chrono::steady_clock::now() < end;) {
+      bool all = true;
+      for (std::size_t i = 0; i < sockets_.size(); ++i) all = all && closed_[i];
+      if (all) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  bool anyCutOff() const {
+    for (const auto& closed : closed_) {
+      if (closed) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<int> sockets_;
+  std::array<std::atomic<bool>, 64> closed_{};
+  std::atomic<bool> stop_{false};
+  std::thread sender_;
+};
+
+class SlowClientTest : public ::testing::Test {
+ protected:
+  void start(ServerLimits limits) {
+    testing::writeFile(temp.path() / "index.html", "tour");
+    Result<std::unique_ptr<PreviewServer>> started = PreviewServer::start(temp.path(), 0, limits);
+    ASSERT_TRUE(started.ok()) << started.error().displayText();
+    server = std::move(started).value();
+  }
+  testing::TempDir temp;
+  std::unique_ptr<PreviewServer> server;
+};
+
+TEST_F(SlowClientTest, ManySlowClientsDoNotKeepOthersWaiting) {
+  start({std::chrono::seconds(30), 64});
+  SlowClients slow(server->port(), 40);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(get(server->port(), "/"), okHead("text/html; charset=utf-8", 4) + "tour");
+  }
+  EXPECT_FALSE(slow.anyCutOff());  // they were still trickling while the others were answered
+}
+
+TEST_F(SlowClientTest, ASlowClientIsCutOffAtTheWholeRequestDeadline) {
+  // Each byte comes well within any per-read limit; only a deadline for the
+  // whole request ends these connections.
+  start({std::chrono::seconds(1), 64});
+  SlowClients slow(server->port(), 3);
+  EXPECT_TRUE(slow.allCutOffWithin(std::chrono::seconds(60)));
+  EXPECT_EQ(get(server->port(), "/"), okHead("text/html; charset=utf-8", 4) + "tour");
+}
+
+TEST_F(SlowClientTest, AClientThatGoesOnSendingAfterItsAnswerIsClosed) {
+  start({std::chrono::seconds(60), 64});
+  const std::string request = "GET / HTTP/1.1\r\n" + hostHeader(server->port()) + "\r\n";
+  SlowClients slow(server->port(), 3, request);
+  EXPECT_TRUE(slow.allClosedWithin(std::chrono::seconds(60)));
+}
+
+TEST_F(SlowClientTest, BeyondTheCapAClientIsToldBusyAndServedOnceThereIsRoom) {
+  start({std::chrono::seconds(60), 4});
+  std::vector<int> silent;
+  for (int i = 0; i < 4; ++i) silent.push_back(testing::connectLoopback(server->port()));
+  const int extra = testing::connectLoopback(server->port());
+  EXPECT_EQ(testing::readUntilClosed(extra, 30000), testing::kBusy);
+  close(extra);
+  for (int fd : silent) close(fd);
+  // The closed connections free their places as their threads end.
+  std::string answer;
+  for (int attempt = 0; attempt < 200 && answer != okHead("text/html; charset=utf-8", 4) + "tour"; ++attempt) {
+    answer = get(server->port(), "/");
+    if (answer == testing::kBusy) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(answer, okHead("text/html; charset=utf-8", 4) + "tour");
+}
+
 TEST(ServeConnection, AnswersFromTheRootItWasGiven) {
   testing::TempDir temp;
   testing::writeFile(temp.path() / "a" / "index.html", "A");
   int pair[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-  const std::string request = "GET / HTTP/1.1\r\n\r\n";
+  const std::string request = "GET / HTTP/1.1\r\nHost: localhost:80\r\n\r\n";
   send(pair[0], request.data(), request.size(), MSG_NOSIGNAL);
-  std::thread serving([&] { serveConnection(pair[1], temp.path() / "a"); });
+  std::thread serving([&] {
+    serveConnection(pair[1], temp.path() / "a", 80, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  });
   const std::string answer = testing::readUntilClosed(pair[0]);
   close(pair[0]);
   serving.join();

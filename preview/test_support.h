@@ -58,8 +58,11 @@ inline std::string roundTrip(std::uint16_t port, std::string_view request, bool 
   return answer;
 }
 
+// The Host header a browser sends to the server on that port.
+inline std::string hostHeader(std::uint16_t port) { return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
+
 inline std::string get(std::uint16_t port, std::string_view target) {
-  return roundTrip(port, "GET " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  return roundTrip(port, "GET " + std::string(target) + " HTTP/1.1\r\n" + hostHeader(port) + "\r\n");
 }
 
 inline std::string okHead(std::string_view type, std::size_t length) {
@@ -70,6 +73,14 @@ inline std::string okHead(std::string_view type, std::size_t length) {
 inline const std::string kNotFound =
     "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 9\r\n"
     "Cache-Control: no-store\r\nConnection: close\r\n\r\nNot found";
+
+inline const std::string kMisdirected =
+    "HTTP/1.1 421 Misdirected Request\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 19\r\n"
+    "Cache-Control: no-store\r\nConnection: close\r\n\r\nMisdirected request";
+
+inline const std::string kBusy =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 11\r\n"
+    "Cache-Control: no-store\r\nConnection: close\r\n\r\nServer busy";
 
 inline const std::string kMethodNotAllowed =
     "HTTP/1.1 405 Method Not Allowed\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 18\r\n"

@@ -1,7 +1,9 @@
 // libFuzzer target for the preview server's request handling and the package
-// path rules. Every input is read as a request line, its target resolved
-// against a small package folder, and the same bytes checked by the export
-// name and relative-path rules. Any answer that would lead out of the folder
+// path rules. Every input is read as a whole request head (request line and
+// header lines) and planned into a reply against a small package folder, with
+// the Host check in place; the same bytes are also tried as a target under a
+// good Host, and checked by the export name and relative-path rules. A file
+// served for a foreign Host, or any answer that would lead out of the folder,
 // aborts.
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -62,19 +66,38 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
-void checkRequest(std::string_view line) {
-  const std::optional<orivex::preview::RequestLine> request = orivex::preview::parseRequestLine(line);
+constexpr std::uint16_t kPort = 8080;
+
+// Splits a request head into its lines as the server reads them (each up to
+// and including its line feed) and plans the reply.
+void checkRequest(std::string_view head) {
+  using namespace orivex::preview;
+  const std::size_t feed = head.find('\n');
+  const std::string_view line = head.substr(0, feed == std::string_view::npos ? head.size() : feed + 1);
+  const std::optional<RequestLine> request = parseRequestLine(line);
   if (!request) return;
-  const std::optional<fs::path> relative = orivex::preview::targetToRelativePath(request->target);
-  if (!relative) return;
-  require(relative->is_relative() && !relative->has_root_path() && !relative->empty());
-  require(relative->native().find('\0') == std::string::npos);
-  for (const fs::path& part : *relative) require(part != ".." && part != "." && !part.empty());
-  const std::optional<fs::path> file = orivex::preview::resolveServedFile(package().root, *relative);
-  if (!file) return;
-  require(isInside(*file, package().canonicalRoot));
-  require(fs::is_regular_file(*file));
-  require(*file != fs::canonical(package().base / "secret.txt"));
+  std::vector<std::string> hosts;
+  for (std::size_t start = line.size(); start < head.size();) {
+    const std::size_t end = std::min(head.find('\n', start), head.size() - 1) + 1;
+    const std::string_view header = head.substr(start, end - start);
+    if (header.size() <= 2) break;
+    if (std::optional<std::string_view> host = hostHeaderValue(header)) hosts.emplace_back(*host);
+    start = end;
+  }
+  const Reply reply = planReply(*request, hosts, kPort, package().root);
+  const bool ownHost = namesThisServer(hosts, kPort);
+  require(ownHost || reply.status == 421);
+  require(reply.file.has_value() == (reply.status == 200));
+  if (const std::optional<fs::path> relative = targetToRelativePath(request->target)) {
+    require(relative->is_relative() && !relative->has_root_path() && !relative->empty());
+    require(relative->native().find('\0') == std::string::npos);
+    for (const fs::path& part : *relative) require(part != ".." && part != "." && !part.empty());
+  }
+  if (!reply.file) return;
+  require(ownHost && request->method != Method::NotAllowed);
+  require(isInside(*reply.file, package().canonicalRoot));
+  require(fs::is_regular_file(*reply.file));
+  require(*reply.file != fs::canonical(package().base / "secret.txt"));
 }
 
 void checkPackageRules(std::string_view text) {
@@ -99,7 +122,7 @@ void checkPackageRules(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   checkRequest(text);
-  checkRequest("GET " + std::string(text) + " HTTP/1.1\r\n");
+  checkRequest("GET " + std::string(text) + " HTTP/1.1\r\nHost: 127.0.0.1:8080\r\n\r\n");
   checkPackageRules(text);
   return 0;
 }

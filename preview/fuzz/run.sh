@@ -11,7 +11,7 @@ out=build-fuzz
 mkdir -p "$out/corpus"
 cp preview/fuzz/seeds/* "$out/corpus/" 2>/dev/null || true
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I. \
-  preview/fuzz/request_fuzzer.cpp preview/http_request.cpp export/package_writer.cpp export/zip_archive.cpp export/parallel_deflate.cpp \
+  preview/fuzz/request_fuzzer.cpp preview/http_request.cpp export/package_writer.cpp export/package_folder_posix.cpp export/project_sources.cpp export/zip_archive.cpp export/parallel_deflate.cpp \
   store/path_rules.cpp core/utf8.cpp store/base64.cpp store/file_io_posix.cpp \
   core/command_error.cpp core/command_records.cpp core/command_args.cpp \
   $(pkg-config --cflags --libs libzip zlib) -o "$out/request_fuzzer"

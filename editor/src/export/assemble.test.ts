@@ -39,12 +39,12 @@ describe('package assembly', () => {
     ],
   };
 
-  it('packs inline data as Base64 and files by their source path; others are left out', () => {
+  it('packs inline data as Base64 and files by their path in the project; others are left out', () => {
     const contents = assemblePackage(prepared(document), { includeVrSync: false, removeBranding: true });
     expect(contents.projectFileName).toBe('demo-tour.json');
     expect(contents.assets).toEqual([
       { fileName: 'a-pano.jpg', base64Contents: 'QUJD' },
-      { fileName: 'b-clip.mp4', sourcePath: '/p/assets/b-clip.mp4' },
+      { fileName: 'b-clip.mp4', sourcePath: 'assets/b' },
     ]);
     expect(contents.pluginFiles).toBeUndefined();
     expect(contents.playerHtml).toContain('"removeBranding":true');

@@ -72,7 +72,9 @@ export function assemblePackage(prepared: PreparedTour, options: { includeVrSync
       const comma = asset.dataUrl.indexOf(',');
       return { fileName, base64Contents: comma >= 0 ? asset.dataUrl.slice(comma + 1) : '' };
     }
-    return { fileName, sourcePath: asset.filePath };
+    // The host reads the file below the project folder by its relative path; an asset
+    // without one is named by its absolute path, which the host refuses with a clear message.
+    return { fileName, sourcePath: asset.relativePath || asset.filePath };
   });
   const pluginFiles = pluginTextFiles(prepared, options.includeVrSync).map((file) => ({
     relativePath: file.relativePath,

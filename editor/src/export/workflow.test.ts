@@ -39,7 +39,8 @@ describe('Build export with the host', { timeout: 60_000 }, () => {
     expect(session.getState().dirty).toBe(false);
     expect(JSON.parse(host.files.get(path)!).name).toBe('Plant Tour 2');
     const request = JSON.parse(host.files.get('/exports/plant/plant-tour-2.json')!);
-    expect(request.assets).toEqual([{ fileName: expect.stringMatching(/^asset-panorama-1-Lobby\.jpg$/), sourcePath: '/p/Plant/assets/asset-panorama-1-Lobby.jpg' }]);
+    expect(request.projectPath).toBe(path);
+    expect(request.assets).toEqual([{ fileName: expect.stringMatching(/^asset-panorama-1-Lobby\.jpg$/), sourcePath: 'assets/asset-panorama-1-Lobby.jpg' }]);
     expect(request.playerHtml).toContain('<title>Plant Tour 2</title>');
     expect(request.createZip).toBe(true);
     expect(session.onboarding().exported).toBe(true);

@@ -59,8 +59,11 @@ export async function exportToFolder(
   if (!destinationDir) throw new Error('Export cancelled');
   const prepared = await prepareExportMedia(session, document, options.optimizeImages);
   const contents = assemblePackage(prepared, options);
+  const projectPath = session.getState().projectPath;
   return session.commands!.exportProjectPackage({
     destinationDir,
+    // The sample has no folder of its own to copy files from.
+    ...(projectPath !== SAMPLE_PROJECT_PATH ? { projectPath } : {}),
     ...contents,
     removeBranding: options.removeBranding,
     createZip,

@@ -24,6 +24,7 @@ export interface SavedAsset {
 export interface ExportPackageAsset {
   fileName: string;
   base64Contents?: string;
+  /** The asset's path below the project folder ("assets/…"); the host copies only files inside that folder. */
   sourcePath?: string;
 }
 
@@ -34,6 +35,8 @@ export interface ExportPluginFile {
 
 export interface ExportPackageRequest {
   destinationDir: string;
+  /** The project file whose folder holds the assets' source files. */
+  projectPath?: string;
   projectFileName: string;
   projectContents: string;
   playerHtml: string;
