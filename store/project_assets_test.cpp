@@ -19,8 +19,16 @@ class ProjectAssets : public ::testing::Test {
  protected:
   std::string projectPath() const { return (temp_.path() / "tour" / "project.json").string(); }
   fs::path assets() const { return temp_.path() / "tour" / "assets"; }
+  fs::path folder() const { return temp_.path() / "tour"; }
   Result<SavedAsset> save(const std::string& fileName, const std::string& base64) {
-    return saveImportedAsset(ImportedAssetRequest{projectPath(), fileName, base64});
+    auto saved = saveImportedAsset(ImportedAssetRequest{projectPath(), fileName, base64});
+    if (!saved) return saved.error();
+    EXPECT_EQ(saved.value().folder, folder());
+    return saved.value().record;
+  }
+  // Reads as a session that has opened this project folder (and no other).
+  Result<ProjectAssetContents> read(const std::string& relativePath) {
+    return readProjectAsset({projectPath(), relativePath}, [this](const fs::path& asked) { return asked == folder(); });
   }
   std::vector<std::string> assetNames() const {
     std::vector<std::string> names;
@@ -95,9 +103,9 @@ TEST_F(ProjectAssets, LargeFilesRoundTrip) {
   ASSERT_TRUE(saved.ok());
   EXPECT_EQ(saved.value().sizeBytes, bytes.size());
   EXPECT_TRUE(readFile(assets() / "video.mp4") == bytes);
-  Result<ProjectAssetContents> read = readProjectAsset({projectPath(), "assets/video.mp4"});
-  ASSERT_TRUE(read.ok());
-  EXPECT_TRUE(read.value().base64Contents == encodeBase64(bytes));
+  Result<ProjectAssetContents> back = read("assets/video.mp4");
+  ASSERT_TRUE(back.ok());
+  EXPECT_TRUE(back.value().base64Contents == encodeBase64(bytes));
 }
 
 TEST_F(ProjectAssets, WriteFailuresAreFilesystemErrorsButBadTextComesFirst) {
@@ -120,23 +128,23 @@ TEST_F(ProjectAssets, WriteFailuresAreFilesystemErrorsButBadTextComesFirst) {
 TEST_F(ProjectAssets, ReadsOnlySafeRelativePaths) {
   writeFile(assets() / "pic.jpg", "picture bytes");
   writeFile(temp_.path() / "tour" / "project.json", "{}");
-  Result<ProjectAssetContents> read = readProjectAsset({projectPath(), "assets/pic.jpg"});
-  ASSERT_TRUE(read.ok());
-  EXPECT_EQ(read.value().base64Contents, encodeBase64("picture bytes"));
-  Result<ProjectAssetContents> padded = readProjectAsset({projectPath(), " \tassets/pic.jpg  "});
+  Result<ProjectAssetContents> pic = read("assets/pic.jpg");
+  ASSERT_TRUE(pic.ok());
+  EXPECT_EQ(pic.value().base64Contents, encodeBase64("picture bytes"));
+  Result<ProjectAssetContents> padded = read(" \tassets/pic.jpg  ");
   ASSERT_TRUE(padded.ok());
   EXPECT_EQ(padded.value().base64Contents, encodeBase64("picture bytes"));
 
   for (const std::string path : {"/assets/pic.jpg", "C:/x", "assets/../project.json", "assets//pic.jpg",
                                  "assets/.\\pic.jpg", "   ", "../tour/project.json"}) {
-    Result<ProjectAssetContents> refused = readProjectAsset({projectPath(), path});
+    Result<ProjectAssetContents> refused = read(path);
     ASSERT_FALSE(refused.ok()) << path;
     EXPECT_EQ(refused.error().displayText(),
               "Invalid imported asset contents: Unsafe relative path in export package: " + path);
   }
-  EXPECT_EQ(readProjectAsset({projectPath(), "assets/missing.jpg"}).error().displayText(),
+  EXPECT_EQ(read("assets/missing.jpg").error().displayText(),
             "Filesystem error: No such file or directory");
-  EXPECT_EQ(readProjectAsset({projectPath(), "assets"}).error().displayText(), "Filesystem error: Is a directory");
+  EXPECT_EQ(read("assets").error().displayText(), "Filesystem error: Is a directory");
 }
 
 }  // namespace

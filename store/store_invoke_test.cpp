@@ -76,9 +76,13 @@ TEST(StoreInvoke, AssetsTravelAsBase64ThroughStdinAndFiles) {
   const Json fromFile = ok(home.invoke("save_imported_asset", "@" + (home.path() / "request.json").string()));
   EXPECT_EQ(fromFile, fromStdin);
 
-  const Json read = ok(home.invoke(
-      "read_project_asset", Json{{"request", {{"projectPath", project}, {"relativePath", " assets/Lobby_360_.JPG "}}}}.dump()));
-  EXPECT_TRUE(read["base64Contents"] == encodeBase64(bytes));
+  // Each invoke is a session of its own that has opened no project folder, so
+  // reading back is refused there (the command table test reads back within one session).
+  const FakeHome::Run read = home.invoke(
+      "read_project_asset", Json{{"request", {{"projectPath", project}, {"relativePath", " assets/Lobby_360_.JPG "}}}}.dump());
+  EXPECT_EQ(read.exitCode, 1);
+  EXPECT_EQ(read.err, "Filesystem error: Refusing to read outside the project folders opened in this session\n");
+  EXPECT_EQ(read.out, "");
 }
 
 TEST(StoreInvoke, RefusalsArriveAsOneTextOnStandardError) {
