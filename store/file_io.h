@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/command_error.h"
+#include "core/file_descriptor.h"
 
 // File reads and writes of the store. Every failure is a Filesystem error
 // carrying the system's description of it.
@@ -70,12 +71,12 @@ class AtomicFileWriter {
   Status commit(bool durable);
 
  private:
-  AtomicFileWriter(std::filesystem::path target, std::filesystem::path temporary, int fd);
+  AtomicFileWriter(std::filesystem::path target, std::filesystem::path temporary, FileDescriptor fd);
   Status fail(const std::error_code& error);
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
-  int fd_ = -1;
+  FileDescriptor fd_;
   bool done_ = false;
 };
 

@@ -21,8 +21,6 @@ bool hasNul(const std::filesystem::path& path) { return path.native().find('\0')
 
 CommandError nulError() { return filesystemError(std::make_error_code(std::errc::invalid_argument)); }
 
-using Descriptor = FileDescriptor;
-
 std::error_code writeAll(int fd, std::string_view bytes) {
   const char* data = bytes.data();
   std::size_t left = bytes.size();
@@ -84,7 +82,7 @@ Result<std::string> readFileBytes(const std::filesystem::path& path, ReadLimits 
   if (hasNul(path)) return nulError();
   // Non-blocking, so that opening a FIFO does not wait for a writer.
   const int noFollow = limits.followLink ? 0 : O_NOFOLLOW;
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow));
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow));
   if (!fd.valid()) {
     if (errno == ELOOP && !limits.followLink && isLink(path)) return notRegularFileError();
     return filesystemError(lastError());
@@ -123,7 +121,7 @@ Status writeFileInPlace(const std::filesystem::path& path, std::string_view byte
   // A link is removed first, so that the new file takes its place.
   if (existing.value() == ExistingTarget::Link && ::unlink(path.c_str()) != 0) return filesystemError(lastError());
   // O_NOFOLLOW: a link planted after the check above is refused, not followed.
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
   if (!fd.valid()) return filesystemError(lastError());
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return filesystemError(lastError());
@@ -144,7 +142,7 @@ Result<AtomicFileWriter> AtomicFileWriter::create(const std::filesystem::path& p
   // rename, so neither the file it names nor that file's bits play a part.
   std::optional<mode_t> keepMode;
   if (existing.value() == ExistingTarget::RegularFile) {
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid()) return filesystemError(lastError());
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return filesystemError(lastError());
@@ -155,35 +153,33 @@ Result<AtomicFileWriter> AtomicFileWriter::create(const std::filesystem::path& p
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::filesystem::path temporary = folder / ("." + path.filename().native() + ".tmp-" + randomSuffix());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return filesystemError(lastError());
-    AtomicFileWriter writer(path, std::move(temporary), fd);
-    if (keepMode && ::fchmod(fd, *keepMode) != 0) return writer.fail(lastError()).error();
+    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.valid() && errno == EEXIST) continue;
+    if (!fd.valid()) return filesystemError(lastError());
+    const int raw = fd.get();
+    AtomicFileWriter writer(path, std::move(temporary), std::move(fd));
+    if (keepMode && ::fchmod(raw, *keepMode) != 0) return writer.fail(lastError()).error();
     return writer;
   }
   return filesystemError(std::make_error_code(std::errc::file_exists));
 }
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, std::filesystem::path temporary, int fd)
-    : target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd) {}
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, std::filesystem::path temporary, FileDescriptor fd)
+    : target_(std::move(target)), temporary_(std::move(temporary)), fd_(std::move(fd)) {}
 
 AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
-    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)), fd_(other.fd_), done_(other.done_) {
-  other.fd_ = -1;
-  other.done_ = true;
-}
+    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)), fd_(std::move(other.fd_)),
+      done_(std::exchange(other.done_, true)) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
   if (done_) return;
-  if (fd_ >= 0) ::close(fd_);
+  fd_.reset();
   ::unlink(temporary_.c_str());
 }
 
 Status AtomicFileWriter::fail(const std::error_code& error) {
   if (!done_) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
     ::unlink(temporary_.c_str());
     done_ = true;
   }
@@ -192,22 +188,20 @@ Status AtomicFileWriter::fail(const std::error_code& error) {
 
 Status AtomicFileWriter::append(std::string_view bytes) {
   if (done_) return filesystemError(std::make_error_code(std::errc::bad_file_descriptor));
-  if (std::error_code error = writeAll(fd_, bytes)) return fail(error);
+  if (std::error_code error = writeAll(fd_.get(), bytes)) return fail(error);
   return Done{};
 }
 
 Status AtomicFileWriter::commit(bool durable) {
   if (done_) return filesystemError(std::make_error_code(std::errc::bad_file_descriptor));
-  if (durable && ::fsync(fd_) != 0) return fail(lastError());
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) return fail(lastError());
+  if (durable && ::fsync(fd_.get()) != 0) return fail(lastError());
+  if (std::error_code error = fd_.close()) return fail(error);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(lastError());
   done_ = true;
   if (durable) {
     // Make the rename itself durable; a failure here no longer loses data.
     const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : ".";
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid()) ::fsync(dir.get());
   }
   return Done{};
