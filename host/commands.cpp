@@ -1,5 +1,7 @@
 #include "host/commands.h"
 
+#include <type_traits>
+
 #include "core/app_identity.h"
 #include "core/command_records.h"
 #include "export/package_writer.h"
