@@ -105,6 +105,8 @@ TEST_F(StoreCommands, ReadProjectAssetReadsOnlyBelowFoldersOpenedInThisSession) 
     EXPECT_EQ(*outcome, expected) << relativePath;
   }
   EXPECT_EQ(readAsset("unopened", "assets/pic.jpg"), refusal);
+  // A NUL byte would cut the path short at the opened folder's name.
+  EXPECT_EQ(readAsset(std::string("tour\0x", 6), "assets/pic.jpg"), "Filesystem error: Invalid argument");
 }
 
 }  // namespace

@@ -79,8 +79,9 @@ Result<ProjectAssetContents> readProjectAsset(const ProjectAssetRequest& request
   if (!projectFile) return projectFile.error();
   Result<std::string> relative = safePackageRelativePath(request.relativePath);
   if (!relative) return relative.error();
-  if (Status usable = checkPathText(projectFile.value()); !usable) return usable.error();
   const fs::path folder = projectFile.value().parent_path();
+  const fs::path named = folder / relative.value();
+  if (Status usable = checkPathText(named); !usable) return usable.error();
   if (folder.empty() || !mayRead(folder)) return CommandError::filesystem(std::string(kOutsideOpenedFolders));
 
   // A link inside the project folder may lead out of it: judge the file by
@@ -88,7 +89,7 @@ Result<ProjectAssetContents> readProjectAsset(const ProjectAssetRequest& request
   std::error_code error;
   const fs::path canonicalFolder = fs::canonical(folder, error);
   if (error) return filesystemError(error);
-  const fs::path file = fs::canonical(folder / relative.value(), error);
+  const fs::path file = fs::canonical(named, error);
   if (error) return filesystemError(error);
   if (!isInside(canonicalFolder, file)) return CommandError::filesystem(std::string(kOutsideOpenedFolders));
   Result<std::string> bytes = readFileBytes(file, {.followLink = false});
