@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -99,7 +100,16 @@ TEST(ReadableFolders, IsSafeToUseFromSeveralThreads) {
   EXPECT_EQ(folders.folders().size(), 200u);
 }
 
-TEST(ReadableFolders, ProcessWideRegistryIsOneObject) { EXPECT_EQ(&readableFolders(), &readableFolders()); }
+// The process-wide registry protects the home folder named by $HOME.
+TEST(ReadableFolders, ProcessWideRegistryIsOneObjectGuardingTheHomeFolder) {
+  EXPECT_EQ(&readableFolders(), &readableFolders());
+  EXPECT_FALSE(readableFolders().allow("/"));
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') {
+    EXPECT_FALSE(readableFolders().allow(home));
+    EXPECT_FALSE(readableFolders().allow(fs::path(home) / ".."));
+  }
+}
 
 }  // namespace
 }  // namespace orivex
