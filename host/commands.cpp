@@ -1,5 +1,7 @@
 #include "host/commands.h"
 
+#include <type_traits>
+
 #include "core/app_identity.h"
 #include "core/command_records.h"
 #include "export/package_writer.h"
@@ -37,11 +39,6 @@ Result<Json> asJson(Result<T> result) {
   return result.value().toJson();
 }
 
-Result<Json> asJson(Result<std::string> result) {
-  if (!result) return result.error();
-  return Json(std::move(result).value());
-}
-
 Result<Json> asJson(Status status) {
   if (!status) return status.error();
   return Json(nullptr);
@@ -54,8 +51,22 @@ Result<Json> asJson(Result<std::vector<ProjectSummary>> result) {
   return list;
 }
 
+// A store result that worked in a project folder: once it has succeeded, the
+// web view may read that folder (a refused folder, such as the home folder,
+// is simply not added).
+template <typename T>
+Result<Json> allowingFolder(Result<store::InProjectFolder<T>> result, ReadableFolders& readable) {
+  if (!result) return result.error();
+  if (!result.value().folder.empty()) readable.allow(result.value().folder);
+  if constexpr (std::is_same_v<T, std::string>) {
+    return Json(std::move(result.value().record));
+  } else {
+    return result.value().record.toJson();
+  }
+}
+
 // The project store's commands: Projects folder, project files, assets.
-void addStoreCommands(CommandTable& table, const std::filesystem::path& documentsDir) {
+void addStoreCommands(CommandTable& table, const std::filesystem::path& documentsDir, ReadableFolders& readable) {
   table.add("get_projects_root_dir", [documentsDir](const ArgReader&) -> Result<Json> {
     Result<std::filesystem::path> root = store::projectsRoot(documentsDir);
     if (!root) return root.error();
@@ -63,28 +74,32 @@ void addStoreCommands(CommandTable& table, const std::filesystem::path& document
   });
   table.add("list_projects",
             [documentsDir](const ArgReader&) { return asJson(store::listProjects(documentsDir)); });
-  table.add("create_project_folder", [documentsDir](const ArgReader& args) {
-    return asJson(store::createProjectFolder(documentsDir, args.string("name")));
+  table.add("create_project_folder", [documentsDir, &readable](const ArgReader& args) {
+    return allowingFolder(store::createProjectFolder(documentsDir, args.string("name")), readable);
   });
   table.add("delete_project_folder", [documentsDir](const ArgReader& args) {
     return asJson(store::deleteProjectFolder(documentsDir, args.string("path")));
   });
-  table.add("save_project_file", [](const ArgReader& args) {
-    return asJson(store::saveProjectFile(ProjectFileRequest::decode(args.object("request"))));
+  table.add("save_project_file", [&readable](const ArgReader& args) {
+    return allowingFolder(store::saveProjectFile(ProjectFileRequest::decode(args.object("request"))), readable);
   });
-  table.add("load_project_file",
-            [](const ArgReader& args) { return asJson(store::loadProjectFile(args.string("path"))); });
+  table.add("load_project_file", [&readable](const ArgReader& args) {
+    return allowingFolder(store::loadProjectFile(args.string("path")), readable);
+  });
   table.add("delete_recovery_file",
             [](const ArgReader& args) { return asJson(store::deleteRecoveryFile(args.string("path"))); });
-  table.add("save_imported_asset", [](const ArgReader& args) {
+  table.add("save_imported_asset", [&readable](const ArgReader& args) {
     // Read in place: the Base64 text of a large picture or video is not copied.
     const ArgReader request = args.object("request");
     const std::string projectPath = request.string("projectPath");
     const std::string fileName = request.string("fileName");
-    return asJson(store::saveImportedAsset(projectPath, fileName, request.stringRef("base64Contents")));
+    return allowingFolder(store::saveImportedAsset(projectPath, fileName, request.stringRef("base64Contents")),
+                          readable);
   });
-  table.add("read_project_asset", [](const ArgReader& args) {
-    return asJson(store::readProjectAsset(ProjectAssetRequest::decode(args.object("request"))));
+  // Reads only below a project folder this session has opened, saved or created.
+  table.add("read_project_asset", [&readable](const ArgReader& args) {
+    const auto opened = [&readable](const std::filesystem::path& folder) { return readable.allows(folder); };
+    return asJson(store::readProjectAsset(ProjectAssetRequest::decode(args.object("request")), opened));
   });
 }
 
@@ -122,7 +137,7 @@ CommandTable makeCommandTable(const HostEnvironment& environment) {
   CommandTable table;
   table.add("get_app_info", [](const ArgReader&) -> Result<Json> { return appInfo().toJson(); });
   addPackageCommands(table, environment);
-  addStoreCommands(table, environment.documentsDir);
+  addStoreCommands(table, environment.documentsDir, *environment.readable);
   return table;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/command_table.h"
+#include "host/readable_folders.h"
 
 namespace orivex {
 
@@ -16,6 +17,9 @@ struct HostEnvironment {
   // Hands an already-checked address to the system's default handler;
   // failure carries the system's message. Tests put a fake here.
   std::function<Status(const std::string& url)> launchUrl;
+  // The folders the web view and read_project_asset may read from: a project
+  // folder is added once a command in it has succeeded. Tests give their own.
+  ReadableFolders* readable = &readableFolders();
 
   static HostEnvironment fromPlatform();
 };

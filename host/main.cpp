@@ -108,6 +108,18 @@ class ArgumentText {
   std::string_view view_;
 };
 
+// Why text that parseJsonFast refused is not usable JSON, in the general
+// parser's words: a syntax fault, or a number too large for a double (which
+// it reports as a range error). Text it accepts nests too deeply.
+std::string whyNotJson(std::string_view text) {
+  try {
+    const orivex::Json parsed = orivex::Json::parse(text);
+  } catch (const orivex::Json::exception& error) {
+    return error.what();
+  }
+  return "the values nest deeper than 512 levels";
+}
+
 // `invoke NAME JSON`: exit 0 with the result on stdout, 1 with the command's
 // error text on stderr, 2 when the call itself is malformed.
 int runInvoke(int argc, char** argv) {
@@ -121,23 +133,18 @@ int runInvoke(int argc, char** argv) {
               << "\n";
     return 2;
   }
-  orivex::Json args;
-  if (std::optional<orivex::Json> parsed = orivex::parseJsonFast(argumentText.view())) {
-    args = std::move(*parsed);
-  } else {
-    try {
-      args = orivex::Json::parse(argumentText.view());  // for the description of the fault
-    } catch (const orivex::Json::parse_error& error) {
-      std::cerr << "The arguments are not valid JSON: " << error.what() << "\n";
-      return 2;
-    }
+  std::optional<orivex::Json> args = orivex::parseJsonFast(argumentText.view());
+  if (!args) {
+    std::cerr << "The arguments are not valid JSON: " << whyNotJson(argumentText.view()) << "\n";
+    return 2;
   }
   argumentText.release();
   orivex::CommandTable table = orivex::makeCommandTable(orivex::HostEnvironment::fromPlatform());
-  orivex::CommandOutcome outcome = table.invoke(argv[2], args);
+  orivex::CommandOutcome outcome = table.invoke(argv[2], *args);
   switch (outcome.status) {
     case orivex::CommandOutcome::Status::Ok:
-      std::cout << outcome.result.dump() << "\n";
+      // A result never ends the process: text that is not UTF-8 is written with replacement characters.
+      std::cout << outcome.result.dump(-1, ' ', false, orivex::Json::error_handler_t::replace) << "\n";
       return 0;
     case orivex::CommandOutcome::Status::Failed:
       std::cerr << outcome.errorText << "\n";

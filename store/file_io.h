@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "core/command_error.h"
+#include "core/file_descriptor.h"
 
 // File reads and writes of the store. Every failure is a Filesystem error
 // carrying the system's description of it.
@@ -18,11 +20,23 @@ CommandError filesystemError(const std::error_code& error);
 // cut it short there and act on a different file or folder than named.
 Status checkPathText(const std::filesystem::path& path);
 
-// Reads the whole file.
-Result<std::string> readFileBytes(const std::filesystem::path& path);
+// What readFileBytes accepts besides a regular file's path.
+struct ReadLimits {
+  // When false, a link as the last component is refused rather than followed.
+  bool followLink = true;
+  std::uint64_t maxBytes = UINT64_MAX;
+};
+
+// Reads the whole of a regular file. A folder fails with "Is a directory";
+// a FIFO, device or socket (and a link, when limits.followLink is false) with
+// "Not a regular file", without blocking or reading from it; a file larger
+// than limits.maxBytes with "The file is larger than <n> MiB".
+Result<std::string> readFileBytes(const std::filesystem::path& path, ReadLimits limits = {});
 
 // Creates or truncates the file, then writes bytes in one go. A failure can
-// leave the file short; use for files that can be made again (imported assets).
+// leave the file short; use for files that can be made again. A link as the
+// last component is replaced by the new file, never written through; a FIFO,
+// device or socket there is refused with "Not a regular file".
 Status writeFileInPlace(const std::filesystem::path& path, std::string_view bytes);
 
 // Replaces the file's contents so that a reader, or the disk after a crash,
@@ -31,7 +45,9 @@ Status writeFileInPlace(const std::filesystem::path& path, std::string_view byte
 // temporary file is renamed over the target. On failure the temporary file is
 // removed and the target is untouched. The same refusals as an in-place write
 // apply (a target that is a folder or not writable fails with the system's
-// description), and a replaced file keeps its permission bits.
+// description, a FIFO, device or socket with "Not a regular file"), and a
+// replaced file keeps its permission bits. A link as the last component is
+// itself replaced; the file it names is left alone.
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // Replaces a file through a temporary file in the same folder, written in
@@ -40,8 +56,9 @@ Status writeFileAtomically(const std::filesystem::path& path, std::string_view b
 // temporary file. (writeFileAtomically is this with one piece.)
 class AtomicFileWriter {
  public:
-  // Checks that an existing target is writable (a folder is refused, as for an
-  // in-place write) and creates the temporary file next to it.
+  // Checks that an existing target is a writable regular file or a link (a
+  // folder or special file is refused, as for an in-place write) and creates
+  // the temporary file next to it.
   static Result<AtomicFileWriter> create(const std::filesystem::path& path);
 
   AtomicFileWriter(AtomicFileWriter&& other) noexcept;
@@ -54,12 +71,12 @@ class AtomicFileWriter {
   Status commit(bool durable);
 
  private:
-  AtomicFileWriter(std::filesystem::path target, std::filesystem::path temporary, int fd);
+  AtomicFileWriter(std::filesystem::path target, std::filesystem::path temporary, FileDescriptor fd);
   Status fail(const std::error_code& error);
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
-  int fd_ = -1;
+  FileDescriptor fd_;
   bool done_ = false;
 };
 

@@ -21,8 +21,6 @@ bool hasNul(const std::filesystem::path& path) { return path.native().find('\0')
 
 CommandError nulError() { return filesystemError(std::make_error_code(std::errc::invalid_argument)); }
 
-using Descriptor = FileDescriptor;
-
 std::error_code writeAll(int fd, std::string_view bytes) {
   const char* data = bytes.data();
   std::size_t left = bytes.size();
@@ -46,6 +44,31 @@ std::string randomSuffix() {
   return suffix;
 }
 
+CommandError notRegularFileError() { return CommandError::filesystem("Not a regular file"); }
+
+bool isLink(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// What a write finds at its target before it starts.
+enum class ExistingTarget { Nothing, RegularFile, Link };
+
+// Looks at the target without following a link in its last component: a
+// folder fails with "Is a directory", a FIFO, device or socket with "Not a
+// regular file" (a write must neither block on nor feed one).
+Result<ExistingTarget> inspectTarget(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return ExistingTarget::Nothing;
+    return filesystemError(lastError());
+  }
+  if (S_ISLNK(info.st_mode)) return ExistingTarget::Link;
+  if (S_ISDIR(info.st_mode)) return filesystemError(std::make_error_code(std::errc::is_a_directory));
+  if (!S_ISREG(info.st_mode)) return notRegularFileError();
+  return ExistingTarget::RegularFile;
+}
+
 }  // namespace
 
 CommandError filesystemError(const std::error_code& error) { return CommandError::filesystem(error.message()); }
@@ -55,13 +78,23 @@ Status checkPathText(const std::filesystem::path& path) {
   return Done{};
 }
 
-Result<std::string> readFileBytes(const std::filesystem::path& path) {
+Result<std::string> readFileBytes(const std::filesystem::path& path, ReadLimits limits) {
   if (hasNul(path)) return nulError();
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return filesystemError(lastError());
+  // Non-blocking, so that opening a FIFO does not wait for a writer.
+  const int noFollow = limits.followLink ? 0 : O_NOFOLLOW;
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow));
+  if (!fd.valid()) {
+    if (errno == ELOOP && !limits.followLink && isLink(path)) return notRegularFileError();
+    return filesystemError(lastError());
+  }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return filesystemError(lastError());
   if (S_ISDIR(info.st_mode)) return filesystemError(std::make_error_code(std::errc::is_a_directory));
+  if (!S_ISREG(info.st_mode)) return notRegularFileError();
+  const auto tooLarge = [&] {
+    return CommandError::filesystem("The file is larger than " + std::to_string(limits.maxBytes >> 20) + " MiB");
+  };
+  if (static_cast<std::uint64_t>(info.st_size) > limits.maxBytes) return tooLarge();
   std::string bytes;
   // Read what the size promises in one go, then go on until the end in case the file grew.
   std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 64 * 1024;
@@ -75,6 +108,7 @@ Result<std::string> readFileBytes(const std::filesystem::path& path) {
     }
     if (got == 0) break;
     used += static_cast<std::size_t>(got);
+    if (used > limits.maxBytes) return tooLarge();
   }
   bytes.resize(used);
   return bytes;
@@ -82,68 +116,70 @@ Result<std::string> readFileBytes(const std::filesystem::path& path) {
 
 Status writeFileInPlace(const std::filesystem::path& path, std::string_view bytes) {
   if (hasNul(path)) return nulError();
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  Result<ExistingTarget> existing = inspectTarget(path);
+  if (!existing) return existing.error();
+  // A link is removed first, so that the new file takes its place.
+  if (existing.value() == ExistingTarget::Link && ::unlink(path.c_str()) != 0) return filesystemError(lastError());
+  // O_NOFOLLOW: a link planted after the check above is refused, not followed.
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
   if (!fd.valid()) return filesystemError(lastError());
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return filesystemError(lastError());
+  if (!S_ISREG(info.st_mode)) return notRegularFileError();
+  if (::ftruncate(fd.get(), 0) != 0) return filesystemError(lastError());
   if (std::error_code error = writeAll(fd.get(), bytes)) return filesystemError(error);
   if (std::error_code error = fd.close()) return filesystemError(error);
   return Done{};
 }
 
-Result<AtomicFileWriter> AtomicFileWriter::create(const std::filesystem::path& requested) {
-  if (hasNul(requested)) return nulError();
-  // Write through a link to the file it names, as an in-place write would.
-  std::filesystem::path path = requested;
-  std::error_code linkError;
-  if (std::filesystem::is_symlink(requested, linkError)) {
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(requested, linkError);
-    if (!linkError) path = resolved;
-  }
+Result<AtomicFileWriter> AtomicFileWriter::create(const std::filesystem::path& path) {
+  if (hasNul(path)) return nulError();
+  Result<ExistingTarget> existing = inspectTarget(path);
+  if (!existing) return existing.error();
 
-  // An existing target must be writable, as for an in-place write; this also
-  // refuses a folder. Its permission bits carry over to the new file.
+  // An existing file must be writable, as for an in-place write. Its
+  // permission bits carry over to the new file. A link is replaced by the
+  // rename, so neither the file it names nor that file's bits play a part.
   std::optional<mode_t> keepMode;
-  {
-    Descriptor existing(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-    if (existing.valid()) {
-      struct stat info {};
-      if (::fstat(existing.get(), &info) == 0) keepMode = info.st_mode & 07777;
-    } else if (errno != ENOENT) {
-      return filesystemError(lastError());
-    }
+  if (existing.value() == ExistingTarget::RegularFile) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid()) return filesystemError(lastError());
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return filesystemError(lastError());
+    if (!S_ISREG(info.st_mode)) return notRegularFileError();
+    keepMode = info.st_mode & 07777;
   }
 
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::filesystem::path temporary = folder / ("." + path.filename().native() + ".tmp-" + randomSuffix());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return filesystemError(lastError());
-    AtomicFileWriter writer(path, std::move(temporary), fd);
-    if (keepMode && ::fchmod(fd, *keepMode) != 0) return writer.fail(lastError()).error();
+    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.valid() && errno == EEXIST) continue;
+    if (!fd.valid()) return filesystemError(lastError());
+    const int raw = fd.get();
+    AtomicFileWriter writer(path, std::move(temporary), std::move(fd));
+    if (keepMode && ::fchmod(raw, *keepMode) != 0) return writer.fail(lastError()).error();
     return writer;
   }
   return filesystemError(std::make_error_code(std::errc::file_exists));
 }
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, std::filesystem::path temporary, int fd)
-    : target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd) {}
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, std::filesystem::path temporary, FileDescriptor fd)
+    : target_(std::move(target)), temporary_(std::move(temporary)), fd_(std::move(fd)) {}
 
 AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
-    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)), fd_(other.fd_), done_(other.done_) {
-  other.fd_ = -1;
-  other.done_ = true;
-}
+    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)), fd_(std::move(other.fd_)),
+      done_(std::exchange(other.done_, true)) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
   if (done_) return;
-  if (fd_ >= 0) ::close(fd_);
+  fd_.reset();
   ::unlink(temporary_.c_str());
 }
 
 Status AtomicFileWriter::fail(const std::error_code& error) {
   if (!done_) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
     ::unlink(temporary_.c_str());
     done_ = true;
   }
@@ -152,22 +188,20 @@ Status AtomicFileWriter::fail(const std::error_code& error) {
 
 Status AtomicFileWriter::append(std::string_view bytes) {
   if (done_) return filesystemError(std::make_error_code(std::errc::bad_file_descriptor));
-  if (std::error_code error = writeAll(fd_, bytes)) return fail(error);
+  if (std::error_code error = writeAll(fd_.get(), bytes)) return fail(error);
   return Done{};
 }
 
 Status AtomicFileWriter::commit(bool durable) {
   if (done_) return filesystemError(std::make_error_code(std::errc::bad_file_descriptor));
-  if (durable && ::fsync(fd_) != 0) return fail(lastError());
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) return fail(lastError());
+  if (durable && ::fsync(fd_.get()) != 0) return fail(lastError());
+  if (std::error_code error = fd_.close()) return fail(error);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(lastError());
   done_ = true;
   if (durable) {
     // Make the rename itself durable; a failure here no longer loses data.
     const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : ".";
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid()) ::fsync(dir.get());
   }
   return Done{};

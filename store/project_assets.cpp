@@ -1,8 +1,9 @@
 #include "store/project_assets.h"
 
+#include <sys/stat.h>
+
 #include <optional>
 
-#include "core/readable_folders.h"
 #include "store/base64.h"
 #include "store/file_io.h"
 #include "store/path_rules.h"
@@ -11,21 +12,46 @@ namespace orivex::store {
 
 namespace fs = std::filesystem;
 
-Result<SavedAsset> saveImportedAsset(std::string_view projectPath, std::string_view fileName,
-                                     std::string_view base64Contents) {
+namespace {
+
+constexpr std::string_view kOutsideOpenedFolders = "Refusing to read outside the project folders opened in this session";
+
+// Creates <folder>/assets when missing; an assets/ that is a link (which could
+// lead anywhere) or not a folder is refused.
+Result<fs::path> assetsFolder(const fs::path& projectFolder) {
+  const fs::path assets = projectFolder / "assets";
+  std::error_code error;
+  fs::create_directories(assets, error);
+  if (error) return filesystemError(error);
+  struct stat info {};
+  if (::lstat(assets.c_str(), &info) != 0) return filesystemError(std::error_code(errno, std::generic_category()));
+  if (S_ISLNK(info.st_mode)) return CommandError::filesystem("Refusing to write through a link: " + pathText(assets));
+  if (!S_ISDIR(info.st_mode)) return filesystemError(std::make_error_code(std::errc::not_a_directory));
+  return assets;
+}
+
+// Component-wise prefix test on canonical paths.
+bool isInside(const fs::path& folder, const fs::path& file) {
+  auto f = folder.begin(), p = file.begin();
+  for (; f != folder.end(); ++f, ++p) {
+    if (p == file.end() || *f != *p) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Result<InProjectFolder<SavedAsset>> saveImportedAsset(std::string_view projectPath, std::string_view fileName,
+                                                      std::string_view base64Contents) {
   Result<fs::path> projectFile = validateProjectFilePath(projectPath);
   if (!projectFile) return projectFile.error();
   if (Status usable = checkPathText(projectFile.value()); !usable) return usable.error();
   const fs::path folder = projectFile.value().parent_path();
-  if (!folder.empty()) readableFolders().allow(folder);
 
-  const fs::path assets = folder / "assets";
-  std::error_code error;
-  fs::create_directories(assets, error);
-  if (error) return filesystemError(error);
-
+  Result<fs::path> assets = assetsFolder(folder);
+  if (!assets) return assets.error();
   const std::string storedName = storedAssetFileName(fileName);
-  const fs::path target = assets / storedName;
+  const fs::path target = assets.value() / storedName;
 
   // Decode and write piece by piece. A fault in the text outranks a failed
   // write, so after a write fails the rest of the text is still checked.
@@ -41,19 +67,32 @@ Result<SavedAsset> saveImportedAsset(std::string_view projectPath, std::string_v
   if (!decoded) return decoded.error();
   if (writeError) return *writeError;
   if (Status committed = writer.value().commit(/*durable=*/false); !committed) return committed.error();
-  return SavedAsset{pathText(target), "assets/" + storedName, size};
+  return InProjectFolder<SavedAsset>{{pathText(target), "assets/" + storedName, size}, folder};
 }
 
-Result<SavedAsset> saveImportedAsset(const ImportedAssetRequest& request) {
+Result<InProjectFolder<SavedAsset>> saveImportedAsset(const ImportedAssetRequest& request) {
   return saveImportedAsset(request.projectPath, request.fileName, request.base64Contents);
 }
 
-Result<ProjectAssetContents> readProjectAsset(const ProjectAssetRequest& request) {
+Result<ProjectAssetContents> readProjectAsset(const ProjectAssetRequest& request, const FolderCheck& mayRead) {
   Result<fs::path> projectFile = validateProjectFilePath(request.projectPath);
   if (!projectFile) return projectFile.error();
   Result<std::string> relative = safePackageRelativePath(request.relativePath);
   if (!relative) return relative.error();
-  Result<std::string> bytes = readFileBytes(projectFile.value().parent_path() / relative.value());
+  const fs::path folder = projectFile.value().parent_path();
+  const fs::path named = folder / relative.value();
+  if (Status usable = checkPathText(named); !usable) return usable.error();
+  if (folder.empty() || !mayRead(folder)) return CommandError::filesystem(std::string(kOutsideOpenedFolders));
+
+  // A link inside the project folder may lead out of it: judge the file by
+  // where it really is, then open that very path without following a link.
+  std::error_code error;
+  const fs::path canonicalFolder = fs::canonical(folder, error);
+  if (error) return filesystemError(error);
+  const fs::path file = fs::canonical(named, error);
+  if (error) return filesystemError(error);
+  if (!isInside(canonicalFolder, file)) return CommandError::filesystem(std::string(kOutsideOpenedFolders));
+  Result<std::string> bytes = readFileBytes(file, {.followLink = false});
   if (!bytes) return bytes.error();
   return ProjectAssetContents{encodeBase64(bytes.value())};
 }

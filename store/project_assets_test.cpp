@@ -19,8 +19,16 @@ class ProjectAssets : public ::testing::Test {
  protected:
   std::string projectPath() const { return (temp_.path() / "tour" / "project.json").string(); }
   fs::path assets() const { return temp_.path() / "tour" / "assets"; }
+  fs::path folder() const { return temp_.path() / "tour"; }
   Result<SavedAsset> save(const std::string& fileName, const std::string& base64) {
-    return saveImportedAsset(ImportedAssetRequest{projectPath(), fileName, base64});
+    auto saved = saveImportedAsset(ImportedAssetRequest{projectPath(), fileName, base64});
+    if (!saved) return saved.error();
+    EXPECT_EQ(saved.value().folder, folder());
+    return saved.value().record;
+  }
+  // Reads as a session that has opened this project folder (and no other).
+  Result<ProjectAssetContents> read(const std::string& relativePath) {
+    return readProjectAsset({projectPath(), relativePath}, [this](const fs::path& asked) { return asked == folder(); });
   }
   std::vector<std::string> assetNames() const {
     std::vector<std::string> names;
@@ -95,9 +103,9 @@ TEST_F(ProjectAssets, LargeFilesRoundTrip) {
   ASSERT_TRUE(saved.ok());
   EXPECT_EQ(saved.value().sizeBytes, bytes.size());
   EXPECT_TRUE(readFile(assets() / "video.mp4") == bytes);
-  Result<ProjectAssetContents> read = readProjectAsset({projectPath(), "assets/video.mp4"});
-  ASSERT_TRUE(read.ok());
-  EXPECT_TRUE(read.value().base64Contents == encodeBase64(bytes));
+  Result<ProjectAssetContents> back = read("assets/video.mp4");
+  ASSERT_TRUE(back.ok());
+  EXPECT_TRUE(back.value().base64Contents == encodeBase64(bytes));
 }
 
 TEST_F(ProjectAssets, WriteFailuresAreFilesystemErrorsButBadTextComesFirst) {
@@ -117,26 +125,49 @@ TEST_F(ProjectAssets, WriteFailuresAreFilesystemErrorsButBadTextComesFirst) {
             CommandError::notJsonProjectFile());
 }
 
+// A project folder from others may hold links planted in assets/, or be an
+// assets/ link itself: an import never writes to where such a link leads.
+TEST_F(ProjectAssets, ImportsNeverWriteThroughALink) {
+  const fs::path outside = temp_.path() / "outside";
+  writeFile(outside / "bashrc", "the author's own file");
+  fs::create_directories(assets());
+  fs::create_symlink(outside / "bashrc", assets() / "pic.jpg");
+  Result<SavedAsset> saved = save("pic.jpg", encodeBase64("picture"));
+  ASSERT_TRUE(saved.ok()) << saved.error().displayText();
+  EXPECT_FALSE(fs::is_symlink(assets() / "pic.jpg"));
+  EXPECT_EQ(readFile(assets() / "pic.jpg"), "picture");
+  EXPECT_EQ(readFile(outside / "bashrc"), "the author's own file");
+
+  const fs::path linked = temp_.path() / "linked";
+  fs::create_directories(linked);
+  fs::create_symlink(outside, linked / "assets");
+  auto refused = saveImportedAsset(ImportedAssetRequest{(linked / "project.json").string(), "bashrc", encodeBase64("x")});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().displayText(), "Filesystem error: Refusing to write through a link: " + (linked / "assets").string());
+  EXPECT_EQ(readFile(outside / "bashrc"), "the author's own file");
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+}
+
 TEST_F(ProjectAssets, ReadsOnlySafeRelativePaths) {
   writeFile(assets() / "pic.jpg", "picture bytes");
   writeFile(temp_.path() / "tour" / "project.json", "{}");
-  Result<ProjectAssetContents> read = readProjectAsset({projectPath(), "assets/pic.jpg"});
-  ASSERT_TRUE(read.ok());
-  EXPECT_EQ(read.value().base64Contents, encodeBase64("picture bytes"));
-  Result<ProjectAssetContents> padded = readProjectAsset({projectPath(), " \tassets/pic.jpg  "});
+  Result<ProjectAssetContents> pic = read("assets/pic.jpg");
+  ASSERT_TRUE(pic.ok());
+  EXPECT_EQ(pic.value().base64Contents, encodeBase64("picture bytes"));
+  Result<ProjectAssetContents> padded = read(" \tassets/pic.jpg  ");
   ASSERT_TRUE(padded.ok());
   EXPECT_EQ(padded.value().base64Contents, encodeBase64("picture bytes"));
 
   for (const std::string path : {"/assets/pic.jpg", "C:/x", "assets/../project.json", "assets//pic.jpg",
                                  "assets/.\\pic.jpg", "   ", "../tour/project.json"}) {
-    Result<ProjectAssetContents> refused = readProjectAsset({projectPath(), path});
+    Result<ProjectAssetContents> refused = read(path);
     ASSERT_FALSE(refused.ok()) << path;
     EXPECT_EQ(refused.error().displayText(),
               "Invalid imported asset contents: Unsafe relative path in export package: " + path);
   }
-  EXPECT_EQ(readProjectAsset({projectPath(), "assets/missing.jpg"}).error().displayText(),
+  EXPECT_EQ(read("assets/missing.jpg").error().displayText(),
             "Filesystem error: No such file or directory");
-  EXPECT_EQ(readProjectAsset({projectPath(), "assets"}).error().displayText(), "Filesystem error: Is a directory");
+  EXPECT_EQ(read("assets").error().displayText(), "Filesystem error: Is a directory");
 }
 
 }  // namespace

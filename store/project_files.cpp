@@ -1,6 +1,5 @@
 #include "store/project_files.h"
 
-#include "core/readable_folders.h"
 #include "store/file_io.h"
 #include "store/path_rules.h"
 #include "core/utf8.h"
@@ -12,11 +11,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kRecoverySuffix = ".recovery.json";
-
-// Lets the web view read the project folder; a path without a folder adds nothing.
-void allowProjectFolder(const fs::path& projectFile) {
-  if (projectFile.has_parent_path()) readableFolders().allow(projectFile.parent_path());
-}
 
 bool isRecoverySnapshotName(const fs::path& name) {
   const std::string& text = name.native();
@@ -30,29 +24,35 @@ bool isRecoverySnapshotName(const fs::path& name) {
 
 }  // namespace
 
-Result<ProjectFile> saveProjectFile(const ProjectFileRequest& request) {
+Result<InProjectFolder<ProjectFile>> saveProjectFile(const ProjectFileRequest& request) {
   Result<fs::path> path = validateProjectFilePath(request.path);
   if (!path) return path.error();
   if (Status usable = checkPathText(path.value()); !usable) return usable.error();
-  allowProjectFolder(path.value());
   if (path.value().has_parent_path()) {
     std::error_code error;
     fs::create_directories(path.value().parent_path(), error);
     if (error) return filesystemError(error);
   }
   if (Status written = writeFileAtomically(path.value(), request.contents); !written) return written.error();
-  return ProjectFile{pathText(path.value()), request.contents};
+  return InProjectFolder<ProjectFile>{{pathText(path.value()), request.contents}, path.value().parent_path()};
 }
 
-Result<ProjectFile> loadProjectFile(std::string_view text) {
+Result<InProjectFolder<ProjectFile>> loadProjectFile(std::string_view text) {
   Result<fs::path> path = validateProjectFilePath(text);
   if (!path) return path.error();
   if (Status usable = checkPathText(path.value()); !usable) return usable.error();
-  allowProjectFolder(path.value());
-  Result<std::string> contents = readFileBytes(path.value());
+  Result<std::string> contents = readProjectFileText(path.value());
+  if (!contents) return contents.error();
+  return InProjectFolder<ProjectFile>{{pathText(path.value()), std::move(contents).value()}, path.value().parent_path()};
+}
+
+Result<std::string> readProjectFileText(const fs::path& file) {
+  // A project folder from someone else may hold a link, FIFO or device named
+  // project.json: only a regular file of a sane size is read.
+  Result<std::string> contents = readFileBytes(file, {.followLink = false, .maxBytes = kMaxProjectFileBytes});
   if (!contents) return contents.error();
   if (!utf8::isValid(contents.value())) return CommandError::filesystem("stream did not contain valid UTF-8");
-  return ProjectFile{pathText(path.value()), std::move(contents).value()};
+  return contents;
 }
 
 Status deleteRecoveryFile(std::string_view text) {

@@ -5,7 +5,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "core/readable_folders.h"
 #include "store/test_support.h"
 
 namespace orivex::store {
@@ -30,30 +29,30 @@ TEST(SaveProjectFile, CreatesMissingFoldersAndAnswersThePathUnchanged) {
   TempDir temp;
   const std::string path = (temp.path() / "Tours" / "new" / "project.JSON").string();
   const std::string contents = "{\n  \"name\": \"Caf\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x8F\xA0\"\r\n}";
-  Result<ProjectFile> saved = saveProjectFile({path, contents});
+  auto saved = saveProjectFile({path, contents});
   ASSERT_TRUE(saved.ok()) << saved.error().displayText();
-  EXPECT_EQ(saved.value().path, path);
-  EXPECT_EQ(saved.value().contents, contents);
+  EXPECT_EQ(saved.value().record.path, path);
+  EXPECT_EQ(saved.value().record.contents, contents);
   EXPECT_EQ(readFile(path), contents);  // bytes unchanged: no BOM, no line-ending conversion
 
-  Result<ProjectFile> loaded = loadProjectFile(path);
+  auto loaded = loadProjectFile(path);
   ASSERT_TRUE(loaded.ok());
-  EXPECT_EQ(loaded.value().path, path);
-  EXPECT_EQ(loaded.value().contents, contents);
+  EXPECT_EQ(loaded.value().record.path, path);
+  EXPECT_EQ(loaded.value().record.contents, contents);
   EXPECT_TRUE(strayFiles(temp.path() / "Tours" / "new", {"project.JSON"}).empty());
 }
 
-TEST(SaveProjectFile, AddsTheProjectFolderToTheReadableFolders) {
+// The folder travels with the result; the command layer decides what to do with it.
+TEST(SaveProjectFile, SaveAndLoadAnswerTheProjectFolder) {
   TempDir temp;
-  writeFile(temp.path() / "tour" / "assets" / "pic.jpg", "x");
-  EXPECT_FALSE(readableFolders().allows(temp.path() / "tour" / "assets" / "pic.jpg"));
-  ASSERT_TRUE(saveProjectFile({(temp.path() / "tour" / "project.json").string(), "{}"}).ok());
-  EXPECT_TRUE(readableFolders().allows(temp.path() / "tour" / "assets" / "pic.jpg"));
+  auto saved = saveProjectFile({(temp.path() / "tour" / "project.json").string(), "{}"});
+  ASSERT_TRUE(saved.ok());
+  EXPECT_EQ(saved.value().folder, temp.path() / "tour");
 
   writeFile(temp.path() / "loaded" / "project.json", "{}");
-  writeFile(temp.path() / "loaded" / "a.png", "x");
-  ASSERT_TRUE(loadProjectFile((temp.path() / "loaded" / "project.json").string()).ok());
-  EXPECT_TRUE(readableFolders().allows(temp.path() / "loaded" / "a.png"));
+  auto loaded = loadProjectFile((temp.path() / "loaded" / "project.json").string());
+  ASSERT_TRUE(loaded.ok());
+  EXPECT_EQ(loaded.value().folder, temp.path() / "loaded");
 }
 
 TEST(SaveProjectFile, ReplacesAnExistingFileKeepingItsPermissions) {
@@ -73,10 +72,10 @@ TEST(SaveProjectFile, KeepsLeadingBlanksAndRefusesTrailingOnes) {
   TempDir temp;
   const fs::path previous = fs::current_path();
   fs::current_path(temp.path());
-  Result<ProjectFile> saved = saveProjectFile({"  tour/project.json", "{}"});
+  auto saved = saveProjectFile({"  tour/project.json", "{}"});
   fs::current_path(previous);
   ASSERT_TRUE(saved.ok());
-  EXPECT_EQ(saved.value().path, "  tour/project.json");
+  EXPECT_EQ(saved.value().record.path, "  tour/project.json");
   EXPECT_TRUE(fs::exists(temp.path() / "  tour" / "project.json"));
 
   EXPECT_EQ(saveProjectFile({(temp.path() / "project.json ").string(), "{}"}).error(), CommandError::notJsonProjectFile());
@@ -88,16 +87,16 @@ TEST(SaveProjectFile, KeepsLeadingBlanksAndRefusesTrailingOnes) {
 TEST(SaveProjectFile, FailuresAreFilesystemErrorsAndLeaveNothingBehind) {
   TempDir temp;
   fs::create_directories(temp.path() / "folder.json");
-  Result<ProjectFile> intoFolder = saveProjectFile({(temp.path() / "folder.json").string(), "{}"});
+  auto intoFolder = saveProjectFile({(temp.path() / "folder.json").string(), "{}"});
   ASSERT_FALSE(intoFolder.ok());
   EXPECT_EQ(intoFolder.error().displayText(), "Filesystem error: Is a directory");
 
   writeFile(temp.path() / "file", "x");
-  Result<ProjectFile> belowFile = saveProjectFile({(temp.path() / "file" / "sub" / "project.json").string(), "{}"});
+  auto belowFile = saveProjectFile({(temp.path() / "file" / "sub" / "project.json").string(), "{}"});
   ASSERT_FALSE(belowFile.ok());
   EXPECT_EQ(belowFile.error().kind(), CommandError::Kind::Filesystem);
 
-  Result<ProjectFile> nul = saveProjectFile({(temp.path() / "a").string() + std::string("\0/x.json", 8), "{}"});
+  auto nul = saveProjectFile({(temp.path() / "a").string() + std::string("\0/x.json", 8), "{}"});
   ASSERT_FALSE(nul.ok());
   EXPECT_EQ(nul.error().displayText(), "Filesystem error: Invalid argument");
   EXPECT_TRUE(strayFiles(temp.path(), {"folder.json", "file"}).empty());
@@ -116,7 +115,7 @@ TEST(SaveProjectFile, AFailedWriteKeepsTheOldContents) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    Result<ProjectFile> saved = saveProjectFile({path.string(), std::string(1 << 20, 'n')});
+    auto saved = saveProjectFile({path.string(), std::string(1 << 20, 'n')});
     ::_exit(!saved.ok() && saved.error().displayText() == "Filesystem error: File too large" ? 0 : 1);
   }
   int status = 0;
@@ -130,9 +129,9 @@ TEST(SaveProjectFile, AFailedWriteKeepsTheOldContents) {
 TEST(LoadProjectFile, ReadsUtf8TextOnly) {
   TempDir temp;
   writeFile(temp.path() / "text.json", "not json at all \xE2\x9C\x93");
-  Result<ProjectFile> text = loadProjectFile((temp.path() / "text.json").string());
+  auto text = loadProjectFile((temp.path() / "text.json").string());
   ASSERT_TRUE(text.ok());
-  EXPECT_EQ(text.value().contents, "not json at all \xE2\x9C\x93");
+  EXPECT_EQ(text.value().record.contents, "not json at all \xE2\x9C\x93");
 
   writeFile(temp.path() / "latin1.json", "{\"name\":\"caf\xE9\"}");
   fs::create_directories(temp.path() / "dir.json");
@@ -142,12 +141,72 @@ TEST(LoadProjectFile, ReadsUtf8TextOnly) {
       {temp.path() / "dir.json", "Filesystem error: Is a directory"},
   };
   for (const auto& [path, message] : failures) {
-    Result<ProjectFile> loaded = loadProjectFile(path.string());
+    auto loaded = loadProjectFile(path.string());
     ASSERT_FALSE(loaded.ok()) << path;
     EXPECT_EQ(loaded.error().displayText(), message);
   }
   EXPECT_EQ(loadProjectFile("").error(), CommandError::emptyProjectPath());
   EXPECT_EQ(loadProjectFile((temp.path() / ".json").string()).error(), CommandError::notJsonProjectFile());
+}
+
+// A project file or snapshot that is a FIFO, a device, a link or larger than
+// the limit is refused with a clear text, without blocking or filling memory.
+TEST(LoadProjectFile, ReadsOnlyRegularFilesOfASaneSize) {
+  TempDir temp;
+  writeFile(temp.path() / "outside" / "secret.json", "{\"secret\":1}");
+  ASSERT_EQ(::mkfifo((temp.path() / "fifo.json").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", temp.path() / "zero.json");
+  fs::create_symlink(temp.path() / "outside" / "secret.json", temp.path() / "project.recovery.json");
+  writeFile(temp.path() / "huge.json", "{}");
+  fs::resize_file(temp.path() / "huge.json", kMaxProjectFileBytes + 1);
+
+  const std::pair<const char*, const char*> cases[] = {
+      {"fifo.json", "Filesystem error: Not a regular file"},
+      {"zero.json", "Filesystem error: Not a regular file"},
+      {"project.recovery.json", "Filesystem error: Not a regular file"},
+      {"huge.json", "Filesystem error: The file is larger than 256 MiB"},
+  };
+  for (const auto& [name, expected] : cases) {
+    const std::optional<std::string> outcome = testing::finishesWithAlarm([&] {
+      auto loaded = loadProjectFile((temp.path() / name).string());
+      return loaded ? "loaded " + std::to_string(loaded.value().record.contents.size()) + " bytes"
+                    : loaded.error().displayText();
+    });
+    ASSERT_TRUE(outcome.has_value()) << name << " did not finish";
+    EXPECT_EQ(*outcome, expected) << name;
+  }
+}
+
+// Project files and snapshots in a folder from others may be links planted to
+// lead to the author's files: a save replaces the link and leaves its target alone.
+TEST(SaveProjectFile, ReplacesALinkInsteadOfWritingThroughIt) {
+  TempDir temp;
+  const fs::path outside = temp.path() / "outside" / "notes.txt";
+  writeFile(outside, "the author's own file");
+  ASSERT_EQ(::chmod(outside.c_str(), 0600), 0);
+  const fs::path project = temp.path() / "tour";
+  fs::create_directories(project);
+  for (const char* name : {"project.json", "project.recovery.json"}) {
+    fs::create_symlink(outside, project / name);
+    auto saved = saveProjectFile({(project / name).string(), "{\"saved\":true}"});
+    ASSERT_TRUE(saved.ok()) << name << ": " << saved.error().displayText();
+    EXPECT_FALSE(fs::is_symlink(project / name)) << name;
+    EXPECT_EQ(readFile(project / name), "{\"saved\":true}") << name;
+  }
+  EXPECT_EQ(readFile(outside), "the author's own file");
+  struct stat info {};
+  ASSERT_EQ(::stat(outside.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_TRUE(strayFiles(project, {"project.json", "project.recovery.json"}).empty());
+
+  // A FIFO where the file should be is refused at once.
+  ASSERT_EQ(::mkfifo((project / "fifo.json").c_str(), 0600), 0);
+  const std::optional<std::string> fifo = testing::finishesWithAlarm([&] {
+    auto saved = saveProjectFile({(project / "fifo.json").string(), "{}"});
+    return saved ? std::string("saved") : saved.error().displayText();
+  });
+  ASSERT_TRUE(fifo.has_value()) << "the save did not finish";
+  EXPECT_EQ(*fifo, "Filesystem error: Not a regular file");
 }
 
 TEST(DeleteRecoveryFile, DeletesSnapshotsOnly) {

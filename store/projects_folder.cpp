@@ -5,6 +5,7 @@
 
 #include "store/file_io.h"
 #include "store/path_rules.h"
+#include "store/project_files.h"
 #include "core/utf8.h"
 
 namespace orivex::store {
@@ -28,8 +29,8 @@ std::uint64_t modifiedSeconds(const fs::path& file) {
 // project.json is missing, unreadable, not UTF-8 text or not JSON.
 std::optional<ProjectSummary> summarize(const fs::path& entry) {
   const fs::path file = entry / "project.json";
-  Result<std::string> text = readFileBytes(file);
-  if (!text.ok() || !utf8::isValid(text.value())) return std::nullopt;
+  Result<std::string> text = readProjectFileText(file);
+  if (!text.ok()) return std::nullopt;
   const Json document = Json::parse(text.value(), nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded()) return std::nullopt;
   ProjectSummary summary;
@@ -142,7 +143,7 @@ std::string slugifyProjectName(std::string_view name) {
   return slug.empty() ? "untitled-vr-tour" : slug;
 }
 
-Result<std::string> createProjectFolder(const fs::path& documentsDir, std::string_view name) {
+Result<InProjectFolder<std::string>> createProjectFolder(const fs::path& documentsDir, std::string_view name) {
   Result<fs::path> root = projectsRoot(documentsDir);
   if (!root) return root.error();
   const std::string slug = slugifyProjectName(name);
@@ -153,7 +154,7 @@ Result<std::string> createProjectFolder(const fs::path& documentsDir, std::strin
     // create_directory answers false when something appeared there meanwhile: try the next name.
     const bool created = fs::create_directory(folder, error);
     if (error) return filesystemError(error);
-    if (created) return pathText(folder / "project.json");
+    if (created) return InProjectFolder<std::string>{pathText(folder / "project.json"), folder};
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/command_error.h"
 #include "core/command_records.h"
+#include "store/in_project_folder.h"
 
 // The managed Projects folder (<Documents>/Orivex Studio/Projects) and the
 // project folders in it. Nothing is kept in memory; every call reads the disk.
@@ -17,13 +18,15 @@ namespace orivex::store {
 // Studio) is moved into place when nothing exists at <Documents>/Orivex Studio.
 Result<std::filesystem::path> projectsRoot(const std::filesystem::path& documentsDir);
 
-// One summary per sub-folder holding a readable JSON project.json, newest first
+// One summary per sub-folder holding a readable JSON project.json (read as by
+// readProjectFileText: links, FIFOs, devices and huge files are skipped), newest first
 // (equal times keep the order of the folder listing).
 Result<std::vector<ProjectSummary>> listProjects(const std::filesystem::path& documentsDir);
 
 // Creates a new, empty project folder named after the title and answers the
 // path of the project.json inside it (the file is not written).
-Result<std::string> createProjectFolder(const std::filesystem::path& documentsDir, std::string_view name);
+Result<InProjectFolder<std::string>> createProjectFolder(const std::filesystem::path& documentsDir,
+                                                        std::string_view name);
 
 // Removes the folder of a project file path with everything in it, when that
 // folder is a direct child of the Projects folder.

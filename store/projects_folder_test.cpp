@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 
 #include "store/test_support.h"
@@ -96,6 +98,35 @@ TEST_F(ProjectsFolder, EqualTimesKeepTheListingOrder) {
   EXPECT_EQ(actual, expected);
 }
 
+// Project folders from others may hold a FIFO, a device or a huge file named
+// project.json: the listing skips them without blocking or filling memory.
+TEST_F(ProjectsFolder, ListingSkipsFifosDevicesLinksAndHugeFiles) {
+  writeFile(root() / "tour" / "project.json", R"({"name":"Real"})");
+  writeFile(temp_.path() / "elsewhere.json", R"({"name":"Outside"})");
+  fs::create_directories(root() / "fifo");
+  ASSERT_EQ(::mkfifo((root() / "fifo" / "project.json").c_str(), 0600), 0);
+  fs::create_directories(root() / "zero");
+  fs::create_symlink("/dev/zero", root() / "zero" / "project.json");
+  fs::create_directories(root() / "linked");
+  fs::create_symlink(temp_.path() / "elsewhere.json", root() / "linked" / "project.json");
+  fs::create_directories(root() / "huge");
+  {
+    // A sparse file just over the limit, holding valid JSON text at its start.
+    std::ofstream(root() / "huge" / "project.json") << "{\"name\":\"Huge\"}";
+    fs::resize_file(root() / "huge" / "project.json", (std::uint64_t{256} << 20) + 1);
+  }
+
+  const std::optional<std::string> names = testing::finishesWithAlarm([&] {
+    Result<std::vector<ProjectSummary>> listed = listProjects(documents());
+    if (!listed) return listed.error().displayText();
+    std::string text;
+    for (const ProjectSummary& summary : listed.value()) text += summary.name + ";";
+    return text;
+  });
+  ASSERT_TRUE(names.has_value()) << "the listing did not finish";
+  EXPECT_EQ(*names, "Real;");
+}
+
 TEST_F(ProjectsFolder, TimesBefore1970AreZero) {
   const fs::path file = root() / "old" / "project.json";
   writeFile(file, "{}");
@@ -144,21 +175,22 @@ TEST(SlugifyProjectName, FollowsTheFolderNameRule) {
 TEST_F(ProjectsFolder, CreatesFreeNamesCountingUp) {
   const std::string expected[] = {"untitled-vr-tour", "untitled-vr-tour-2", "untitled-vr-tour-3"};
   for (const std::string& folder : expected) {
-    Result<std::string> created = createProjectFolder(documents(), "?!");
+    auto created = createProjectFolder(documents(), "?!");
     ASSERT_TRUE(created.ok()) << created.error().displayText();
-    EXPECT_EQ(created.value(), (root() / folder / "project.json").string());
+    EXPECT_EQ(created.value().record, (root() / folder / "project.json").string());
+    EXPECT_EQ(created.value().folder, root() / folder);
     EXPECT_TRUE(fs::is_directory(root() / folder));
     EXPECT_TRUE(fs::is_empty(root() / folder));  // the project file is not written
   }
   writeFile(root() / "tour", "a plain file");
   fs::create_symlink(root() / "nowhere", root() / "tour-2");  // a dangling link also takes the name
-  Result<std::string> created = createProjectFolder(documents(), "Tour");
+  auto created = createProjectFolder(documents(), "Tour");
   ASSERT_TRUE(created.ok());
-  EXPECT_EQ(created.value(), (root() / "tour-3" / "project.json").string());
+  EXPECT_EQ(created.value().record, (root() / "tour-3" / "project.json").string());
 }
 
 TEST_F(ProjectsFolder, OverlongNameFailsWithTheSystemMessage) {
-  Result<std::string> created = createProjectFolder(documents(), std::string(5000, 'a'));
+  auto created = createProjectFolder(documents(), std::string(5000, 'a'));
   ASSERT_FALSE(created.ok());
   EXPECT_EQ(created.error().displayText(), "Filesystem error: File name too long");
   EXPECT_TRUE(fs::is_empty(root()));

@@ -76,9 +76,13 @@ TEST(StoreInvoke, AssetsTravelAsBase64ThroughStdinAndFiles) {
   const Json fromFile = ok(home.invoke("save_imported_asset", "@" + (home.path() / "request.json").string()));
   EXPECT_EQ(fromFile, fromStdin);
 
-  const Json read = ok(home.invoke(
-      "read_project_asset", Json{{"request", {{"projectPath", project}, {"relativePath", " assets/Lobby_360_.JPG "}}}}.dump()));
-  EXPECT_TRUE(read["base64Contents"] == encodeBase64(bytes));
+  // Each invoke is a session of its own that has opened no project folder, so
+  // reading back is refused there (the command table test reads back within one session).
+  const FakeHome::Run read = home.invoke(
+      "read_project_asset", Json{{"request", {{"projectPath", project}, {"relativePath", " assets/Lobby_360_.JPG "}}}}.dump());
+  EXPECT_EQ(read.exitCode, 1);
+  EXPECT_EQ(read.err, "Filesystem error: Refusing to read outside the project folders opened in this session\n");
+  EXPECT_EQ(read.out, "");
 }
 
 TEST(StoreInvoke, RefusalsArriveAsOneTextOnStandardError) {
@@ -119,6 +123,39 @@ TEST(StoreInvoke, RefusalsArriveAsOneTextOnStandardError) {
   const FakeHome::Run missingFile = home.invoke("list_projects", "@" + (home.path() / "nope.json").string());
   EXPECT_EQ(missingFile.exitCode, 2);
   EXPECT_FALSE(fs::exists(home.projects() / "caf"));
+}
+
+// Arguments that are not usable JSON (numbers beyond a double, broken
+// escapes, deep nesting, stray text) are refused with exit 2 and one text,
+// whether given inline or on standard input; no command runs.
+TEST(StoreInvoke, ArgumentsThatAreNotUsableJsonAreRefused) {
+  FakeHome home;
+  const std::string deep = "{\"name\":" + std::string(600, '[') + std::string(600, ']') + "}";
+  struct Case {
+    std::string json;
+    std::string err;
+  };
+  const Case cases[] = {
+      {R"({"name":1e999999})", "The arguments are not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e999999'"},
+      {R"({"name":-1e400})", "The arguments are not valid JSON: [json.exception.out_of_range.406] number overflow parsing '-1e400'"},
+      {R"({"name":"x","n":[1,2,1E+999]})", "The arguments are not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1E+999'"},
+      {deep, "The arguments are not valid JSON: the values nest deeper than 512 levels"},
+      {R"({"name":"\ud800"})", "The arguments are not valid JSON: [json.exception.parse_error.101]"},
+      {R"({"name":"x"} trailing)", "The arguments are not valid JSON: [json.exception.parse_error.101]"},
+      {"", "The arguments are not valid JSON: [json.exception.parse_error.101]"},
+      {R"({"name":1e308})", "invalid arguments for command create_project_folder: name must be a string, got number"},
+  };
+  for (const Case& c : cases) {
+    writeFile(home.path() / "args.json", c.json);
+    for (const FakeHome::Run& run : {home.invoke("create_project_folder", c.json),
+                                     home.run({"invoke", "create_project_folder", "-"}, home.path() / "args.json")}) {
+      EXPECT_EQ(run.exitCode, 2) << c.json.substr(0, 40) << "\n" << run.err;
+      EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << c.json.substr(0, 40);
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+      EXPECT_EQ(run.out, "");
+    }
+  }
+  EXPECT_FALSE(fs::exists(home.projects()) && !fs::is_empty(home.projects()));
 }
 
 // Kills saves of a large project file at random moments: project.json must

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "core/readable_folders.h"
+#include "host/readable_folders.h"
 #include "store/test_support.h"
 
 namespace orivex::shell {

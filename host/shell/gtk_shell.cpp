@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "core/app_identity.h"
-#include "core/readable_folders.h"
+#include "host/readable_folders.h"
 #include "host/shell/app_addresses.h"
 #include "host/shell/bridge_script.h"
 #include "host/shell/desktop_shell.h"
