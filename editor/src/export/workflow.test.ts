@@ -142,7 +142,8 @@ describe('a project whose asset paths reach outside its folder', { timeout: 60_0
     ]);
     for (const call of packages) {
       const request = call.args.request as ExportPackageRequest;
-      expect(request.assets.map((a) => a.sourcePath)).toEqual(['/p/Plant/assets/asset-panorama-1-Lobby.jpg']);
+      expect(request.projectPath).toBe('/p/Plant/project.json');
+      expect(request.assets.map((a) => a.sourcePath)).toEqual(['assets/asset-panorama-1-Lobby.jpg']);
       expect(JSON.stringify(request)).not.toContain('id_ed25519');
     }
   });
