@@ -1,11 +1,12 @@
 # make run  - install what is missing, build everything, open the studio
+# make package - build the Debian package (build/orivex-studio_VERSION_ARCH.deb)
 # make test - install what is missing, build everything, run every test
 
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup web native build run test test-native test-web test-e2e clean
+.PHONY: all setup web native build run package test test-native test-web test-e2e test-package clean
 
 all: build
 
@@ -24,7 +25,10 @@ build: setup web native
 run: build
 	./$(BUILD_DIR)/orivex-studio
 
-test: build test-native test-web test-e2e
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+test: build test-native test-web test-e2e test-package
 
 test-native:
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -35,6 +39,9 @@ test-web:
 
 test-e2e:
 	npm run test:e2e
+
+test-package: package
+	packaging/linux/package_test.sh $$(ls -t $(BUILD_DIR)/orivex-studio_*.deb | head -n 1)
 
 clean:
 	rm -rf $(BUILD_DIR) editor/dist player/dist

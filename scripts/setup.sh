@@ -14,6 +14,7 @@ PACKAGES="
   libgtest-dev libgmock-dev libicu-dev
   chromium fonts-dejavu-core nodejs npm python3
   xplanet-images
+  dpkg-dev desktop-file-utils appstream
 "
 
 missing=""
