@@ -23,7 +23,7 @@
 #include "host/commands.h"
 #include "preview/preview_server.h"
 #include "core/json_reader.h"
-#include "host/shell/desktop_shell.h"
+#include "host/window_launch.h"
 
 namespace {
 
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
   // No arguments (or only --automation, for a WebDriver session): the studio window.
   bool window = true;
   for (int i = 1; i < argc; ++i) window = window && std::string_view(argv[i]) == "--automation";
-  if (window) return orivex::shell::runDesktopApp(argc, argv);
+  if (window) return openStudioWindow(argc, argv);
   std::cerr << kUsage;
   return 2;
 }

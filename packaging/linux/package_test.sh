@@ -12,7 +12,8 @@ fail() { echo "package test: $*" >&2; exit 1; }
 
 dpkg-deb -x "$deb" "$root"
 app=com.orivexstudio.studio
-for file in usr/bin/orivex-studio \
+window=usr/libexec/orivex-studio/orivex-studio-window
+for file in usr/bin/orivex-studio $window \
             usr/share/applications/$app.desktop \
             usr/share/metainfo/$app.metainfo.xml \
             usr/share/icons/hicolor/scalable/apps/$app.svg \
@@ -20,7 +21,7 @@ for file in usr/bin/orivex-studio \
             usr/share/icons/hicolor/256x256/apps/$app.png; do
   [ -f "$root/$file" ] || fail "missing /$file"
 done
-[ -x "$root/usr/bin/orivex-studio" ] || fail "/usr/bin/orivex-studio is not executable"
+[ -x "$root/usr/bin/orivex-studio" ] && [ -x "$root/$window" ] || fail "the programs are not executable"
 
 desktop-file-validate "$root/usr/share/applications/$app.desktop"
 grep -qx 'Name=Orivex Studio' "$root/usr/share/applications/$app.desktop" || fail "desktop entry name"
@@ -35,10 +36,14 @@ echo "$depends" | tr ',' '\n' | sed 's/[ (].*//; s/^ *//' | while read -r packag
   [ -n "$package" ] || continue
   case "$package" in *-dev) fail "development package in Depends: $package" ;; esac
 done
-ldd "$root/usr/bin/orivex-studio" | grep -q 'not found' && fail "unresolved libraries: $(ldd "$root/usr/bin/orivex-studio" | grep 'not found')"
+for program in usr/bin/orivex-studio $window; do
+  ldd "$root/$program" | grep -q 'not found' && fail "unresolved libraries of /$program: $(ldd "$root/$program" | grep 'not found')"
+done
+# The command-line program starts without the window toolkit; the window program carries it.
+ldd "$root/usr/bin/orivex-studio" | grep -q 'libwebkit2gtk' && fail "/usr/bin/orivex-studio loads WebKit"
 for library in libwebkit2gtk-4.1 libgtk-3 libzip libsodium libsecret-1 libcurl; do
-  path=$(ldd "$root/usr/bin/orivex-studio" | awk -v l="$library" 'index($1, l) == 1 { print $3; exit }')
-  [ -n "$path" ] || fail "the executable does not link $library"
+  path=$(ldd "$root/$window" | awk -v l="$library" 'index($1, l) == 1 { print $3; exit }')
+  [ -n "$path" ] || fail "the window program does not link $library"
   owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -n 1 | cut -d: -f1)
   [ -n "$owner" ] || fail "no installed package provides $library"
   echo "$depends" | grep -q "$owner" || fail "$owner (for $library) is not in Depends: $depends"
