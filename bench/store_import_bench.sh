@@ -3,8 +3,8 @@
 # and compares it with `base64 -d > file` on the same Base64 text, in the same
 # run. Prints the best and median wall time of each and the throughput ratio
 # (base64 time / invoke time; the goal is at least 1.0). It also times
-# `invoke get_app_info`, the start-up every invoke pays (loading the window's
-# libraries), and reports the import's own work without it.
+# `invoke get_app_info`, the start-up every invoke pays, beside `/bin/true`
+# (the start of any program), and reports the import's own work without it.
 #
 #   bench/store_import_bench.sh [RUNS]       (ORIVEX_BINARY overrides build/orivex-studio)
 set -eu
@@ -34,6 +34,7 @@ elapsed_ms() { echo $(( ($2 - $1) / 1000000 )); }
 : > "$WORK/ours.txt"
 : > "$WORK/theirs.txt"
 : > "$WORK/startup.txt"
+: > "$WORK/true.txt"
 i=0
 while [ "$i" -lt "$RUNS" ]; do
   t0=$(now)
@@ -44,7 +45,10 @@ while [ "$i" -lt "$RUNS" ]; do
   t2=$(now)
   "$BINARY" invoke get_app_info '{}' > /dev/null
   t3=$(now)
+  /bin/true
+  t4=$(now)
   elapsed_ms "$t0" "$t1" >> "$WORK/theirs.txt"
+  elapsed_ms "$t3" "$t4" >> "$WORK/true.txt"
   elapsed_ms "$t1" "$t2" >> "$WORK/ours.txt"
   elapsed_ms "$t2" "$t3" >> "$WORK/startup.txt"
   i=$((i + 1))
@@ -54,11 +58,12 @@ cmp -s "$WORK/original.bin" "$WORK/decoded.bin" || { echo "base64 -d wrote diffe
 cmp -s "$WORK/original.bin" "$(dirname "$PROJECT")/assets/big.bin" || { echo "the import wrote different bytes" >&2; exit 1; }
 
 stats() { sort -n "$1" | awk '{ v[NR] = $1 } END { printf "%d %d", v[1], v[int((NR + 1) / 2)] }'; }
-set -- $(stats "$WORK/theirs.txt") $(stats "$WORK/ours.txt") $(stats "$WORK/startup.txt")
+set -- $(stats "$WORK/theirs.txt") $(stats "$WORK/ours.txt") $(stats "$WORK/startup.txt") $(stats "$WORK/true.txt")
 echo "64 MiB import, $RUNS runs (wall time, ms):"
 printf '  base64 -d > file              best %5d  median %5d\n' "$1" "$2"
 printf '  invoke save_imported_asset    best %5d  median %5d\n' "$3" "$4"
 printf '  invoke get_app_info (start-up) best %5d  median %5d\n' "$5" "$6"
+printf '  /bin/true                     best %5d  median %5d\n' "$7" "$8"
 awk -v tb="$1" -v tm="$2" -v ob="$3" -v om="$4" -v sm="$6" 'BEGIN {
   printf "  throughput base64 -d %.0f MiB/s, invoke %.0f MiB/s (median)\n", 64000 / tm, 64000 / om
   printf "  ratio (base64 time / invoke time): best %.2f, median %.2f  (goal >= 1.0)\n", tb / ob, tm / om
