@@ -19,6 +19,7 @@ import { projectFileName } from '../export/fileName.ts';
 import type { ImportProgress } from '../import/kinds.ts';
 import { emptyHistory, recordCommit, stepRedo, stepUndo, DEFAULT_COMMIT_MESSAGE } from '../operations/history.ts';
 import type { UndoHistory } from '../operations/history.ts';
+import type { EditResult, Selection } from '../operations/result.ts';
 import { offerTextFile } from './browserFiles.ts';
 import { hostCommands } from './commands.ts';
 import type { HostCommands, ProjectSummary } from './commands.ts';
@@ -34,7 +35,8 @@ import type { Section } from './constants.ts';
 import { DialogQueue } from './dialogs.ts';
 import { attachAssetFiles, serializeDocument } from './documentText.ts';
 import { storeInlineAssets, withStoredAssets } from './inlineAssets.ts';
-import { plural, suggestProjectName } from './names.ts';
+import { suggestProjectName } from './names.ts';
+import { plural } from '../words.ts';
 import { recoveryPathFor, snapshotIsNewer } from './recovery.ts';
 import { AI_KEY_SERVICE, credentialStoreFor, SecretKeeper } from './secrets.ts';
 import type { CredentialStore } from './secrets.ts';
@@ -210,10 +212,16 @@ export class EditorSession {
   // Commit, undo and redo
 
   /** The only way an edit changes the document: records undo, stamps the time, reports, marks dirty. */
-  commit = (next: TourDocument, message: string = DEFAULT_COMMIT_MESSAGE, extra: Partial<SessionState> = {}): void => {
-    this.history = recordCommit(this.history, this.state.document, message, Date.now());
-    this.set({ document: touchDocument(next), dirty: true, ...this.historyFlags(), ...extra });
-    this.setStatus(message);
+  commit = (next: TourDocument, message: string = DEFAULT_COMMIT_MESSAGE): void => {
+    this.apply({ document: next, message });
+  };
+
+  /** Commits an operation's result and takes over its selection; an operation that found nothing to change gives null. */
+  apply = (result: EditResult | null): void => {
+    if (!result) return;
+    this.history = recordCommit(this.history, this.state.document, result.message, Date.now());
+    this.set({ document: touchDocument(result.document), dirty: true, ...this.historyFlags(), ...selectionPatch(result.select) });
+    this.setStatus(result.message);
   };
 
   undo = (): void => {
@@ -852,6 +860,16 @@ export class EditorSession {
     if (this.autosaveTimer !== null) clearTimeout(this.autosaveTimer);
     this.autosaveTimer = null;
   }
+}
+
+/** The state fields an operation's selection sets. */
+function selectionPatch(select: Selection | undefined): Partial<SessionState> {
+  const patch: Partial<SessionState> = {};
+  if (!select) return patch;
+  if (select.sceneId !== undefined) patch.activeSceneId = select.sceneId;
+  if (select.hotspotId !== undefined) patch.selectedHotspotId = select.hotspotId;
+  if (select.floorplanId !== undefined) patch.selectedFloorplanId = select.floorplanId;
+  return patch;
 }
 
 /** Frees the in-memory picture URLs of the old document that the new one does not use. */

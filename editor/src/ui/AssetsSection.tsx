@@ -2,7 +2,7 @@ import { Box, FileText, Image as ImageIcon, Map, Music, Plus, Video } from 'luci
 import type { TourAsset, TourDocument } from '../model.ts';
 import { referencedAssetIds } from '../model.ts';
 import { useSession, useSessionState } from './context.ts';
-import { plural } from '../session/names.ts';
+import { plural } from '../words.ts';
 
 const KIND_ICONS = { panorama: ImageIcon, image: ImageIcon, video: Video, audio: Music, document: FileText, object: Box, floorplan: Map };
 

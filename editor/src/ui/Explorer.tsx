@@ -1,6 +1,6 @@
 import { useMemo, useState } from 'react';
 import { ChevronDown, ChevronRight, Folder, Image as ImageIcon, Search, Sparkles, Upload, Video } from 'lucide-react';
-import { addGeneratedScene } from '../operations/basic.ts';
+import { addGeneratedScene } from '../operations/scenes.ts';
 import { getProjectAreas, isVideoPanoramaAsset, sceneThumbnailUrl, scenesInArea } from '../model.ts';
 import { useSession, useSessionState } from './context.ts';
 import { useIdListPreference } from './preferences.ts';
@@ -36,10 +36,7 @@ export function Explorer({ onImport }: { onImport: (areaId?: string) => void }) 
             className="icon-btn"
             title="Add generated scene"
             aria-label="Add generated scene"
-            onClick={() => {
-              const result = addGeneratedScene(document);
-              session.commit(result.document, `Added ${result.name}`, { activeSceneId: result.sceneId, selectedHotspotId: null });
-            }}
+            onClick={() => session.apply(addGeneratedScene(document))}
           >
             <Sparkles size={16} />
           </button>

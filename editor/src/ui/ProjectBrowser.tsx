@@ -1,6 +1,6 @@
 import { FolderOpen, HardDrive, Layers, Plus, Trash2 } from 'lucide-react';
 import { useSession, useSessionState } from './context.ts';
-import { plural } from '../session/names.ts';
+import { plural } from '../words.ts';
 
 export function ProjectBrowser() {
   const session = useSession();

@@ -1,6 +1,7 @@
 import { Crosshair, Flag } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId } from '../model.ts';
-import { renameProject, renameScene, setSceneArea, setStartScene, setStartingView } from '../operations/basic.ts';
+import { renameProject, setStartScene } from '../operations/project.ts';
+import { renameScene, setStartingView, updateSceneDetails } from '../operations/scenes.ts';
 import { useSession, useSessionState } from './context.ts';
 
 /** Properties of the project and of the active scene. */
@@ -20,7 +21,7 @@ export function Properties() {
         <h3>Project</h3>
         <label className="field">
           <span>Name</span>
-          <input value={document.name} onChange={(e) => session.commit(renameProject(document, e.target.value))} />
+          <input value={document.name} onChange={(e) => session.apply(renameProject(document, e.target.value))} />
         </label>
         <label className="field">
           <span>Save Path</span>
@@ -46,13 +47,13 @@ export function Properties() {
           <h3>Scene</h3>
           <label className="field">
             <span>Name</span>
-            <input value={scene.name} onChange={(e) => session.commit(renameScene(document, scene.id, e.target.value))} />
+            <input value={scene.name} onChange={(e) => session.apply(renameScene(document, scene.id, e.target.value))} />
           </label>
           <label className="field">
             <span>Area</span>
             <select
               value={getSceneAreaId(document, scene)}
-              onChange={(e) => session.commit(setSceneArea(document, scene.id, e.target.value), 'Updated scene properties')}
+              onChange={(e) => session.apply(updateSceneDetails(document, scene.id, { areaId: e.target.value }))}
             >
               {areas.map((a) => (
                 <option key={a.id} value={a.id}>
@@ -75,7 +76,7 @@ export function Properties() {
             <button
               type="button"
               className="btn btn-small"
-              onClick={() => session.commit(setStartingView(document, scene.id, session.getState().camera), `Saved the starting view for ${scene.name}`)}
+              onClick={() => session.apply(setStartingView(document, scene.id, session.getState().camera))}
             >
               <Crosshair size={14} /> Set as starting view
             </button>
@@ -83,7 +84,7 @@ export function Properties() {
               type="button"
               className="btn btn-small"
               disabled={document.settings?.startSceneId === scene.id}
-              onClick={() => session.commit(setStartScene(document, scene.id), 'Updated start scene')}
+              onClick={() => session.apply(setStartScene(document, scene.id))}
             >
               <Flag size={14} /> {document.settings?.startSceneId === scene.id ? 'Start scene' : 'Make start scene'}
             </button>

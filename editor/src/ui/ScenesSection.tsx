@@ -1,7 +1,7 @@
 import { Suspense, lazy, useState } from 'react';
 import { AlertTriangle, Box, Compass, ImagePlus, Sparkles, Upload } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../model.ts';
-import { addGeneratedScene } from '../operations/basic.ts';
+import { addGeneratedScene } from '../operations/scenes.ts';
 import { brokenPanoramaMessages } from '../import/pictures.ts';
 import type { PanoramaState } from '../import/pictures.ts';
 import { usePanoramaStates } from './panoramaStates.ts';
@@ -77,10 +77,7 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
               <button
                 type="button"
                 className="link-btn"
-                onClick={() => {
-                  const result = addGeneratedScene(document);
-                  session.commit(result.document, `Added ${result.name}`, { activeSceneId: result.sceneId });
-                }}
+                onClick={() => session.apply(addGeneratedScene(document))}
               >
                 or add a generated scene
               </button>
