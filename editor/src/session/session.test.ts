@@ -203,6 +203,20 @@ describe('editor session with the host', () => {
     expect(session.getState().document.name).toBe(start.name);
   });
 
+  it('turning the view is heard only by readers of the camera, not by the page', () => {
+    let page = 0;
+    let camera = 0;
+    session.subscribe(() => (page += 1));
+    session.camera.subscribe(() => (camera += 1));
+    const before = session.getState();
+    session.setCamera({ yaw: 40, pitch: -5, fov: 70 });
+    session.setCamera({ yaw: 41, pitch: -5, fov: 70 });
+    expect(camera).toBe(2);
+    expect(page).toBe(0);
+    expect(session.getState()).toBe(before);
+    expect(session.camera.get()).toEqual({ yaw: 41, pitch: -5, fov: 70 });
+  });
+
   it('saving the sample makes a new managed project instead of writing to the sample path', async () => {
     session.commit({ ...session.getState().document, name: 'My Showcase' });
     expect(await session.save()).toBe(true);

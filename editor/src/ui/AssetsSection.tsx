@@ -1,7 +1,7 @@
 import { Box, FileText, Image as ImageIcon, Map, Music, Plus, Video } from 'lucide-react';
 import type { TourAsset, TourDocument } from '../model.ts';
 import { referencedAssetIds } from '../model.ts';
-import { useSession, useSessionState } from './context.ts';
+import { useTourDocument, useUi } from '../state/hooks.ts';
 import { plural } from '../words.ts';
 
 const KIND_ICONS = { panorama: ImageIcon, image: ImageIcon, video: Video, audio: Music, document: FileText, object: Box, floorplan: Map };
@@ -29,8 +29,7 @@ export const assetSizeLabel = (asset: TourAsset) =>
   asset.sizeBytes ? `${Math.max(1, Math.round(asset.sizeBytes / 1024)).toLocaleString()} KB` : 'Generated';
 
 export function AssetsSection({ onAddMedia }: { onAddMedia: () => void }) {
-  const { document } = useSessionState();
-  useSession();
+  const document = useTourDocument();
   return (
     <div className="page">
       <header className="page-head">
@@ -85,7 +84,8 @@ export function AssetsSection({ onAddMedia }: { onAddMedia: () => void }) {
 }
 
 export function MapsSection({ onUploadMap }: { onUploadMap: () => void }) {
-  const { document, selectedFloorplanId } = useSessionState();
+  const document = useTourDocument();
+  const selectedFloorplanId = useUi((ui) => ui.selectedFloorplanId);
   const selected = document.floorplans.find((f) => f.id === selectedFloorplanId) ?? document.floorplans[0];
   const asset = selected ? document.assets.find((a) => a.id === selected.assetId) : undefined;
   const url = asset?.objectUrl || asset?.dataUrl;

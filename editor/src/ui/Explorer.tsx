@@ -2,14 +2,14 @@ import { useMemo, useState } from 'react';
 import { ChevronDown, ChevronRight, Folder, Image as ImageIcon, Search, Sparkles, Upload, Video } from 'lucide-react';
 import { addGeneratedScene } from '../operations/scenes.ts';
 import { getProjectAreas, isVideoPanoramaAsset, sceneThumbnailUrl, scenesInArea } from '../model.ts';
-import { useSession, useSessionState } from './context.ts';
+import { useActiveScene, useSession, useTourDocument } from '../state/hooks.ts';
 import { useIdListPreference } from './preferences.ts';
 
 /** Areas and their scenes, with search and folding. */
 export function Explorer({ onImport }: { onImport: (areaId?: string) => void }) {
   const session = useSession();
-  const { document, activeSceneId } = useSessionState();
-  const activeId = session.activeScene()?.id ?? activeSceneId;
+  const document = useTourDocument();
+  const activeId = useActiveScene()?.id;
   const [collapsed, setCollapsed] = useIdListPreference('vrt-editor-collapsed-areas');
   const [query, setQuery] = useState('');
   const areas = getProjectAreas(document);

@@ -2,14 +2,14 @@ import { Crosshair, Flag } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId } from '../model.ts';
 import { renameProject, setStartScene } from '../operations/project.ts';
 import { renameScene, setStartingView, updateSceneDetails } from '../operations/scenes.ts';
-import { useSession, useSessionState } from './context.ts';
+import { useActiveScene, useDocumentSlice, useSession, useTourDocument } from '../state/hooks.ts';
 
 /** Properties of the project and of the active scene. */
 export function Properties() {
   const session = useSession();
-  const state = useSessionState();
-  const { document, projectPath } = state;
-  const scene = session.activeScene();
+  const document = useTourDocument();
+  const projectPath = useDocumentSlice((slice) => slice.projectPath);
+  const scene = useActiveScene();
   const areas = getProjectAreas(document);
   const panorama = scene ? document.assets.find((a) => a.id === scene.panoramaAssetId) : undefined;
   return (
@@ -76,7 +76,7 @@ export function Properties() {
             <button
               type="button"
               className="btn btn-small"
-              onClick={() => session.apply(setStartingView(document, scene.id, session.getState().camera))}
+              onClick={() => session.apply(setStartingView(document, scene.id, session.camera.get()))}
             >
               <Crosshair size={14} /> Set as starting view
             </button>
