@@ -1,6 +1,8 @@
 import { useMemo, useState } from 'react';
-import { ChevronDown, ChevronRight, Folder, Image as ImageIcon, Search, Sparkles, Upload, Video } from 'lucide-react';
+import { ChevronDown, ChevronRight, Folder, Image as ImageIcon, Search, Sparkles, Trash2, Upload, Video } from 'lucide-react';
 import { addGeneratedScene } from '../operations/scenes.ts';
+import { canDeleteArea } from '../operations/areas.ts';
+import { askToDeleteArea } from '../session/deletions.ts';
 import { getProjectAreas, isVideoPanoramaAsset, sceneThumbnailUrl, scenesInArea } from '../model.ts';
 import { useActiveScene, useSession, useTourDocument } from '../state/hooks.ts';
 import { useIdListPreference } from './preferences.ts';
@@ -70,6 +72,17 @@ export function Explorer({ onImport }: { onImport: (areaId?: string) => void }) 
                 <button type="button" className="icon-btn small" title={`Upload 360 photo to ${area.name}`} onClick={() => onImport(area.id)}>
                   <Upload size={13} />
                 </button>
+                {canDeleteArea(document, area.id) && (
+                  <button
+                    type="button"
+                    className="icon-btn small danger"
+                    title={`Delete area ${area.name}`}
+                    aria-label={`Delete area ${area.name}`}
+                    onClick={() => void askToDeleteArea(session, area.id)}
+                  >
+                    <Trash2 size={13} />
+                  </button>
+                )}
               </div>
               {!folded && (
                 <ul className="scene-list">

@@ -1,7 +1,8 @@
-import { Crosshair, Flag } from 'lucide-react';
+import { Crosshair, Flag, Trash2 } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId } from '../model.ts';
 import { renameProject, setStartScene } from '../operations/project.ts';
 import { renameScene, setStartingView, updateSceneDetails } from '../operations/scenes.ts';
+import { askToDeleteScene } from '../session/deletions.ts';
 import { useActiveScene, useDocumentSlice, useSession, useTourDocument } from '../state/hooks.ts';
 
 /** Properties of the project and of the active scene. */
@@ -87,6 +88,9 @@ export function Properties() {
               onClick={() => session.apply(setStartScene(document, scene.id))}
             >
               <Flag size={14} /> {document.settings?.startSceneId === scene.id ? 'Start scene' : 'Make start scene'}
+            </button>
+            <button type="button" className="btn btn-small" onClick={() => void askToDeleteScene(session, scene.id)}>
+              <Trash2 size={14} /> Delete scene
             </button>
           </div>
         </section>

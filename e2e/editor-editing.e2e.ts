@@ -1,5 +1,5 @@
-// The editor's panorama view in Chromium: the author's look-around survives edits of the shown scene,
-// and only another scene (or another picture) starts the view afresh.
+// Editing in the workspace in Chromium: the panorama view's look-around survives edits of the shown
+// scene (only another scene or picture starts it afresh), and scenes can be deleted and brought back.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { mkdirSync, existsSync } from 'node:fs';
@@ -89,5 +89,24 @@ describe('panorama view while editing', () => {
     await page.waitForFunction(() => document.querySelector('.scene-label-name')?.textContent === 'Production Floor');
     await page.waitForSelector(`${view}[data-ready="true"]`, { timeout: 30_000 });
     expect(await chipYaw(page)).toBe(12);
+  });
+});
+
+describe('deleting a scene', () => {
+  it('asks, removes the scene and the links to it, and Undo brings both back', async () => {
+    const lobbyCard = page.locator('.scene-card', { hasText: 'Welcome Lobby' });
+    expect(await lobbyCard.locator('.scene-meta').textContent()).toContain('3 hotspots');
+    await page.click('button:has-text("Delete scene")');
+    await page.waitForSelector('.modal');
+    expect(await page.textContent('.modal-message')).toBe('Delete scene "Production Floor"? Navigation links to it will also be removed.');
+    await page.click('.modal button.btn-danger');
+    await page.waitForFunction(() => document.querySelectorAll('.scene-card').length === 1);
+    expect(await lobbyCard.locator('.scene-meta').textContent()).toContain('2 hotspots');
+    expect(await page.textContent('.scene-label-name')).toBe('Welcome Lobby Hall');
+    await page.screenshot({ path: join(screenshotDir, 'editor-scene-deleted.png') });
+
+    await page.click('button[aria-label="Undo"]');
+    await page.waitForFunction(() => document.querySelectorAll('.scene-card').length === 2);
+    expect(await lobbyCard.locator('.scene-meta').textContent()).toContain('3 hotspots');
   });
 });
