@@ -122,6 +122,15 @@ describe('polygons', () => {
     expect(moved.position).toEqual(polygonCenter(moved.polygon!));
   });
 
+  it('moves a highlight whose lowest point is at pitch -85 down by 10 only by 4', () => {
+    const points = [{ yaw: 0, pitch: -70 }, { yaw: 10, pitch: -85 }, { yaw: -10, pitch: -80 }];
+    expect(translatePolygon(points, 0, -10).map((p) => p.pitch)).toEqual([-74, -89, -84]);
+    const h = setHotspotPolygon(info(), points);
+    const moved = setHotspotPosition(h, h.position.yaw, h.position.pitch - 10);
+    expect(moved.polygon?.map((p) => p.pitch)).toEqual([-74, -89, -84]);
+    expect(moved.position).toEqual(polygonCenter(moved.polygon!));
+  });
+
   it('clamps a plain move and keeps a missing coordinate', () => {
     expect(setHotspotPosition(info(), 250, undefined).position).toEqual({ yaw: 180, pitch: 5 });
     expect(setHotspotPosition(info(), undefined, -120).position).toEqual({ yaw: 10, pitch: -90 });

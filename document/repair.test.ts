@@ -43,6 +43,15 @@ describe('normalizeTourDocument', () => {
     expect(repairedHotspot({ ...nav('n', 's'), iconSize: stored }).iconSize).toBe(expected);
   });
 
+  it.each([
+    ['a valid yaw and no pitch', { yaw: 30 }, { yaw: 30, pitch: 0 }],
+    ['a valid pitch and no yaw', { pitch: -12 }, { yaw: 0, pitch: -12 }],
+    ['a valid yaw and a text pitch', { yaw: -170, pitch: '8' }, { yaw: -170, pitch: 8 }],
+    ['no position at all', undefined, { yaw: 0, pitch: 0 }],
+  ])('repairs a position with %s, keeping what is valid', (_name, position, expected) => {
+    expect(repairedHotspot({ ...nav('n', 's'), position }).position).toEqual(expected);
+  });
+
   it('gives wall text labelMode hidden and leaves other types without one', () => {
     expect(repairedHotspot(nav('n', 's')).labelMode).toBeUndefined();
     expect('labelMode' in repairedHotspot(nav('n', 's'))).toBe(false);

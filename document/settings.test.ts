@@ -129,6 +129,8 @@ describe('guided tour write rules', () => {
   it.each([
     [2, 3],
     [61, 60],
+    [60, 60],
+    [3, 3],
     [7.5, 8],
   ])('stores a stop duration of %d as %d', (value, expected) => {
     expect(updateGuidedStop(tour, 'a', { durationSeconds: value }).stops[0].durationSeconds).toBe(expected);
@@ -150,6 +152,9 @@ describe('guided tour write rules', () => {
 
   it('formats total time', () => {
     expect(formatTourDuration(45)).toBe('45s');
+    expect(formatTourDuration(59)).toBe('59s');
+    expect(formatTourDuration(60)).toBe('1min');
+    expect(formatTourDuration(61)).toBe('1min 1s');
     expect(formatTourDuration(120)).toBe('2min');
     expect(formatTourDuration(125)).toBe('2min 5s');
   });

@@ -91,6 +91,45 @@ describe('validateTourDocument', () => {
     ]);
   });
 
+  describe('limits', () => {
+    // Each check passes exactly at its limits and fails one step beyond them.
+    const withHotspot = (h: Partial<Hotspot> & { type?: string }) =>
+      doc([scene('a', [{ id: 'h', type: 'info', label: 'H', position: at, ...h } as Hotspot], { name: 'Lab' })]);
+    const wall = (textSize: number) => withHotspot({ type: 'text', text: 'Sign', textSize } as Partial<Hotspot>);
+    const threshold = (passThreshold: number) =>
+      doc([scene('a', [], { name: 'Lab', quiz: { enabled: true, passThreshold, questions: [] } })]);
+    const yawMessage = 'Hotspot "H" has yaw outside -180 to 180.';
+    const pitchMessage = 'Hotspot "H" has pitch outside -90 to 90.';
+    const iconMessage = 'Hotspot "H" has icon size outside 24 to 72.';
+    const textMessage = 'Wall text hotspot "H" has text size outside 24 to 96.';
+    const quizMessage = 'Scene "Lab" quiz pass threshold must be between 0 and 100.';
+    const cases: Array<[string, TourDocument, string[]]> = [
+      ['yaw 180', withHotspot({ position: { yaw: 180, pitch: 0 } }), []],
+      ['yaw -180', withHotspot({ position: { yaw: -180, pitch: 0 } }), []],
+      ['yaw 180.01', withHotspot({ position: { yaw: 180.01, pitch: 0 } }), [yawMessage]],
+      ['yaw -181', withHotspot({ position: { yaw: -181, pitch: 0 } }), [yawMessage]],
+      ['pitch 90', withHotspot({ position: { yaw: 0, pitch: 90 } }), []],
+      ['pitch -90', withHotspot({ position: { yaw: 0, pitch: -90 } }), []],
+      ['pitch 91', withHotspot({ position: { yaw: 0, pitch: 91 } }), [pitchMessage]],
+      ['pitch -90.01', withHotspot({ position: { yaw: 0, pitch: -90.01 } }), [pitchMessage]],
+      ['icon size 24', withHotspot({ iconSize: 24 }), []],
+      ['icon size 72', withHotspot({ iconSize: 72 }), []],
+      ['icon size 23', withHotspot({ iconSize: 23 }), [iconMessage]],
+      ['icon size 73', withHotspot({ iconSize: 73 }), [iconMessage]],
+      ['text size 24', wall(24), []],
+      ['text size 96', wall(96), []],
+      ['text size 23', wall(23), [textMessage]],
+      ['text size 97', wall(97), [textMessage]],
+      ['threshold 0', threshold(0), []],
+      ['threshold 100', threshold(100), []],
+      ['threshold -1', threshold(-1), [quizMessage]],
+      ['threshold 101', threshold(101), [quizMessage]],
+    ];
+    it.each(cases)('%s', (_name, document, expected) => {
+      expect(validateTourDocument(document)).toEqual(expected);
+    });
+  });
+
   it('inserts names verbatim, hostile ones included', () => {
     const name = '<script>"x"</script>\u2028';
     const d = doc([scene('a', [nav(name, 'gone', { label: name })], { name })]);

@@ -2,7 +2,7 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { hostBridge } from '../host/bridge.ts';
 import { EditorSession } from './session/session.ts';
-import { SessionContext } from './ui/context.ts';
+import { SessionContext } from './state/hooks.ts';
 import { Workspace } from './ui/Workspace.tsx';
 import { initialTheme } from './ui/preferences.ts';
 import { importPanoramas } from './import/pipeline.ts';

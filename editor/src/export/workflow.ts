@@ -11,7 +11,7 @@ import type { ExportResult } from '../session/commands.ts';
 import type { EditorSession } from '../session/session.ts';
 import { serializeDocument } from '../session/documentText.ts';
 import { SAMPLE_PROJECT_PATH } from '../session/constants.ts';
-import { plural } from '../session/names.ts';
+import { plural } from '../words.ts';
 import { assemblePackage, pluginTextFiles } from './assemble.ts';
 import type { PlayerGenerator, PreparedTour } from './assemble.ts';
 import type { ExportOptions } from './options.ts';

@@ -5,7 +5,8 @@ import type { TourAsset, TourDocument, TourScene } from '../model.ts';
 import { getProjectAreas, newEntityId } from '../model.ts';
 import type { EditorSession } from '../session/session.ts';
 import { failureMessage } from '../session/status.ts';
-import { plural } from '../session/names.ts';
+import { plural } from '../words.ts';
+import { edit } from '../operations/result.ts';
 import { importFile } from './importFile.ts';
 import { decodePicture, notAPictureMessage, panoramaShapeWarning } from './pictures.ts';
 import type { PictureSize } from './pictures.ts';
@@ -180,7 +181,7 @@ export async function importPanoramas(session: EditorSession, picked: File[], ar
   );
   if (assets.length > 0) {
     const { document, sceneIds } = addPanoramaScenes(session.getState().document, assets, areaId);
-    session.commit(document, panoramaImportMessage(assets.length), { activeSceneId: sceneIds[0] ?? null, selectedHotspotId: null });
+    session.apply(edit(document, panoramaImportMessage(assets.length), { sceneId: sceneIds[0] ?? null, hotspotId: null }));
   }
   reportAll(session, [...refusals, ...warnings, failure]);
 }
@@ -212,7 +213,7 @@ export async function importLibraryMedia(session: EditorSession, picked: File[])
     const doc = session.getState().document;
     let message = `Added ${assets.length} ${plural(assets.length, 'file')} to the library`;
     if (skipped > 0) message += ` (${skipped} unsupported ${plural(skipped, 'file')} skipped)`;
-    session.commit({ ...doc, assets: [...doc.assets, ...assets] }, message);
+    session.apply(edit({ ...doc, assets: [...doc.assets, ...assets] }, message));
   }
   reportAll(session, [...refusals, failures[0] ?? null]);
 }
@@ -244,15 +245,18 @@ export async function importFloorplan(session: EditorSession, picked: File[]): P
     const stored: TourAsset = asset;
     const doc = session.getState().document;
     const floorplanId = newEntityId('floorplan');
-    session.commit(
-      {
-        ...doc,
-        assets: [...doc.assets, stored],
-        floorplans: [...doc.floorplans, { id: floorplanId, name: baseName(file.name) || 'Floorplan', assetId: stored.id, markers: [] }],
-      },
-      `Imported floorplan ${file.name}`,
-      { selectedFloorplanId: floorplanId, section: 'floorplans' },
+    session.apply(
+      edit(
+        {
+          ...doc,
+          assets: [...doc.assets, stored],
+          floorplans: [...doc.floorplans, { id: floorplanId, name: baseName(file.name) || 'Floorplan', assetId: stored.id, markers: [] }],
+        },
+        `Imported floorplan ${file.name}`,
+        { floorplanId },
+      ),
     );
+    session.setSection('floorplans');
   }
   reportAll(session, [...refusals, failure]);
 }
@@ -328,10 +332,10 @@ export async function importBackgroundMusic(session: EditorSession, picked: File
   const asset = await importSingleFile(session, picked, musicImport);
   if (!asset) return;
   const doc = session.getState().document;
-  session.commit(
+  session.apply(edit(
     { ...doc, assets: [...doc.assets, asset], viewer: { ...doc.viewer, backgroundAudioAssetId: asset.id } },
     `Imported background music ${asset.name}`,
-  );
+  ));
 }
 
 /** Contact-bar pictures: every picture file joins the contact gallery, in one commit. */
@@ -357,14 +361,14 @@ export async function importContactPictures(session: EditorSession, picked: File
   if (assets.length > 0) {
     const doc = session.getState().document;
     const contact = doc.viewer.contact ?? ({} as NonNullable<typeof doc.viewer.contact>);
-    session.commit(
+    session.apply(edit(
       {
         ...doc,
         assets: [...doc.assets, ...assets],
         viewer: { ...doc.viewer, contact: { ...contact, galleryAssetIds: [...(contact.galleryAssetIds ?? []), ...assets.map((a) => a.id)] } },
       },
       `Added ${assets.length} ${plural(assets.length, 'picture')} to the contact gallery`,
-    );
+    ));
   }
   reportAll(session, [...refusals, failure]);
 }
@@ -388,8 +392,8 @@ export async function importBrochure(session: EditorSession, picked: File[]): Pr
   const brochure: TourAsset = asset;
   const doc = session.getState().document;
   const contact = doc.viewer.contact ?? ({} as NonNullable<typeof doc.viewer.contact>);
-  session.commit(
+  session.apply(edit(
     { ...doc, assets: [...doc.assets, brochure], viewer: { ...doc.viewer, contact: { ...contact, brochureAssetId: brochure.id } } },
     `Added brochure ${file.name}`,
-  );
+  ));
 }

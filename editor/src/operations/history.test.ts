@@ -34,6 +34,19 @@ describe('undo history', () => {
     expect(history.undo).toHaveLength(3);
   });
 
+  it.each([
+    ['a structural commit', 'Added Scene 2'],
+    ['an undone commit', null],
+  ])('never folds an "Updated" commit into %s, however soon it follows', (_name, first) => {
+    let history = emptyHistory();
+    if (first) history = recordCommit(history, doc('a'), first, 0);
+    else history = stepUndo(recordCommit(history, doc('a'), 'Updated hotspot', 0), doc('b'))!.history;
+    const before = history.undo.length;
+    history = recordCommit(history, doc('c'), 'Updated hotspot', 100);
+    expect(history.undo).toHaveLength(before + 1);
+    expect(history.undo[history.undo.length - 1].name).toBe('c');
+  });
+
   it('moves documents between the stacks and clears redo on a new commit', () => {
     let history = recordCommit(emptyHistory(), doc('a'), 'Added Scene 1', 0);
     const undone = stepUndo(history, doc('b'))!;

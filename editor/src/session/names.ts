@@ -9,8 +9,3 @@ export function suggestProjectName(existingNames: readonly string[]): string {
     if (!taken.has(candidate)) return candidate;
   }
 }
-
-/** Adds "s" to a word unless the count is 1. */
-export function plural(count: number, word: string): string {
-  return count === 1 ? word : `${word}s`;
-}

@@ -154,6 +154,69 @@ describe('editor session with the host', () => {
     expect(host.files.has(`${root}/Tour/project.recovery.json`)).toBe(false);
   });
 
+  it('an edit made while the file is written stays in the document and keeps it unsaved', async () => {
+    const path = `${root}/Tour/project.json`;
+    host.files.set(path, projectText('Tour', '2026-01-01T00:00:00.000Z'));
+    await session.start();
+    session.commit({ ...session.getState().document, name: 'Written' });
+    const release = host.hold('save_project_file');
+    const saving = session.save();
+    while (!host.calls.some((c) => c.command === 'save_project_file')) await new Promise((r) => setTimeout(r, 0));
+    session.commit({ ...session.getState().document, name: 'Typed meanwhile' });
+    release();
+    expect(await saving).toBe(true);
+    expect(JSON.parse(host.files.get(path)!).name).toBe('Written');
+    expect(session.getState().document.name).toBe('Typed meanwhile');
+    expect(session.getState().dirty).toBe(true);
+    expect(await session.save()).toBe(true);
+    expect(JSON.parse(host.files.get(path)!).name).toBe('Typed meanwhile');
+    expect(session.getState().dirty).toBe(false);
+  });
+
+  it('opening another project clears the undo and the redo history', async () => {
+    const first = `${root}/First/project.json`;
+    const second = `${root}/Second/project.json`;
+    host.files.set(first, projectText('First', '2026-02-01T00:00:00.000Z'));
+    host.files.set(second, projectText('Second', '2026-01-01T00:00:00.000Z'));
+    await session.start();
+    session.commit({ ...session.getState().document, name: 'First A' }, 'Added Scene 1');
+    session.commit({ ...session.getState().document, name: 'First B' }, 'Added Scene 2');
+    session.undo();
+    expect(session.getState()).toMatchObject({ canUndo: true, canRedo: true });
+    const opening = session.openProject(second);
+    expect((await nextDialog(session)).title).toBe('Unsaved changes');
+    session.dialogs.answer({ id: 'continue' });
+    await opening;
+    expect(session.getState()).toMatchObject({ canUndo: false, canRedo: false, dirty: false });
+    session.undo();
+    session.redo();
+    expect(session.getState().document.name).toBe('Second');
+  });
+
+  it('an "Updated" commit right after a structural one is undone on its own', () => {
+    const start = session.getState().document;
+    session.commit({ ...start, name: 'Structural' }, 'Added Scene 3');
+    session.commit({ ...session.getState().document, name: 'Typed' }, 'Updated hotspot');
+    session.undo();
+    expect(session.getState().document.name).toBe('Structural');
+    session.undo();
+    expect(session.getState().document.name).toBe(start.name);
+  });
+
+  it('turning the view is heard only by readers of the camera, not by the page', () => {
+    let page = 0;
+    let camera = 0;
+    session.subscribe(() => (page += 1));
+    session.camera.subscribe(() => (camera += 1));
+    const before = session.getState();
+    session.setCamera({ yaw: 40, pitch: -5, fov: 70 });
+    session.setCamera({ yaw: 41, pitch: -5, fov: 70 });
+    expect(camera).toBe(2);
+    expect(page).toBe(0);
+    expect(session.getState()).toBe(before);
+    expect(session.camera.get()).toEqual({ yaw: 41, pitch: -5, fov: 70 });
+  });
+
   it('saving the sample makes a new managed project instead of writing to the sample path', async () => {
     session.commit({ ...session.getState().document, name: 'My Showcase' });
     expect(await session.save()).toBe(true);

@@ -17,8 +17,14 @@ import {
 } from '../model.ts';
 import { projectFileName } from '../export/fileName.ts';
 import type { ImportProgress } from '../import/kinds.ts';
-import { emptyHistory, recordCommit, stepRedo, stepUndo, DEFAULT_COMMIT_MESSAGE } from '../operations/history.ts';
-import type { UndoHistory } from '../operations/history.ts';
+import { DEFAULT_COMMIT_MESSAGE } from '../operations/history.ts';
+import type { EditResult } from '../operations/result.ts';
+import { canRedo, canUndo, committed, openedSlice, redone, undone } from '../state/documentSlice.ts';
+import type { DocumentSlice } from '../state/documentSlice.ts';
+import { activeSceneOf } from '../state/selectors.ts';
+import { Store } from '../state/store.ts';
+import { selectionPatch } from '../state/uiSlice.ts';
+import type { Toast, UiSlice } from '../state/uiSlice.ts';
 import { offerTextFile } from './browserFiles.ts';
 import { hostCommands } from './commands.ts';
 import type { HostCommands, ProjectSummary } from './commands.ts';
@@ -34,7 +40,8 @@ import type { Section } from './constants.ts';
 import { DialogQueue } from './dialogs.ts';
 import { attachAssetFiles, serializeDocument } from './documentText.ts';
 import { storeInlineAssets, withStoredAssets } from './inlineAssets.ts';
-import { plural, suggestProjectName } from './names.ts';
+import { suggestProjectName } from './names.ts';
+import { plural } from '../words.ts';
 import { recoveryPathFor, snapshotIsNewer } from './recovery.ts';
 import { AI_KEY_SERVICE, credentialStoreFor, SecretKeeper } from './secrets.ts';
 import type { CredentialStore } from './secrets.ts';
@@ -43,12 +50,6 @@ import { failureMessage, isDangerMessage, isToastMessage, toastLifetime } from '
 /** Local-storage key of the path the browser project was last saved under. */
 export const BROWSER_PROJECT_PATH_KEY = 'vrt-editor-browser-project-path';
 export const ONBOARDING_PREFIX = 'vrt-editor-onboarding:';
-
-export interface Toast {
-  id: number;
-  text: string;
-  danger: boolean;
-}
 
 /** A document read from a file, ready to open, and what the author must be told about it. */
 export interface LoadedDocument {
@@ -62,27 +63,8 @@ export interface OnboardingFlags {
   dismissed?: boolean;
 }
 
-export interface SessionState {
-  document: TourDocument;
-  projectPath: string;
-  dirty: boolean;
-  busy: boolean;
-  projects: ProjectSummary[];
-  section: Section;
-  activeSceneId: string | null;
-  selectedHotspotId: string | null;
-  selectedFloorplanId: string | null;
-  camera: ViewState;
-  progress: ImportProgress | null;
-  canUndo: boolean;
-  canRedo: boolean;
-  status: string;
-  toasts: Toast[];
-  update: UpdateInfo | null;
-  installingUpdate: boolean;
-  /** Name and scene count of the project kept in the browser's storage (browser mode only). */
-  browserProject: { name: string; sceneCount: number } | null;
-}
+/** The document and UI slices seen together, with the undo and redo availability. */
+export type SessionState = Omit<DocumentSlice, 'history'> & UiSlice & { canUndo: boolean; canRedo: boolean };
 
 export interface SessionOptions {
   host: OrivexHostBridge | null;
@@ -106,9 +88,13 @@ export class EditorSession {
   readonly storage: Storage | null;
   private readonly offerFile: (fileName: string, text: string) => Promise<void>;
   private readonly exitDelayMs: number;
-  private state: SessionState;
-  private history: UndoHistory = emptyHistory();
-  private listeners = new Set<() => void>();
+  /** The document, where it is saved, unsaved changes and undo history. */
+  readonly documents: Store<DocumentSlice>;
+  /** What the author looks at and what the workspace reports. */
+  readonly ui: Store<UiSlice>;
+  /** The panorama view's direction: changes often, so it has a store of its own. */
+  readonly camera = new Store<ViewState>({ yaw: 0, pitch: 0, fov: 75 });
+  private snapshot: { documents: DocumentSlice; ui: UiSlice; state: SessionState } | null = null;
   private autosaveTimer: ReturnType<typeof setTimeout> | null = null;
   private nextToastId = 1;
   private closing = false;
@@ -124,26 +110,24 @@ export class EditorSession {
     this.offerFile =
       options.offerFile ?? ((name, text) => offerTextFile(name, text, 'VR Tour project', 'application/json', '.json'));
     const sample = normalizeTourDocument(createSampleTour());
-    this.state = {
-      document: sample,
-      projectPath: SAMPLE_PROJECT_PATH,
-      dirty: false,
+    this.documents = new Store(openedSlice(sample, SAMPLE_PROJECT_PATH));
+    this.ui = new Store<UiSlice>({
       busy: false,
       projects: [],
       section: 'scenes',
       activeSceneId: startScene(sample)?.id ?? null,
       selectedHotspotId: null,
       selectedFloorplanId: null,
-      camera: { yaw: 0, pitch: 0, fov: 75 },
       progress: null,
-      canUndo: false,
-      canRedo: false,
       status: '',
       toasts: [],
       update: null,
       installingUpdate: false,
-      browserProject: options.host ? null : this.readBrowserProjectInfo(),
-    };
+      browserProject: null,
+      outsideRevision: 0,
+    });
+    if (!options.host) this.ui.set({ browserProject: this.readBrowserProjectInfo() });
+    this.documents.subscribe(() => this.scheduleSnapshot());
   }
 
   get hasHost(): boolean {
@@ -153,24 +137,46 @@ export class EditorSession {
   // ---------------------------------------------------------------------------------------------
   // State plumbing
 
-  getState = (): SessionState => this.state;
-
-  subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
+  /** Both slices as one record (the same object while neither changed): for code outside React. */
+  getState = (): SessionState => {
+    const documents = this.documents.get();
+    const ui = this.ui.get();
+    if (this.snapshot?.documents !== documents || this.snapshot.ui !== ui) {
+      const { history: _history, ...rest } = documents;
+      this.snapshot = { documents, ui, state: { ...rest, ...ui, canUndo: canUndo(documents), canRedo: canRedo(documents) } };
+    }
+    return this.snapshot.state;
   };
 
-  protected set(patch: Partial<SessionState>): void {
-    const before = this.state;
-    this.state = { ...before, ...patch };
-    if (
-      before.document !== this.state.document ||
-      before.projectPath !== this.state.projectPath ||
-      before.dirty !== this.state.dirty
-    ) {
-      this.scheduleSnapshot();
+  private get state(): SessionState {
+    return this.getState();
+  }
+
+  /** Hears every change of either slice. */
+  subscribe = (listener: () => void): (() => void) => {
+    const stopDocuments = this.documents.subscribe(listener);
+    const stopUi = this.ui.subscribe(listener);
+    return () => {
+      stopDocuments();
+      stopUi();
+    };
+  };
+
+  /** Writes each field into its slice. */
+  protected set(patch: Partial<Omit<SessionState, 'canUndo' | 'canRedo'>>): void {
+    const documentPatch: Partial<DocumentSlice> = {};
+    const uiPatch: Record<string, unknown> = {};
+    for (const [key, value] of Object.entries(patch)) {
+      if (key === 'document' || key === 'projectPath' || key === 'dirty') (documentPatch as Record<string, unknown>)[key] = value;
+      else uiPatch[key] = value;
     }
-    this.listeners.forEach((listener) => listener());
+    this.documents.set(documentPatch);
+    this.ui.set(uiPatch as Partial<UiSlice>);
+  }
+
+  /** Tells readers of facts kept outside the stores (onboarding flags, the assistant's key) to look again. */
+  private outsideChanged(): void {
+    this.ui.set({ outsideRevision: this.ui.get().outsideRevision + 1 });
   }
 
   /** Reports one line; most lines also show as a toast. */
@@ -191,7 +197,7 @@ export class EditorSession {
 
   setSection = (section: Section): void => this.set({ section });
   setCamera = (camera: ViewState): void => {
-    this.state = { ...this.state, camera };
+    this.camera.set(camera);
   };
   setProgress = (progress: ImportProgress | null): void => this.set({ progress });
   setBusy = (busy: boolean): void => this.set({ busy });
@@ -202,39 +208,38 @@ export class EditorSession {
 
   /** The scene shown in the panorama view: the active one while it exists, else the start scene. */
   activeScene() {
-    const { document, activeSceneId } = this.state;
-    return document.scenes.find((s) => s.id === activeSceneId) ?? startScene(document) ?? null;
+    return activeSceneOf(this.state.document, this.state.activeSceneId);
   }
 
   // ---------------------------------------------------------------------------------------------
   // Commit, undo and redo
 
   /** The only way an edit changes the document: records undo, stamps the time, reports, marks dirty. */
-  commit = (next: TourDocument, message: string = DEFAULT_COMMIT_MESSAGE, extra: Partial<SessionState> = {}): void => {
-    this.history = recordCommit(this.history, this.state.document, message, Date.now());
-    this.set({ document: touchDocument(next), dirty: true, ...this.historyFlags(), ...extra });
-    this.setStatus(message);
+  commit = (next: TourDocument, message: string = DEFAULT_COMMIT_MESSAGE): void => {
+    this.apply({ document: next, message });
+  };
+
+  /** Commits an operation's result and takes over its selection; an operation that found nothing to change gives null. */
+  apply = (result: EditResult | null): void => {
+    if (!result) return;
+    this.documents.set(committed(this.documents.get(), result.document, result.message, Date.now()));
+    this.ui.set(selectionPatch(result.select));
+    this.setStatus(result.message);
   };
 
   undo = (): void => {
-    const step = stepUndo(this.history, this.state.document);
+    const step = undone(this.documents.get());
     if (!step) return;
-    this.history = step.history;
-    this.set({ document: step.document, dirty: true, ...this.historyFlags() });
+    this.documents.set(step);
     this.setStatus('Undid last change');
   };
 
   redo = (): void => {
-    const step = stepRedo(this.history, this.state.document);
+    const step = redone(this.documents.get());
     if (!step) return;
-    this.history = step.history;
-    this.set({ document: step.document, dirty: true, ...this.historyFlags() });
+    this.documents.set(step);
     this.setStatus('Redid change');
   };
-
-  private historyFlags() {
-    return { canUndo: this.history.undo.length > 0, canRedo: this.history.redo.length > 0 };
-  }
 
   // ---------------------------------------------------------------------------------------------
   // Opening documents
@@ -242,16 +247,12 @@ export class EditorSession {
   /** Makes a document current: a fresh start with its start scene, no selection, clean, no history. */
   openDocument = (document: TourDocument, path: string): void => {
     releaseUnusedObjectUrls(this.state.document, document);
-    this.history = emptyHistory();
+    this.documents.set(openedSlice(document, path));
     this.set({
-      document,
-      projectPath: path,
       activeSceneId: startScene(document)?.id ?? null,
       selectedHotspotId: null,
       selectedFloorplanId: null,
-      dirty: false,
       section: 'scenes',
-      ...this.historyFlags(),
     });
     void this.refreshAiBotKey(document);
   };
@@ -301,7 +302,7 @@ export class EditorSession {
     } catch {
       this.aiBotApiKey = undefined;
     }
-    this.listeners.forEach((listener) => listener());
+    this.outsideChanged();
   }
 
   /** Start-up: resume the newest project (or the project kept in the browser) and check for a crash. */
@@ -564,7 +565,8 @@ export class EditorSession {
     const saved = touchDocument(adopt(before));
     await commands.saveProjectFile(path, serializeDocument(saved));
     // Undo steps and edits made meanwhile belong to the new project as well.
-    this.history = { ...this.history, undo: this.history.undo.map(adopt), redo: this.history.redo.map(adopt) };
+    const history = this.documents.get().history;
+    this.documents.set({ history: { ...history, undo: history.undo.map(adopt), redo: history.redo.map(adopt) } });
     const editedMeanwhile = this.state.document !== before;
     this.set({ document: editedMeanwhile ? adopt(this.state.document) : saved, projectPath: path, dirty: editedMeanwhile });
     await this.refreshProjects();
@@ -810,7 +812,7 @@ export class EditorSession {
     } catch {
       // Preferences are best effort.
     }
-    this.listeners.forEach((listener) => listener());
+    this.outsideChanged();
   }
 
   // ---------------------------------------------------------------------------------------------

@@ -1,8 +1,9 @@
-import { Box, FileText, Image as ImageIcon, Map, Music, Plus, Video } from 'lucide-react';
+import { Box, FileText, Image as ImageIcon, Map, Music, Plus, Trash2, Video } from 'lucide-react';
 import type { TourAsset, TourDocument } from '../model.ts';
 import { referencedAssetIds } from '../model.ts';
-import { useSession, useSessionState } from './context.ts';
-import { plural } from '../session/names.ts';
+import { useSession, useTourDocument, useUi } from '../state/hooks.ts';
+import { askToDeleteAsset } from '../session/deletions.ts';
+import { plural } from '../words.ts';
 
 const KIND_ICONS = { panorama: ImageIcon, image: ImageIcon, video: Video, audio: Music, document: FileText, object: Box, floorplan: Map };
 
@@ -29,8 +30,9 @@ export const assetSizeLabel = (asset: TourAsset) =>
   asset.sizeBytes ? `${Math.max(1, Math.round(asset.sizeBytes / 1024)).toLocaleString()} KB` : 'Generated';
 
 export function AssetsSection({ onAddMedia }: { onAddMedia: () => void }) {
-  const { document } = useSessionState();
-  useSession();
+  const session = useSession();
+  const document = useTourDocument();
+  const used = referencedAssetIds(document);
   return (
     <div className="page">
       <header className="page-head">
@@ -59,6 +61,7 @@ export function AssetsSection({ onAddMedia }: { onAddMedia: () => void }) {
               <th>Kind</th>
               <th>Size</th>
               <th>Used in</th>
+              <th aria-label="Actions" />
             </tr>
           </thead>
           <tbody>
@@ -74,6 +77,18 @@ export function AssetsSection({ onAddMedia }: { onAddMedia: () => void }) {
                   <td className="muted">{asset.kind}</td>
                   <td className="muted">{assetSizeLabel(asset)}</td>
                   <td className="muted">{assetUsage(document, asset)}</td>
+                  <td>
+                    <button
+                      type="button"
+                      className="icon-btn small danger"
+                      disabled={used.has(asset.id)}
+                      title={used.has(asset.id) ? `${asset.name} is in use` : `Delete ${asset.name}`}
+                      aria-label={`Delete ${asset.name}`}
+                      onClick={() => void askToDeleteAsset(session, asset.id)}
+                    >
+                      <Trash2 size={14} />
+                    </button>
+                  </td>
                 </tr>
               );
             })}
@@ -85,7 +100,8 @@ export function AssetsSection({ onAddMedia }: { onAddMedia: () => void }) {
 }
 
 export function MapsSection({ onUploadMap }: { onUploadMap: () => void }) {
-  const { document, selectedFloorplanId } = useSessionState();
+  const document = useTourDocument();
+  const selectedFloorplanId = useUi((ui) => ui.selectedFloorplanId);
   const selected = document.floorplans.find((f) => f.id === selectedFloorplanId) ?? document.floorplans[0];
   const asset = selected ? document.assets.find((a) => a.id === selected.assetId) : undefined;
   const url = asset?.objectUrl || asset?.dataUrl;

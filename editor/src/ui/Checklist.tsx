@@ -2,13 +2,14 @@ import { useEffect, useRef, useState } from 'react';
 import { CheckCircle2, Circle, ListChecks } from 'lucide-react';
 import { checklistSteps } from '../session/checklist.ts';
 import type { ChecklistStepId } from '../session/checklist.ts';
-import { useSession, useSessionState } from './context.ts';
+import { useSession, useTourDocument, useUi } from '../state/hooks.ts';
 import { usePanoramaStates } from './panoramaStates.ts';
 
 /** The "Getting started" pill and its panel of steps. */
 export function Checklist({ onStep }: { onStep: (id: ChecklistStepId) => void }) {
   const session = useSession();
-  const { document } = useSessionState();
+  const document = useTourDocument();
+  useUi((ui) => ui.outsideRevision);
   const [open, setOpen] = useState(false);
   const ref = useRef<HTMLDivElement | null>(null);
   const flags = session.onboarding(document.id);

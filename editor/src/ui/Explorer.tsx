@@ -1,15 +1,17 @@
 import { useMemo, useState } from 'react';
-import { ChevronDown, ChevronRight, Folder, Image as ImageIcon, Search, Sparkles, Upload, Video } from 'lucide-react';
-import { addGeneratedScene } from '../operations/basic.ts';
+import { ChevronDown, ChevronRight, Folder, Image as ImageIcon, Search, Sparkles, Trash2, Upload, Video } from 'lucide-react';
+import { addGeneratedScene } from '../operations/scenes.ts';
+import { canDeleteArea } from '../operations/areas.ts';
+import { askToDeleteArea } from '../session/deletions.ts';
 import { getProjectAreas, isVideoPanoramaAsset, sceneThumbnailUrl, scenesInArea } from '../model.ts';
-import { useSession, useSessionState } from './context.ts';
+import { useActiveScene, useSession, useTourDocument } from '../state/hooks.ts';
 import { useIdListPreference } from './preferences.ts';
 
 /** Areas and their scenes, with search and folding. */
 export function Explorer({ onImport }: { onImport: (areaId?: string) => void }) {
   const session = useSession();
-  const { document, activeSceneId } = useSessionState();
-  const activeId = session.activeScene()?.id ?? activeSceneId;
+  const document = useTourDocument();
+  const activeId = useActiveScene()?.id;
   const [collapsed, setCollapsed] = useIdListPreference('vrt-editor-collapsed-areas');
   const [query, setQuery] = useState('');
   const areas = getProjectAreas(document);
@@ -36,10 +38,7 @@ export function Explorer({ onImport }: { onImport: (areaId?: string) => void }) 
             className="icon-btn"
             title="Add generated scene"
             aria-label="Add generated scene"
-            onClick={() => {
-              const result = addGeneratedScene(document);
-              session.commit(result.document, `Added ${result.name}`, { activeSceneId: result.sceneId, selectedHotspotId: null });
-            }}
+            onClick={() => session.apply(addGeneratedScene(document))}
           >
             <Sparkles size={16} />
           </button>
@@ -73,6 +72,17 @@ export function Explorer({ onImport }: { onImport: (areaId?: string) => void }) 
                 <button type="button" className="icon-btn small" title={`Upload 360 photo to ${area.name}`} onClick={() => onImport(area.id)}>
                   <Upload size={13} />
                 </button>
+                {canDeleteArea(document, area.id) && (
+                  <button
+                    type="button"
+                    className="icon-btn small danger"
+                    title={`Delete area ${area.name}`}
+                    aria-label={`Delete area ${area.name}`}
+                    onClick={() => void askToDeleteArea(session, area.id)}
+                  >
+                    <Trash2 size={13} />
+                  </button>
+                )}
               </div>
               {!folded && (
                 <ul className="scene-list">

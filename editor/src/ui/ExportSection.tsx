@@ -3,7 +3,7 @@ import { AlertTriangle, ChevronDown, ChevronRight, ExternalLink, Globe, Loader2,
 import { formatEstimatedSize, isPackagedAsset } from '../export/assemble.ts';
 import type { ExportOptions } from '../export/options.ts';
 import { buildExport, previewInBrowser } from '../export/workflow.ts';
-import { useSession, useSessionState } from './context.ts';
+import { useSession, useTourDocument, useUi } from '../state/hooks.ts';
 import { usePanoramaStates } from './panoramaStates.ts';
 import { brokenPanoramaMessages } from '../import/pictures.ts';
 
@@ -30,7 +30,9 @@ export function placeholderNote(names: string[]): string | null {
 
 export function ExportSection({ options, setOptions }: { options: ExportOptions; setOptions: (o: ExportOptions) => void }) {
   const session = useSession();
-  const { document, busy } = useSessionState();
+  const document = useTourDocument();
+  const busy = useUi((ui) => ui.busy);
+  useUi((ui) => ui.outsideRevision);
   const [helpOpen, setHelpOpen] = useState(false);
   const panoramas = usePanoramaStates(document);
   const messages = [...session.validate(document), ...brokenPanoramaMessages(document, panoramas)];

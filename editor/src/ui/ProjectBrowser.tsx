@@ -1,10 +1,13 @@
 import { FolderOpen, HardDrive, Layers, Plus, Trash2 } from 'lucide-react';
-import { useSession, useSessionState } from './context.ts';
-import { plural } from '../session/names.ts';
+import { useDocumentSlice, useSession, useTourDocument, useUi } from '../state/hooks.ts';
+import { plural } from '../words.ts';
 
 export function ProjectBrowser() {
   const session = useSession();
-  const { document, projects, browserProject, projectPath } = useSessionState();
+  const document = useTourDocument();
+  const projectPath = useDocumentSlice((slice) => slice.projectPath);
+  const projects = useUi((ui) => ui.projects);
+  const browserProject = useUi((ui) => ui.browserProject);
   return (
     <div className="page">
       <header className="page-head">

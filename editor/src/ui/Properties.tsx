@@ -1,14 +1,16 @@
-import { Crosshair, Flag } from 'lucide-react';
+import { Crosshair, Flag, Trash2 } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId } from '../model.ts';
-import { renameProject, renameScene, setSceneArea, setStartScene, setStartingView } from '../operations/basic.ts';
-import { useSession, useSessionState } from './context.ts';
+import { renameProject, setStartScene } from '../operations/project.ts';
+import { renameScene, setStartingView, updateSceneDetails } from '../operations/scenes.ts';
+import { askToDeleteScene } from '../session/deletions.ts';
+import { useActiveScene, useDocumentSlice, useSession, useTourDocument } from '../state/hooks.ts';
 
 /** Properties of the project and of the active scene. */
 export function Properties() {
   const session = useSession();
-  const state = useSessionState();
-  const { document, projectPath } = state;
-  const scene = session.activeScene();
+  const document = useTourDocument();
+  const projectPath = useDocumentSlice((slice) => slice.projectPath);
+  const scene = useActiveScene();
   const areas = getProjectAreas(document);
   const panorama = scene ? document.assets.find((a) => a.id === scene.panoramaAssetId) : undefined;
   return (
@@ -20,7 +22,7 @@ export function Properties() {
         <h3>Project</h3>
         <label className="field">
           <span>Name</span>
-          <input value={document.name} onChange={(e) => session.commit(renameProject(document, e.target.value))} />
+          <input value={document.name} onChange={(e) => session.apply(renameProject(document, e.target.value))} />
         </label>
         <label className="field">
           <span>Save Path</span>
@@ -46,13 +48,13 @@ export function Properties() {
           <h3>Scene</h3>
           <label className="field">
             <span>Name</span>
-            <input value={scene.name} onChange={(e) => session.commit(renameScene(document, scene.id, e.target.value))} />
+            <input value={scene.name} onChange={(e) => session.apply(renameScene(document, scene.id, e.target.value))} />
           </label>
           <label className="field">
             <span>Area</span>
             <select
               value={getSceneAreaId(document, scene)}
-              onChange={(e) => session.commit(setSceneArea(document, scene.id, e.target.value), 'Updated scene properties')}
+              onChange={(e) => session.apply(updateSceneDetails(document, scene.id, { areaId: e.target.value }))}
             >
               {areas.map((a) => (
                 <option key={a.id} value={a.id}>
@@ -75,7 +77,7 @@ export function Properties() {
             <button
               type="button"
               className="btn btn-small"
-              onClick={() => session.commit(setStartingView(document, scene.id, session.getState().camera), `Saved the starting view for ${scene.name}`)}
+              onClick={() => session.apply(setStartingView(document, scene.id, session.camera.get()))}
             >
               <Crosshair size={14} /> Set as starting view
             </button>
@@ -83,9 +85,12 @@ export function Properties() {
               type="button"
               className="btn btn-small"
               disabled={document.settings?.startSceneId === scene.id}
-              onClick={() => session.commit(setStartScene(document, scene.id), 'Updated start scene')}
+              onClick={() => session.apply(setStartScene(document, scene.id))}
             >
               <Flag size={14} /> {document.settings?.startSceneId === scene.id ? 'Start scene' : 'Make start scene'}
+            </button>
+            <button type="button" className="btn btn-small" onClick={() => void askToDeleteScene(session, scene.id)}>
+              <Trash2 size={14} /> Delete scene
             </button>
           </div>
         </section>

@@ -1,11 +1,11 @@
-import { Suspense, lazy, useState } from 'react';
+import { Suspense, lazy } from 'react';
 import { AlertTriangle, Box, Compass, ImagePlus, Sparkles, Upload } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../model.ts';
-import { addGeneratedScene } from '../operations/basic.ts';
+import { addGeneratedScene } from '../operations/scenes.ts';
 import { brokenPanoramaMessages } from '../import/pictures.ts';
 import type { PanoramaState } from '../import/pictures.ts';
 import { usePanoramaStates } from './panoramaStates.ts';
-import { useSession, useSessionState } from './context.ts';
+import { useActiveScene, useCameraPose, useSession, useTourDocument, useUi } from '../state/hooks.ts';
 
 const PanoramaView = lazy(() => import('../views/PanoramaView.tsx'));
 
@@ -17,12 +17,22 @@ function sceneChipLabel(state: PanoramaState | undefined): string {
   return '360° photo';
 }
 
+/** The view's direction; the only part of the page that follows the camera. */
+function CameraReadout() {
+  const view = useCameraPose();
+  return (
+    <span>
+      Yaw {Math.round(view.yaw)}° · Pitch {Math.round(view.pitch)}° · FOV {Math.round(view.fov)}°
+    </span>
+  );
+}
+
 /** The central column: the active scene in a look-around view, and the document checks below it. */
 export function ScenesSection({ onImport }: { onImport: (areaId?: string) => void }) {
   const session = useSession();
-  const { document } = useSessionState();
-  const scene = session.activeScene();
-  const [view, setView] = useState({ yaw: 0, pitch: 0, fov: 75 });
+  const document = useTourDocument();
+  const scene = useActiveScene();
+  useUi((ui) => ui.outsideRevision);
   const panoramas = usePanoramaStates(document);
   const messages = [...session.validate(document), ...brokenPanoramaMessages(document, panoramas)];
   const asset = scene ? document.assets.find((a) => a.id === scene.panoramaAssetId) : undefined;
@@ -37,10 +47,7 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
               <PanoramaView
                 scene={scene}
                 asset={asset}
-                onCamera={(camera) => {
-                  session.setCamera(camera);
-                  setView(camera);
-                }}
+                onCamera={session.setCamera}
               />
             </Suspense>
             <div className="scene-label">
@@ -55,9 +62,7 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
               <span>
                 {scene.hotspots.length} {scene.hotspots.length === 1 ? 'hotspot' : 'hotspots'}
               </span>
-              <span>
-                Yaw {Math.round(view.yaw)}° · Pitch {Math.round(view.pitch)}° · FOV {Math.round(view.fov)}°
-              </span>
+              <CameraReadout />
             </div>
           </div>
         ) : (
@@ -77,10 +82,7 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
               <button
                 type="button"
                 className="link-btn"
-                onClick={() => {
-                  const result = addGeneratedScene(document);
-                  session.commit(result.document, `Added ${result.name}`, { activeSceneId: result.sceneId });
-                }}
+                onClick={() => session.apply(addGeneratedScene(document))}
               >
                 or add a generated scene
               </button>

@@ -8,7 +8,7 @@ import { SUPPORT_EMAIL, websitePage } from '../about/settings.ts';
 import { PRODUCT_NAME, PRODUCT_VERSION } from '../session/constants.ts';
 import { openExternal } from '../session/external.ts';
 import { TextDialog } from './DialogLayer.tsx';
-import { useSession } from './context.ts';
+import { useSession } from '../state/hooks.ts';
 import { useBooleanPreference } from './preferences.ts';
 import type { Theme } from './preferences.ts';
 

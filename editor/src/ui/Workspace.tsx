@@ -40,7 +40,8 @@ import { HelpSection, SettingsSection } from './SettingsSection.tsx';
 import { Checklist } from './Checklist.tsx';
 import { ShortcutsPanel, isApplePlatform, isTypingTarget } from './Shortcuts.tsx';
 import { Resizer } from './Resizer.tsx';
-import { useSession, useSessionState } from './context.ts';
+import { useDocumentSlice, useSession, useUi } from '../state/hooks.ts';
+import { canRedo as canRedoIn, canUndo as canUndoIn } from '../state/documentSlice.ts';
 import { initialTheme, storeTheme, useBooleanPreference, useWidthPreference } from './preferences.ts';
 import type { Theme } from './preferences.ts';
 
@@ -55,8 +56,18 @@ const NAV: Array<{ id: Section; label: string; icon: typeof Images }> = [
 
 export function Workspace() {
   const session = useSession();
-  const state = useSessionState();
-  const { document, dirty, busy, section, progress, toasts, canUndo, canRedo, update, installingUpdate } = state;
+  const documentName = useDocumentSlice((slice) => slice.document.name);
+  const sceneCount = useDocumentSlice((slice) => slice.document.scenes.length);
+  const dirty = useDocumentSlice((slice) => slice.dirty);
+  const canUndo = useDocumentSlice(canUndoIn);
+  const canRedo = useDocumentSlice(canRedoIn);
+  const busy = useUi((ui) => ui.busy);
+  const section = useUi((ui) => ui.section);
+  const progress = useUi((ui) => ui.progress);
+  const toasts = useUi((ui) => ui.toasts);
+  const update = useUi((ui) => ui.update);
+  const installingUpdate = useUi((ui) => ui.installingUpdate);
+  const status = useUi((ui) => ui.status);
   const [theme, setThemeState] = useState<Theme>(initialTheme);
   const [navCollapsed, setNavCollapsed] = useBooleanPreference('vrt-editor-nav-collapsed', true);
   const [explorerCollapsed, setExplorerCollapsed] = useBooleanPreference('vrt-editor-explorer-collapsed', true);
@@ -75,10 +86,10 @@ export function Workspace() {
   }, [theme]);
 
   useEffect(() => {
-    const title = `${document.name}${dirty ? ' *' : ''} - Orivex Studio`;
+    const title = `${documentName}${dirty ? ' *' : ''} - Orivex Studio`;
     window.document.title = title;
     void session.host?.window.setTitle(title).catch(() => undefined);
-  }, [document.name, dirty, session]);
+  }, [documentName, dirty, session]);
 
   const importPanoramaFiles = useCallback(
     async (areaId?: string) => {
@@ -100,7 +111,7 @@ export function Workspace() {
   const onStep = (id: ChecklistStepId) => {
     if (id === 'photos') void importPanoramaFiles();
     else if (id === 'connect') {
-      if (document.scenes.length < 2) {
+      if (sceneCount < 2) {
         session.setStatus('Import at least two 360 photos first - then connect them with a navigation point');
         void importPanoramaFiles();
       } else {
@@ -163,7 +174,7 @@ export function Workspace() {
           <div className="brand-text">
             <span className="brand-name">Orivex Studio</span>
             <h1 className="doc-title" data-testid="document-title">
-              {document.name}
+              {documentName}
               {dirty ? ' *' : ''}
             </h1>
           </div>
@@ -307,11 +318,11 @@ export function Workspace() {
       <footer className="statusbar" role="status" aria-live="polite">
         <span className={`status-dot ${dirty ? 'dirty' : ''}`} />
         <span className="status-text" data-testid="status-line">
-          {state.status || (dirty ? 'Unsaved changes' : 'Ready')}
+          {status || (dirty ? 'Unsaved changes' : 'Ready')}
         </span>
         <span className="status-right">
           {busy && <Loader2 size={13} className="spin" />}
-          {session.hasHost ? 'Desktop' : 'Browser'} · {document.scenes.length} {document.scenes.length === 1 ? 'scene' : 'scenes'}
+          {session.hasHost ? 'Desktop' : 'Browser'} · {sceneCount} {sceneCount === 1 ? 'scene' : 'scenes'}
         </span>
       </footer>
 

@@ -1,0 +1,123 @@
+import { describe, expect, it } from 'vitest';
+import { createTourDocument, defaultGuidedTour } from '../model.ts';
+import type { Hotspot, TourDocument, TourScene } from '../model.ts';
+import { renameProject, setStartScene } from './project.ts';
+import { addGeneratedScene, deleteScene, deleteSceneConfirmation, renameScene, setStartingView, updateSceneDetails } from './scenes.ts';
+
+const at = { yaw: 0, pitch: 0 };
+const link = (id: string, targetSceneId: string): Hotspot => ({ id, type: 'navigation', label: id, position: at, targetSceneId });
+const scene = (id: string, hotspots: Hotspot[] = [], areaId = 'area-a'): TourScene => ({ id, name: `Scene ${id}`, areaId, panoramaAssetId: 'pano', hotspots });
+
+/** Three linked scenes in area A, with a guided tour visiting each. */
+function tour(): TourDocument {
+  return {
+    ...createTourDocument('Tour'),
+    areas: [{ id: 'area-a', name: 'A' }, { id: 'area-b', name: 'B' }],
+    assets: [{ id: 'pano', name: 'pano.jpg', kind: 'panorama', relativePath: 'assets/pano.jpg' }],
+    scenes: [
+      scene('s1', [link('s1-to-s2', 's2'), { id: 'info', type: 'info', label: 'Info', position: at }]),
+      scene('s2', [link('s2-to-s1', 's1'), link('s2-to-s3', 's3')]),
+      scene('s3', [link('s3-to-s2', 's2')], 'area-b'),
+    ],
+    guidedTour: { ...defaultGuidedTour(), stops: ['s1', 's2', 's3'].map((sceneId) => ({ id: `stop-${sceneId}`, sceneId, durationSeconds: 8 })) },
+    settings: { startSceneId: 's2' },
+  };
+}
+
+describe('project and scene field edits', () => {
+  const d = tour();
+  it.each([
+    ['rename project', renameProject(d, '  '), { name: 'Untitled VR Tour' }, 'Unsaved changes'],
+    ['rename project, trailing space kept', renameProject(d, ' Plant tour '), { name: 'Plant tour ' }, 'Unsaved changes'],
+    ['set start scene', setStartScene(d, 's3'), { settings: { startSceneId: 's3' } }, 'Updated start scene'],
+    ['clear start scene', setStartScene(d, ''), { settings: {} }, 'Updated start scene'],
+    ['rename scene', renameScene(d, 's1', '\tHall'), { scenes: [{ name: 'Hall' }, {}, {}] }, 'Unsaved changes'],
+    ['rename scene to nothing', renameScene(d, 's1', ' '), { scenes: [{ name: 'Untitled Scene' }, {}, {}] }, 'Unsaved changes'],
+    ['scene details', updateSceneDetails(d, 's2', { areaId: 'area-b' }), { scenes: [{}, { areaId: 'area-b' }, {}] }, 'Updated scene properties'],
+    ['starting view', setStartingView(d, 's3', { yaw: 12.6, pitch: -4.4, fov: 70.5 }), { scenes: [{}, {}, { initialView: { yaw: 13, pitch: -4, fov: 71 } }] }, 'Saved the starting view for Scene s3'],
+  ])('%s', (_name, result, fields, message) => {
+    expect(result?.message).toBe(message);
+    expect(result?.document).toMatchObject(fields);
+  });
+
+  it.each([
+    ['rename', renameScene(tour(), 'gone', 'x')],
+    ['details', updateSceneDetails(tour(), 'gone', { category: 'x' })],
+    ['starting view', setStartingView(tour(), 'gone', { yaw: 0, pitch: 0, fov: 75 })],
+    ['delete', deleteScene(tour(), 'gone', 's1')],
+  ])('%s of a scene that no longer exists changes nothing', (_name, result) => {
+    expect(result).toBeNull();
+  });
+});
+
+describe('add generated scene', () => {
+  it('numbers scene and picture by the scene count, puts it in the chosen area and makes it active', () => {
+    const result = addGeneratedScene(tour(), 'area-b');
+    const added = result.document.scenes[3];
+    expect(added).toMatchObject({ name: 'Scene 4', areaId: 'area-b', initialView: { yaw: 0, pitch: 0, fov: 75 }, hotspots: [] });
+    expect(added.id).toMatch(/^scene-/);
+    expect(result.document.assets[1]).toEqual({
+      id: added.panoramaAssetId,
+      name: 'Generated Panorama 4',
+      kind: 'panorama',
+      relativePath: 'images/generated-panorama-4.jpg',
+    });
+    expect(added.panoramaAssetId).toMatch(/^asset-panorama-/);
+    expect(result.message).toBe('Added Scene 4');
+    expect(result.select).toEqual({ sceneId: added.id, hotspotId: null });
+    expect(result.document.settings.startSceneId).toBe('s2');
+  });
+
+  it('into an empty tour: the implicit area is written out, an unknown area means the first, and it becomes the start', () => {
+    const empty = { ...createTourDocument('Empty'), areas: [] };
+    const result = addGeneratedScene(empty, 'no-such-area');
+    expect(result.document.areas).toEqual([{ id: 'area-general', name: 'General' }]);
+    expect(result.document.scenes[0].areaId).toBe('area-general');
+    expect(result.document.settings.startSceneId).toBe(result.document.scenes[0].id);
+  });
+});
+
+describe('delete scene', () => {
+  it('asks with the scene name', () => {
+    expect(deleteSceneConfirmation(tour(), 's3')).toEqual({
+      title: 'Delete scene?',
+      message: 'Delete scene "Scene s3"? Navigation links to it will also be removed.',
+      confirmLabel: 'Delete',
+    });
+    expect(deleteSceneConfirmation(tour(), 'gone')).toBeNull();
+  });
+
+  it('removes the links that lead to it and its guided-tour stops, keeping every other hotspot', () => {
+    const result = deleteScene(tour(), 's2', 's1')!;
+    expect(result.message).toBe('Deleted Scene s2');
+    expect(result.document.scenes.map((s) => [s.id, s.hotspots.map((h) => h.id)])).toEqual([
+      ['s1', ['info']],
+      ['s3', []],
+    ]);
+    expect(result.document.guidedTour?.stops.map((s) => s.sceneId)).toEqual(['s1', 's3']);
+    expect(result.select).toBeUndefined();
+  });
+
+  it.each([
+    ['the start scene, another one active', 's2', 's3', 's1', undefined],
+    ['the active scene', 's3', 's3', 's2', { sceneId: 's1', hotspotId: null }],
+    ['a scene that is neither', 's1', 's2', 's2', undefined],
+  ])('deleting %s', (_name, deleted, active, start, select) => {
+    const result = deleteScene(tour(), deleted, active)!;
+    expect(result.document.settings.startSceneId).toBe(start);
+    expect(result.select).toEqual(select);
+  });
+
+  it('deleting the only scene leaves no start scene and nothing active', () => {
+    const only = { ...tour(), scenes: [scene('s1')], settings: { startSceneId: 's1' } };
+    const result = deleteScene(only, 's1', 's1')!;
+    expect(result.document.scenes).toEqual([]);
+    expect(result.document.settings).toEqual({});
+    expect(result.select).toEqual({ sceneId: null, hotspotId: null });
+  });
+
+  it('leaves floor-plan pins as they are', () => {
+    const d = { ...tour(), floorplans: [{ id: 'f', name: 'F', assetId: 'pano', markers: [{ id: 'm', label: 'M', sceneId: 's2', x: 0.5, y: 0.5 }] }] };
+    expect(deleteScene(d, 's2', null)!.document.floorplans).toBe(d.floorplans);
+  });
+});

@@ -1,0 +1,58 @@
+// Deleting scenes, areas and assets: the author is asked first, and the edit is worked out on the
+// document as it is when the answer comes.
+
+import { deleteArea, deleteAreaConfirmations, KEEP_SCENES_LABEL } from '../operations/areas.ts';
+import { deleteAsset, deleteAssetConfirmation } from '../operations/assets.ts';
+import { deleteScene, deleteSceneConfirmation } from '../operations/scenes.ts';
+import type { Confirmation } from '../operations/result.ts';
+import type { EditorSession } from './session.ts';
+import { releaseUnusedObjectUrls } from './session.ts';
+
+const askDanger = (session: EditorSession, question: Confirmation) =>
+  session.dialogs.confirm(question.title, question.message, question.confirmLabel, 'danger');
+
+export async function askToDeleteScene(session: EditorSession, sceneId: string): Promise<void> {
+  const question = deleteSceneConfirmation(session.getState().document, sceneId);
+  if (!question || !(await askDanger(session, question))) return;
+  const { document, activeSceneId } = session.getState();
+  session.apply(deleteScene(document, sceneId, activeSceneId));
+}
+
+/** An area with scenes asks twice: whether to delete the area, then whether its scenes go too. */
+export async function askToDeleteArea(session: EditorSession, areaId: string): Promise<void> {
+  const questions = deleteAreaConfirmations(session.getState().document, areaId);
+  if (!questions || !(await askDanger(session, questions.area))) return;
+  let deleteScenes = false;
+  if (questions.scenes) {
+    const answer = await session.dialogs.ask({
+      title: questions.scenes.title,
+      message: questions.scenes.message,
+      buttons: [
+        { id: 'keep', label: KEEP_SCENES_LABEL },
+        { id: 'delete', label: questions.scenes.confirmLabel, tone: 'danger' },
+      ],
+      cancelId: 'cancel',
+      icon: 'danger',
+    });
+    if (answer.id !== 'keep' && answer.id !== 'delete') return;
+    deleteScenes = answer.id === 'delete';
+  }
+  const { document, activeSceneId } = session.getState();
+  session.apply(deleteArea(document, areaId, deleteScenes, activeSceneId));
+}
+
+/** An asset in use is refused with a message; an unused one goes after a question, with its in-memory file. */
+export async function askToDeleteAsset(session: EditorSession, assetId: string): Promise<void> {
+  const question = deleteAssetConfirmation(session.getState().document, assetId);
+  if (!question) return;
+  if ('refusal' in question) {
+    session.setStatus(question.refusal);
+    return;
+  }
+  if (!(await askDanger(session, question))) return;
+  const before = session.getState().document;
+  const result = deleteAsset(before, assetId);
+  if (!result) return;
+  session.apply(result);
+  releaseUnusedObjectUrls(before, result.document);
+}

@@ -1,0 +1,42 @@
+// The document slice: the open tour document, where it is saved, whether it has unsaved changes, and
+// its undo history. Its transitions are pure.
+
+import type { TourDocument } from '../model.ts';
+import { touchDocument } from '../model.ts';
+import { emptyHistory, recordCommit, stepRedo, stepUndo } from '../operations/history.ts';
+import type { UndoHistory } from '../operations/history.ts';
+
+export interface DocumentSlice {
+  document: TourDocument;
+  projectPath: string;
+  dirty: boolean;
+  history: UndoHistory;
+}
+
+/** A document made current: clean, with no undo or redo steps. */
+export const openedSlice = (document: TourDocument, projectPath: string): DocumentSlice => ({
+  document,
+  projectPath,
+  dirty: false,
+  history: emptyHistory(),
+});
+
+/** The slice after an edit: the old document recorded for undo, the new one stamped and unsaved. */
+export function committed(slice: DocumentSlice, next: TourDocument, message: string, now: number): Partial<DocumentSlice> {
+  return { document: touchDocument(next), dirty: true, history: recordCommit(slice.history, slice.document, message, now) };
+}
+
+/** The slice one step back (null when there is none). */
+export function undone(slice: DocumentSlice): Partial<DocumentSlice> | null {
+  const step = stepUndo(slice.history, slice.document);
+  return step && { document: step.document, history: step.history, dirty: true };
+}
+
+/** The slice one step forward again (null when there is none). */
+export function redone(slice: DocumentSlice): Partial<DocumentSlice> | null {
+  const step = stepRedo(slice.history, slice.document);
+  return step && { document: step.document, history: step.history, dirty: true };
+}
+
+export const canUndo = (slice: DocumentSlice): boolean => slice.history.undo.length > 0;
+export const canRedo = (slice: DocumentSlice): boolean => slice.history.redo.length > 0;
