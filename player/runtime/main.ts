@@ -1,28 +1,28 @@
 // The player runtime's entry: runs once when the document loads. It wires every Part's controls,
 // reads the deep link and calls `start`, which loads three.js and opens the first scene.
 
-import { byId } from './dom.ts';
-import { sceneById } from './lookups.ts';
-import { runtimeFlags, sceneState } from './state.ts';
-import { createRenderer, animate, errorMessage, installViewHooks, showError, updateCamera } from './viewer.ts';
-import { setUpTheme } from './theme.ts';
-import { setUpTourChrome, welcomeState } from './chrome.ts';
-import { setUpInput, isDragging } from './input.ts';
-import { isMotionActive, setUpMotion } from './motion.ts';
-import { autoRotateHooks } from './autoRotate.ts';
-import { isGuidedTourRunning } from './guidedTour.ts';
-import { isMessagePanelOpen } from './panels.ts';
-import { isTourChromeVisible } from './chrome.ts';
-import { viewerSettings } from './settings.ts';
-import { panoramaHooks, prefetchScenePanorama, setUpVideoControls } from './panorama.ts';
-import { installAiAssistantHooks } from './extras.ts';
-import { installVrPanelHooks } from './vrPanel.ts';
-import { sceneIdFromLocation, setUpShareButton, viewFromLocation } from './share.ts';
-import { openScene, setUpRestart, startSceneId } from './navigation.ts';
-import { setUpBottomSceneTitle } from './sceneTitle.ts';
-import { setUpSceneMenu } from './sceneMenu.ts';
-import { maybeShowLookHint } from './lookHint.ts';
-import type { LinkedView } from './deepLink.ts';
+import { byId } from './core/dom.ts';
+import { sceneById } from './core/lookups.ts';
+import { runtimeFlags, sceneState } from './core/state.ts';
+import { createRenderer, animate, errorMessage, installViewHooks, showError, updateCamera } from './core/viewer.ts';
+import { setUpTheme } from './features/chrome/theme.ts';
+import { setUpTourChrome, welcomeState } from './features/chrome/chrome.ts';
+import { setUpInput, isDragging } from './features/input/input.ts';
+import { isMotionActive, setUpMotion } from './features/motion/motion.ts';
+import { autoRotateHooks } from './features/autoRotate/autoRotate.ts';
+import { isGuidedTourRunning } from './features/guidedTour/guidedTour.ts';
+import { isMessagePanelOpen } from './features/panels/panels.ts';
+import { isTourChromeVisible } from './features/chrome/chrome.ts';
+import { viewerSettings } from './core/settings.ts';
+import { panoramaHooks, prefetchScenePanorama, setUpVideoControls } from './features/scenes/panorama.ts';
+import { installAiAssistantHooks } from './features/extras/extras.ts';
+import { installVrPanelHooks } from './features/vr/vrPanel.ts';
+import { sceneIdFromLocation, setUpShareButton, viewFromLocation } from './features/share/share.ts';
+import { openScene, setUpRestart, startSceneId } from './features/scenes/navigation.ts';
+import { setUpBottomSceneTitle } from './features/sceneTitle/sceneTitle.ts';
+import { setUpSceneMenu } from './features/sceneMenu/sceneMenu.ts';
+import { maybeShowLookHint } from './features/lookHint/lookHint.ts';
+import type { LinkedView } from './core/deepLink.ts';
 
 let started = false;
 
