@@ -2,13 +2,27 @@
 // wall-text planes. They stand just inside the photo sphere and are drawn in VR.
 
 import { clampIconSize, clampTextSize, hotspotColor, hotspotIconName, sphericalPosition, type Hotspot, type TextHotspot } from '../../../document/index.ts';
-import { core, type ThreeNamespace } from '../core/state.ts';
-import { hotspotIconImageSource, iconSvg } from './hotspots.ts';
+import {
+  drawMarkerBase,
+  drawMarkerIcon,
+  drawMarkerPicture,
+  drawWallText,
+  MARKER_CANVAS_SIZE,
+  markerIconImageUrl,
+  type IconBodies,
+} from '../../present/index.ts';
+import type { Three, ThreeNamespace } from '../core/three.ts';
 
 export const VR_HOTSPOT_DEPTH = 7.4;
 export const VR_DEPTH_SCALE = 7.4 / 4.35;
 
 type Object3D = ThreeNamespace.Object3D;
+
+/** What drawing a marker needs besides three.js: the icon table and a hotspot's custom picture. */
+export interface MarkerArt {
+  iconBodies: IconBodies;
+  pictureSource(hotspot: Hotspot): string;
+}
 
 /** Places a mesh at room depth in a direction, scaled to look as big as at arm's length. */
 export function placeAtRoomDepth(mesh: Object3D, yaw: number, pitch: number): void {
@@ -33,73 +47,21 @@ function loadImage(src: string): Promise<HTMLImageElement | null> {
   });
 }
 
-/** The outline of a marker shape on the 256 px canvas. */
-export function markerShapePath(context: CanvasRenderingContext2D, shape: string | undefined, radius: number): void {
-  const c = 128;
-  context.beginPath();
-  if (shape === 'diamond') {
-    context.lineJoin = 'round';
-    context.moveTo(c, c - radius);
-    context.lineTo(c + radius, c);
-    context.lineTo(c, c + radius);
-    context.lineTo(c - radius, c);
-    context.closePath();
-  } else if (shape === 'square') {
-    const half = 0.7 * radius;
-    context.roundRect(c - half, c - half, 2 * half, 2 * half, 0.3 * half);
-  } else {
-    context.arc(c, c, radius, 0, Math.PI * 2);
-  }
-}
-
-/** Draws a marker (shape, colour, white border, icon or custom picture) into a 256×256 texture. */
-export async function createHotspotSpriteTexture(hotspot: Hotspot): Promise<ThreeNamespace.CanvasTexture | null> {
-  const THREE = core.THREE;
-  if (!THREE) return null;
+/** Draws a marker into a 256×256 texture (its custom picture, else its line icon, once loaded). */
+export async function createHotspotSpriteTexture(THREE: Three, hotspot: Hotspot, art: MarkerArt): Promise<ThreeNamespace.CanvasTexture | null> {
   const canvas = document.createElement('canvas');
-  canvas.width = 256;
-  canvas.height = 256;
+  canvas.width = MARKER_CANVAS_SIZE;
+  canvas.height = MARKER_CANVAS_SIZE;
   const context = canvas.getContext('2d');
   if (!context) return null;
-  const radius = 118;
-  const colour = hotspotColor(hotspot);
-  const shape = hotspot.markerShape;
-  markerShapePath(context, shape, radius);
-  context.fillStyle = shape === 'ring' ? 'rgba(10,12,16,0.45)' : colour;
-  context.fill();
-  if (shape === 'ring') {
-    context.lineWidth = 22;
-    context.strokeStyle = colour;
-    context.stroke();
-    markerShapePath(context, shape, radius + 4);
-  }
-  context.lineWidth = 9;
-  context.strokeStyle = '#ffffff';
-  context.stroke();
-  const picture = hotspotIconImageSource(hotspot);
+  drawMarkerBase(context, hotspot);
+  const picture = art.pictureSource(hotspot);
   if (picture) {
     const image = await loadImage(picture);
-    if (image) {
-      context.save();
-      markerShapePath(context, shape, radius - 4);
-      context.clip();
-      const scale = Math.max((2 * radius) / image.width, (2 * radius) / image.height);
-      const w = image.width * scale;
-      const h = image.height * scale;
-      context.drawImage(image, 128 - w / 2, 128 - h / 2, w, h);
-      context.restore();
-      markerShapePath(context, shape, radius);
-      context.lineWidth = 9;
-      context.strokeStyle = '#ffffff';
-      context.stroke();
-    }
+    if (image) drawMarkerPicture(context, hotspot, image);
   } else {
-    const svg = iconSvg(hotspotIconName(hotspot), '#ffffff').replace('<svg ', '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" ');
-    const image = await loadImage(`data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`);
-    if (image) {
-      const size = 0.52 * 256;
-      context.drawImage(image, 128 - size / 2, 128 - size / 2, size, size);
-    }
+    const icon = await loadImage(markerIconImageUrl(art.iconBodies, hotspotIconName(hotspot)));
+    if (icon) drawMarkerIcon(context, icon);
   }
   const texture = new THREE.CanvasTexture(canvas);
   texture.colorSpace = THREE.SRGBColorSpace;
@@ -107,9 +69,7 @@ export async function createHotspotSpriteTexture(hotspot: Hotspot): Promise<Thre
 }
 
 /** The marker disc (with pulse rings) of a standard marker. */
-export function buildMarkerMesh(hotspot: Hotspot): ThreeNamespace.Mesh | null {
-  const THREE = core.THREE;
-  if (!THREE) return null;
+export function buildMarkerMesh(THREE: Three, hotspot: Hotspot, art: MarkerArt): ThreeNamespace.Mesh {
   const radius = clampIconSize(hotspot.iconSize) / 225;
   const material = new THREE.MeshBasicMaterial({ color: hotspotColor(hotspot), side: THREE.DoubleSide, transparent: true, opacity: 0.96 });
   const disc = new THREE.Mesh(new THREE.CircleGeometry(radius, 32), material);
@@ -130,7 +90,7 @@ export function buildMarkerMesh(hotspot: Hotspot): ThreeNamespace.Mesh | null {
     disc.userData.pulseRings = rings;
     disc.userData.ownsChildren = rings.map((ring) => ring.mesh);
   }
-  void createHotspotSpriteTexture(hotspot).then((texture) => {
+  void createHotspotSpriteTexture(THREE, hotspot, art).then((texture) => {
     if (!texture) return;
     if (disc.userData.cleared) {
       texture.dispose();
@@ -143,49 +103,10 @@ export function buildMarkerMesh(hotspot: Hotspot): ThreeNamespace.Mesh | null {
   return disc;
 }
 
-/** Draws wall text (title and subtitle, optional rounded background) at 4× supersampling. */
-export function createWallTextTexture(hotspot: TextHotspot): ThreeNamespace.CanvasTexture | null {
-  const THREE = core.THREE;
-  if (!THREE) return null;
+/** Draws wall text into a mipmapped texture. */
+export function createWallTextTexture(THREE: Three, hotspot: TextHotspot): ThreeNamespace.CanvasTexture | null {
   const canvas = document.createElement('canvas');
-  const context = canvas.getContext('2d');
-  if (!context) return null;
-  const f = clampTextSize(hotspot.textSize) * 4;
-  const weight = hotspot.textWeight === 'regular' ? 600 : 900;
-  const s = Math.round(0.46 * f);
-  const title = hotspot.text || hotspot.label || 'Wall text';
-  const subtitle = hotspot.subtitle || '';
-  const padding = 0.3 * f;
-  const gap = subtitle ? 1.35 * s : 0;
-  const titleFont = `${weight} ${f}px Inter, Arial, sans-serif`;
-  const subtitleFont = `500 ${s}px Inter, Arial, sans-serif`;
-  context.font = titleFont;
-  const titleWidth = context.measureText(title).width;
-  context.font = subtitleFont;
-  const subtitleWidth = subtitle ? context.measureText(subtitle).width : 0;
-  canvas.width = Math.max(2, Math.ceil(Math.max(titleWidth, subtitleWidth) + 2 * padding));
-  canvas.height = Math.max(2, Math.ceil(1.05 * f + gap + 0.35 * f));
-  context.textAlign = 'center';
-  if (hotspot.textBackground) {
-    const opacity = typeof hotspot.textBackgroundOpacity === 'number' ? hotspot.textBackgroundOpacity : 0.7;
-    context.globalAlpha = opacity;
-    context.fillStyle = hotspot.textBackground;
-    context.beginPath();
-    context.roundRect(0, 0, canvas.width, canvas.height, 0.2 * f);
-    context.fill();
-    context.globalAlpha = 1;
-  }
-  context.font = titleFont;
-  context.fillStyle = hotspot.textColor || hotspot.iconColor || '#60a5fa';
-  context.shadowColor = 'rgba(0,0,0,.55)';
-  context.shadowBlur = 0.12 * f;
-  context.fillText(title, canvas.width / 2, 0.92 * f);
-  if (subtitle) {
-    context.font = subtitleFont;
-    context.fillStyle = '#ffffff';
-    context.shadowBlur = 0.16 * s;
-    context.fillText(subtitle, canvas.width / 2, 0.92 * f + gap);
-  }
+  if (!drawWallText(canvas, hotspot)) return null;
   const texture = new THREE.CanvasTexture(canvas);
   texture.colorSpace = THREE.SRGBColorSpace;
   texture.generateMipmaps = true;
@@ -195,9 +116,7 @@ export function createWallTextTexture(hotspot: TextHotspot): ThreeNamespace.Canv
 }
 
 /** The wall-text plane: a transparent placeholder that takes its texture on the next frame. */
-export function buildWallTextMesh(hotspot: TextHotspot): ThreeNamespace.Mesh | null {
-  const THREE = core.THREE;
-  if (!THREE) return null;
+export function buildWallTextMesh(THREE: Three, hotspot: TextHotspot): ThreeNamespace.Mesh {
   const height = clampTextSize(hotspot.textSize) / 130;
   const material = new THREE.MeshBasicMaterial({ transparent: true, opacity: 0, side: THREE.DoubleSide, depthWrite: false });
   const plane = new THREE.Mesh(new THREE.PlaneGeometry(height * 2, height), material);
@@ -208,7 +127,7 @@ export function buildWallTextMesh(hotspot: TextHotspot): ThreeNamespace.Mesh | n
   if (typeof hotspot.tilt === 'number' && Number.isFinite(hotspot.tilt)) plane.rotateY((-hotspot.tilt * Math.PI) / 180);
   requestAnimationFrame(() => {
     if (plane.userData.cleared) return;
-    const texture = createWallTextTexture(hotspot);
+    const texture = createWallTextTexture(THREE, hotspot);
     if (!texture) return;
     const image = texture.image as HTMLCanvasElement;
     plane.geometry.dispose();

@@ -68,9 +68,3 @@ export function entranceAction(
   const gone = covered || !shown || Math.abs(projected.x) > REVEAL_MARGIN || Math.abs(projected.y) > REVEAL_MARGIN;
   return gone ? 'await' : 'none';
 }
-
-/** The `--wall-text-box` colour: the background mixed with transparent at the given opacity. */
-export function wallTextBoxColor(background: string, opacity: unknown): string {
-  const value = typeof opacity === 'number' && Number.isFinite(opacity) ? opacity : 0.7;
-  return `color-mix(in srgb, ${background} ${Math.round(value * 100)}%, transparent)`;
-}

@@ -1,7 +1,7 @@
 // Light and dark theme switch, and the readable text colour for a background colour.
 
 import { byId, setButtonLabel } from '../../core/dom.ts';
-import { tourProject } from '../../core/embedded.ts';
+import type { TourDocument } from '../../../../document/index.ts';
 import { readStoredText, storeText } from '../../core/storage.ts';
 import { uiIcons } from '../../core/uiIcons.ts';
 
@@ -28,9 +28,9 @@ export function applyTheme(theme: ThemeName, remember: boolean): void {
   if (remember) storeText(THEME_STORAGE_KEY, theme);
 }
 
-export function setUpTheme(): void {
-  applyTheme(initialTheme(tourProject().viewer?.defaultTheme, readStoredText(THEME_STORAGE_KEY)), false);
-  const accent = tourProject().theme?.accentColor;
+export function installTheme(project: TourDocument): void {
+  applyTheme(initialTheme(project.viewer?.defaultTheme, readStoredText(THEME_STORAGE_KEY)), false);
+  const accent = project.theme?.accentColor;
   document.documentElement.style.setProperty('--tour-accent', typeof accent === 'string' && accent ? accent : '#f59e0b');
   byId('themeToggle')?.addEventListener('click', () => applyTheme(currentTheme() === 'dark' ? 'light' : 'dark', true));
 }

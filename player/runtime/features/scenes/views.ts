@@ -2,16 +2,11 @@
 
 import type { NavigationHotspot, TourScene, ViewState } from '../../../../document/index.ts';
 import { clamp, normalisedFov, normalisedPitch, normalisedYaw } from '../../core/math.ts';
-
-export interface ArrivalView {
-  yaw?: unknown;
-  pitch?: unknown;
-  fov?: unknown;
-}
+import type { ViewLike } from '../../core/view.ts';
 
 /** The view on arrival: the given view (a link's target view or a deep link), else the scene's start. */
-export function arrivalViewFor(scene: Pick<TourScene, 'initialView'> | undefined, arrival?: ArrivalView | null): ViewState {
-  const source: ArrivalView = arrival ?? scene?.initialView ?? { yaw: 0, pitch: 0, fov: 75 };
+export function arrivalViewFor(scene: Pick<TourScene, 'initialView'> | undefined, arrival?: ViewLike | null): ViewState {
+  const source: ViewLike = arrival ?? scene?.initialView ?? { yaw: 0, pitch: 0, fov: 75 };
   return { yaw: normalisedYaw(source.yaw), pitch: normalisedPitch(source.pitch), fov: normalisedFov(source.fov) };
 }
 
