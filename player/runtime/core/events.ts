@@ -2,7 +2,7 @@
 // keep the others from hearing the fact.
 
 import type { Hotspot, TourScene } from '../../../document/index.ts';
-import type { ModeName } from './modes.ts';
+import type { ModeName } from './modeNames.ts';
 
 /** What the visitor did: pressed, released, typed, turned the wheel, or a guiding plug-in set the view. */
 export type VisitorInputKind = 'press' | 'release' | 'key' | 'wheel' | 'remote';
