@@ -1,9 +1,11 @@
-// The tour's own interface: the header title and buttons, the theme switch, the fullscreen button, and
+// The tour's own interface: the header with the tour title, the scene name and the buttons (Start over,
+// theme, fullscreen), and
 // the `chrome` mode (the interface is on screen: header shown, no welcome or mode-choice page, not in
 // VR), checked every frame.
 
 import type { PlayerCore } from '../../core/index.ts';
 import { byId, isShown, setButtonLabel, setHidden } from '../../core/dom.ts';
+import { sceneById } from '../../core/lookups.ts';
 import { uiIcons } from '../../core/uiIcons.ts';
 import { installTheme } from './theme.ts';
 
@@ -36,6 +38,17 @@ export function installChrome(core: PlayerCore): void {
     request?.catch(() => undefined);
   });
   document.addEventListener('fullscreenchange', updateFullscreenButton);
+
+  const sceneName = byId('sceneName');
+  // With the large title at the bottom, the small one in the header steps aside.
+  if (sceneName && config.settings.sceneTitle === 'bottom') sceneName.hidden = true;
+  core.events.on('sceneWillOpen', ({ scene }) => {
+    if (sceneName) sceneName.textContent = scene.name ?? '';
+  });
+  byId('restart')?.addEventListener('click', () => {
+    const id = sceneById(project.settings?.startSceneId)?.id || core.active.id || project.scenes?.[0]?.id;
+    if (id) void core.services.get('openScene')?.(id);
+  });
 
   modes.watch('welcome', (open) => {
     if (!open) setHidden(byId('welcomeScreen'), true);

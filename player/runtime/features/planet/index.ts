@@ -4,9 +4,8 @@
 
 import { shortestYawDelta } from '../../../../document/index.ts';
 import type { PlayerCore } from '../../core/index.ts';
-import { byId } from '../../core/dom.ts';
 import { clamp, easeInOutCubic, normalisedFov, normalisedPitch } from '../../core/math.ts';
-import type { Three, ThreeNamespace } from '../../core/three.ts';
+import { stageSize, type Three, type ThreeNamespace } from '../../core/three.ts';
 
 export const PLANET_SCALE = 2.4;
 export const SHOWCASE_PLANET_SCALE = 1.25;
@@ -130,9 +129,9 @@ export function installPlanet(core: PlayerCore): void {
     if (!texture) return false;
     pass ??= createPlanetPass(three.THREE);
     const u = pass.material.uniforms;
-    const stage = byId('stage');
+    const stage = stageSize();
     u.map!.value = texture;
-    u.aspect!.value = (stage?.clientWidth ?? 1) / Math.max(1, stage?.clientHeight ?? 1);
+    u.aspect!.value = stage.width / Math.max(1, stage.height);
     if (current.phase === 'planet') {
       u.projection!.value = 1;
       u.scale!.value = current.scale || PLANET_SCALE;

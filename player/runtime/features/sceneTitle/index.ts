@@ -9,11 +9,10 @@ export function installSceneTitle(core: PlayerCore): void {
   if (config.settings.sceneTitle !== 'bottom') return;
   const title = createElement('div', 'scene-title-bottom');
   title.setAttribute('aria-hidden', 'true');
-  const menu = byId('sceneMenu');
-  if (menu?.parentElement) menu.parentElement.insertBefore(title, menu);
+  // First in the interface layer, so everything else there is drawn over it.
+  const layer = byId('xrOverlay');
+  if (layer) layer.prepend(title);
   else byId('tour')?.append(title);
-  const small = byId('sceneName');
-  if (small) small.hidden = true;
 
   const applyVisibility = () => (title.hidden = !modes.is('chrome') || modes.is('guidedTour'));
   modes.watch('chrome', applyVisibility);

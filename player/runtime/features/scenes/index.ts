@@ -1,5 +1,5 @@
 // Opening scenes: the `openScene` service with arrival views, the zoom, fade and cross-fade
-// transitions of scene links, the loading and error covers around it, and Start over.
+// transitions of scene links, and the loading and error covers around it.
 
 import type { NavigationHotspot } from '../../../../document/index.ts';
 import type { PlayerCore } from '../../core/index.ts';
@@ -30,8 +30,6 @@ export function installScenes(core: PlayerCore): void {
     const token = tokens.next('scene');
     active.id = scene.id;
     active.scene = scene;
-    const sceneName = byId('sceneName');
-    if (sceneName) sceneName.textContent = scene.name ?? '';
     events.emit('sceneWillOpen', { scene });
     if (!panorama.isCached(activeAssetFor(scene))) status.setLoading(true);
     status.hideError();
@@ -111,12 +109,6 @@ export function installScenes(core: PlayerCore): void {
     options.link ? follow(options.link) : openScene(id, { arrivalView: options.arrivalView }),
   );
   core.services.provide('panoramaTexture', panorama.texture);
-
-  byId('restart')?.addEventListener('click', () => {
-    const project = config.project;
-    const id = sceneById(project.settings?.startSceneId)?.id || active.id || project.scenes?.[0]?.id;
-    if (id) void openScene(id);
-  });
 
   panorama.prefetch(sceneById(config.firstSceneId));
 }
