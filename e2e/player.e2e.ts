@@ -141,6 +141,24 @@ describe('the generated player', () => {
     await page.close();
   });
 
+  it('keeps the view working when a plug-in sets numbers that are not finite, taking the finite ones', async () => {
+    const page = await openTour();
+    const setView = (next: Record<string, number>) =>
+      page.evaluate((view) => (window as unknown as { __vrSyncViewHooks: { setView(v: unknown): void } }).__vrSyncViewHooks.setView(view), next);
+    await setView({ yaw: Number.NaN, pitch: Number.POSITIVE_INFINITY, fov: Number.NEGATIVE_INFINITY });
+    expect(await getView(page)).toEqual({ yaw: 0, pitch: 0, fov: 75 });
+    await setView({ yaw: 90, pitch: Number.NaN, fov: Number.POSITIVE_INFINITY });
+    expect(await getView(page)).toEqual({ yaw: 90, pitch: 0, fov: 75 });
+    await setView({ yaw: Number.NEGATIVE_INFINITY, pitch: 5, fov: 200 });
+    expect(await getView(page)).toEqual({ yaw: 90, pitch: 5, fov: 95 });
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    expect(await dominantLandmark(page, CENTRE.x, CENTRE.y)).toBe('east');
+    // The visitor can still turn it.
+    await page.keyboard.press('ArrowRight');
+    expect((await getView(page)).yaw).toBe(98);
+    await page.close();
+  });
+
   it('places a marker at the projection of its direction and shows link previews', async () => {
     const page = await openTour();
     const view = await getView(page);

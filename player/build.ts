@@ -4,7 +4,7 @@
 // constants (plus a declaration file) so the generator stays a pure module that reads no files.
 
 import { build } from 'esbuild';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -20,6 +20,29 @@ function checkVersion(packageName: string, expected: string): void {
   if (pkg.version !== expected) {
     throw new Error(`${packageName} ${pkg.version} is installed, the player needs exactly ${expected}`);
   }
+}
+
+/**
+ * The stylesheet: the core's rules first, then the hotspot layer's, then each feature's own file (in
+ * folder order), so that shared rules come before the ones that build on them.
+ */
+function stylesheetText(): string {
+  const runtime = join(root, 'player', 'runtime');
+  const features = readdirSync(join(runtime, 'features'), { withFileTypes: true })
+    .filter((entry) => entry.isDirectory())
+    .map((entry) => entry.name)
+    .sort();
+  const files = [
+    'core/core.css',
+    'hotspots/hotspots.css',
+    ...features.flatMap((name) =>
+      readdirSync(join(runtime, 'features', name))
+        .filter((file) => file.endsWith('.css'))
+        .sort()
+        .map((file) => `features/${name}/${file}`),
+    ),
+  ];
+  return files.map((file) => readFileSync(join(runtime, file), 'utf8')).join('\n');
 }
 
 async function bundleRuntime(): Promise<string> {
@@ -44,7 +67,7 @@ async function main(): Promise<void> {
   checkVersion('pdfjs-dist', '6.3.289');
 
   const runtime = await bundleRuntime();
-  const stylesheet = readText('player/runtime/player.css');
+  const stylesheet = stylesheetText();
   // Both are written raw into the document, so neither may close its element early.
   if (/<\/script/i.test(runtime)) throw new Error('The player runtime bundle contains a closing script tag');
   if (/<\/style/i.test(stylesheet)) throw new Error('The player stylesheet contains a closing style tag');

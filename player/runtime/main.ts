@@ -1,97 +1,50 @@
-// The player runtime's entry: runs once when the document loads. It wires every Part's controls,
-// reads the deep link and calls `start`, which loads three.js and opens the first scene.
+// The player runtime's entry: runs once when the document loads. It creates the core, lets the hotspot
+// layer and every feature install themselves with it, and starts the tour.
 
-import { byId } from './dom.ts';
-import { sceneById } from './lookups.ts';
-import { runtimeFlags, sceneState } from './state.ts';
-import { createRenderer, animate, errorMessage, installViewHooks, showError, updateCamera } from './viewer.ts';
-import { setUpTheme } from './theme.ts';
-import { setUpTourChrome, welcomeState } from './chrome.ts';
-import { setUpInput, isDragging } from './input.ts';
-import { isMotionActive, setUpMotion } from './motion.ts';
-import { autoRotateHooks } from './autoRotate.ts';
-import { isGuidedTourRunning } from './guidedTour.ts';
-import { isMessagePanelOpen } from './panels.ts';
-import { isTourChromeVisible } from './chrome.ts';
-import { viewerSettings } from './settings.ts';
-import { panoramaHooks, prefetchScenePanorama, setUpVideoControls } from './panorama.ts';
-import { installAiAssistantHooks } from './extras.ts';
-import { installVrPanelHooks } from './vrPanel.ts';
-import { sceneIdFromLocation, setUpShareButton, viewFromLocation } from './share.ts';
-import { openScene, setUpRestart, startSceneId } from './navigation.ts';
-import { setUpBottomSceneTitle } from './sceneTitle.ts';
-import { setUpSceneMenu } from './sceneMenu.ts';
-import { maybeShowLookHint } from './lookHint.ts';
-import type { LinkedView } from './deepLink.ts';
+import { createPlayerCore, type FeatureInstaller } from './core/index.ts';
+import { byId } from './core/dom.ts';
+import { errorMessage } from './core/status.ts';
+import { installHotspots } from './hotspots/index.ts';
+import { installAutoRotate } from './features/autoRotate/index.ts';
+import { installChrome } from './features/chrome/index.ts';
+import { installExtras } from './features/extras/index.ts';
+import { installInput } from './features/input/index.ts';
+import { installLookHint } from './features/lookHint/index.ts';
+import { installMotion } from './features/motion/index.ts';
+import { installPanels } from './features/panels/index.ts';
+import { installPlanet } from './features/planet/index.ts';
+import { installSceneMenu } from './features/sceneMenu/index.ts';
+import { installScenes } from './features/scenes/index.ts';
+import { installSceneTitle } from './features/sceneTitle/index.ts';
+import { installShare } from './features/share/index.ts';
+import { installVr } from './features/vr/index.ts';
+import { installVrSync } from './features/vrSync/index.ts';
 
-let started = false;
-
-/** Loads three.js, creates the renderer, starts the frame loop and opens the first scene. */
-export async function start(arrivalView: LinkedView | null): Promise<void> {
-  if (started) return;
-  started = true;
-  try {
-    await createRenderer();
-    animate();
-    if (!sceneState.activeSceneId) {
-      showError('This tour has no scenes.');
-      return;
-    }
-    await openScene(sceneState.activeSceneId, { arrivalView });
-    maybeShowLookHint();
-  } catch (error) {
-    showError(errorMessage(error, 'Could not start the tour viewer.'));
-  }
-}
-
-function readMedia(query: string): boolean {
-  try {
-    return window.matchMedia(query).matches;
-  } catch {
-    return false;
-  }
-}
-
-function main(): void {
-  runtimeFlags.prefersReducedMotion = readMedia('(prefers-reduced-motion: reduce)');
-  runtimeFlags.coarsePointer = readMedia('(pointer: coarse)');
-  installViewHooks();
-  installAiAssistantHooks();
-  installVrPanelHooks();
-  setUpTourChrome();
-  setUpTheme();
-  panoramaHooks.showError = showError;
-  autoRotateHooks.updateCamera = updateCamera;
-  autoRotateHooks.conditions = () => ({
-    welcomeRotating: welcomeState.rotateBackground && welcomeState.shown && !welcomeState.dismissed,
-    dragging: isDragging(),
-    autoRotateSetting: viewerSettings().autoRotate,
-    guidedTourRunning: isGuidedTourRunning(),
-    motionActive: isMotionActive(),
-    chromeVisible: isTourChromeVisible(),
-    panelOpen: isMessagePanelOpen(),
-  });
-  setUpInput();
-  setUpMotion();
-  setUpVideoControls();
-  setUpShareButton();
-  setUpRestart();
-  setUpBottomSceneTitle();
-
-  const linkedScene = sceneIdFromLocation();
-  const linkedView = linkedScene ? viewFromLocation() : null;
-  sceneState.activeSceneId = linkedScene ?? startSceneId();
-  prefetchScenePanorama(sceneById(sceneState.activeSceneId));
-  setUpSceneMenu();
-  updateCamera();
-  void start(linkedView);
-}
+/** Install order is the order in which listeners hear each fact and work runs within a frame stage. */
+const FEATURES: readonly FeatureInstaller[] = [
+  installHotspots,
+  installVrSync,
+  installExtras,
+  installChrome,
+  installVr,
+  installInput,
+  installMotion,
+  installAutoRotate,
+  installScenes,
+  installShare,
+  installSceneTitle,
+  installSceneMenu,
+  installLookHint,
+  installPanels,
+  installPlanet,
+];
 
 if (typeof document !== 'undefined' && byId('tour')) {
+  const core = createPlayerCore();
   try {
-    main();
+    for (const install of FEATURES) install(core);
+    void core.start();
   } catch (error) {
-    showError(errorMessage(error, 'Could not start the tour viewer.'));
+    core.status.showError(errorMessage(error, 'Could not start the tour viewer.'));
   }
 }
-

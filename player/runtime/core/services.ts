@@ -1,0 +1,48 @@
+// The few commands one part offers the others, registered by their owner and looked up when called, so
+// that no part imports another to reach them.
+
+import type { Hotspot, NavigationHotspot } from '../../../document/index.ts';
+import type { ThreeNamespace } from './three.ts';
+import type { ViewLike } from './view.ts';
+
+export interface OpenSceneOptions {
+  /** The view on arrival (a link's target view or a deep link); else the scene's start view. */
+  arrivalView?: ViewLike | null;
+  /** The scene link being followed: its transition is played. */
+  link?: NavigationHotspot;
+}
+
+export interface PlayerServices {
+  /** Opens a scene; resolves when its picture (or preview) is on screen and its hotspots are built. */
+  openScene(id: string, options?: OpenSceneOptions): Promise<void>;
+  /** The one entry for clicks, taps and VR selection of a hotspot. */
+  activateHotspot(hotspot: Hotspot | null | undefined): void;
+  showPanel(hotspot: Hotspot): void;
+  /** The picture on the panorama sphere now, if any. */
+  panoramaTexture(): ThreeNamespace.Texture | null;
+  /** Shows the little-planet opening behind the welcome page. */
+  startPlanetIntro(scale: number, customSrc?: string): void;
+  /** Unrolls the planet into the active scene's starting view, then calls back. */
+  unfoldPlanetIntro(callback: () => void): void;
+  /** Takes a hotspot click as a quiz answer; true when it did (offered only while training runs). */
+  answerQuiz(hotspot: Hotspot): boolean;
+}
+
+export type ServiceName = keyof PlayerServices;
+
+export interface ServiceRegistry {
+  provide<K extends ServiceName>(name: K, service: PlayerServices[K]): void;
+  /** The service, or undefined while no part offers it. */
+  get<K extends ServiceName>(name: K): PlayerServices[K] | undefined;
+}
+
+export function createServiceRegistry(): ServiceRegistry {
+  const services: Partial<PlayerServices> = {};
+  return {
+    provide(name, service) {
+      if (services[name]) throw new Error(`The ${name} service is offered twice`);
+      services[name] = service;
+    },
+    get: (name) => services[name],
+  };
+}

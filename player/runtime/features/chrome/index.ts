@@ -1,0 +1,60 @@
+// The tour's own interface: the header with the tour title, the scene name and the buttons (Start over,
+// theme, fullscreen), and
+// the `chrome` mode (the interface is on screen: header shown, no welcome or mode-choice page, not in
+// VR), checked every frame.
+
+import type { PlayerCore } from '../../core/index.ts';
+import { byId, isShown, setButtonLabel, setHidden } from '../../core/dom.ts';
+import { sceneById } from '../../core/lookups.ts';
+import { uiIcons } from '../../core/uiIcons.ts';
+import { installTheme } from './theme.ts';
+
+function updateFullscreenButton(): void {
+  const button = byId('fullscreenToggle');
+  if (!button) return;
+  const inFullscreen = Boolean(document.fullscreenElement);
+  button.innerHTML = inFullscreen ? uiIcons.exitFullscreen : uiIcons.enterFullscreen;
+  setButtonLabel(button, inFullscreen ? 'Exit fullscreen' : 'Enter fullscreen');
+}
+
+export function installChrome(core: PlayerCore): void {
+  const { config, modes } = core;
+  const project = config.project;
+  const title = byId('title');
+  if (title) title.textContent = (project.name ?? '').trim() || 'VR Tour';
+  const buttons = project.viewer?.buttons;
+  const shown = (key: keyof NonNullable<typeof buttons>) => !buttons || buttons[key] !== false;
+  setHidden(byId('restart'), !shown('restart'));
+  setHidden(byId('themeToggle'), !shown('theme'));
+  setHidden(byId('fullscreenToggle'), !shown('fullscreen') || !document.fullscreenEnabled);
+  // VR mode and the tour map arrive with their own features; until then their buttons stay away.
+  setHidden(byId('enterVr'), true);
+  const mapWidget = byId('mapToggle')?.parentElement;
+  if (mapWidget) mapWidget.hidden = true;
+  installTheme(project);
+
+  byId('fullscreenToggle')?.addEventListener('click', () => {
+    const request = document.fullscreenElement ? document.exitFullscreen() : byId('tour')?.requestFullscreen();
+    request?.catch(() => undefined);
+  });
+  document.addEventListener('fullscreenchange', updateFullscreenButton);
+
+  const sceneName = byId('sceneName');
+  // With the large title at the bottom, the small one in the header steps aside.
+  if (sceneName && config.settings.sceneTitle === 'bottom') sceneName.hidden = true;
+  core.events.on('sceneWillOpen', ({ scene }) => {
+    if (sceneName) sceneName.textContent = scene.name ?? '';
+  });
+  byId('restart')?.addEventListener('click', () => {
+    const id = sceneById(project.settings?.startSceneId)?.id || core.active.id || project.scenes?.[0]?.id;
+    if (id) void core.services.get('openScene')?.(id);
+  });
+
+  modes.watch('welcome', (open) => {
+    if (!open) setHidden(byId('welcomeScreen'), true);
+  });
+  const updateChromeMode = () =>
+    modes.set('chrome', isShown(byId('header')) && !isShown(byId('welcomeScreen')) && !isShown(byId('modeChoiceScreen')) && !modes.is('vr'));
+  updateChromeMode();
+  core.frame.add('chrome', updateChromeMode);
+}

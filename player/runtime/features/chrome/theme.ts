@@ -1,0 +1,50 @@
+// Light and dark theme switch, and the readable text colour for a background colour.
+
+import { byId, setButtonLabel } from '../../core/dom.ts';
+import type { TourDocument } from '../../../../document/index.ts';
+import { readStoredText, storeText } from '../../core/storage.ts';
+import { uiIcons } from '../../core/uiIcons.ts';
+
+export type ThemeName = 'dark' | 'light';
+export const THEME_STORAGE_KEY = 'vrTourTheme';
+
+/** The theme at load: a visitor's stored choice wins over the author's default. */
+export function initialTheme(authorDefault: unknown, stored: string | null): ThemeName {
+  if (stored === 'dark' || stored === 'light') return stored;
+  return authorDefault === 'light' ? 'light' : 'dark';
+}
+
+export function currentTheme(): ThemeName {
+  return document.documentElement.getAttribute('data-theme') === 'light' ? 'light' : 'dark';
+}
+
+export function applyTheme(theme: ThemeName, remember: boolean): void {
+  document.documentElement.setAttribute('data-theme', theme);
+  const toggle = byId('themeToggle');
+  if (toggle) {
+    toggle.innerHTML = theme === 'dark' ? uiIcons.sun : uiIcons.moon;
+    setButtonLabel(toggle, theme === 'dark' ? 'Switch to light theme' : 'Switch to dark theme');
+  }
+  if (remember) storeText(THEME_STORAGE_KEY, theme);
+}
+
+export function installTheme(project: TourDocument): void {
+  applyTheme(initialTheme(project.viewer?.defaultTheme, readStoredText(THEME_STORAGE_KEY)), false);
+  const accent = project.theme?.accentColor;
+  document.documentElement.style.setProperty('--tour-accent', typeof accent === 'string' && accent ? accent : '#f59e0b');
+  byId('themeToggle')?.addEventListener('click', () => applyTheme(currentTheme() === 'dark' ? 'light' : 'dark', true));
+}
+
+function linearChannel(value: number): number {
+  const c = value / 255;
+  return c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
+}
+
+/** "#111111" on light colours (relative luminance above 0.36), "#ffffff" on dark ones. */
+export function readableTextOn(colour: unknown): string {
+  const match = /^#?([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(typeof colour === 'string' ? colour.trim() : '');
+  if (!match) return '#111111';
+  const [r, g, b] = [match[1]!, match[2]!, match[3]!].map((hex) => linearChannel(parseInt(hex, 16)));
+  const luminance = 0.2126 * r! + 0.7152 * g! + 0.0722 * b!;
+  return luminance > 0.36 ? '#111111' : '#ffffff';
+}

@@ -1,0 +1,64 @@
+// Looking around by hand: dragging on the stage, the wheel zoom and the arrow keys. Every press,
+// release and key press anywhere on the page is told to the others as `visitorInput`.
+
+import type { PlayerCore } from '../../core/index.ts';
+import { requireId } from '../../core/dom.ts';
+import { draggedView, KEY_PITCH_STEP, KEY_YAW_STEP, wheelFov } from '../../core/math.ts';
+
+const KEY_TURNS: Record<string, { yaw: number; pitch: number }> = {
+  ArrowLeft: { yaw: -KEY_YAW_STEP, pitch: 0 },
+  ArrowRight: { yaw: KEY_YAW_STEP, pitch: 0 },
+  ArrowUp: { yaw: 0, pitch: KEY_PITCH_STEP },
+  ArrowDown: { yaw: 0, pitch: -KEY_PITCH_STEP },
+};
+
+export function installInput(core: PlayerCore): void {
+  const { view, modes, events } = core;
+  const stage = requireId('stage');
+  let drag: { x: number; y: number; yaw: number; pitch: number } | null = null;
+
+  const endDrag = (event: PointerEvent) => {
+    drag = null;
+    modes.set('dragging', false);
+    if (stage.hasPointerCapture(event.pointerId)) stage.releasePointerCapture(event.pointerId);
+    stage.classList.remove('dragging');
+  };
+  stage.addEventListener('pointerdown', (event) => {
+    if (!modes.is('vrPanel')) {
+      drag = { x: event.clientX, y: event.clientY, yaw: view.yaw, pitch: view.pitch };
+      modes.set('dragging', true);
+    }
+    try {
+      stage.setPointerCapture(event.pointerId);
+    } catch {
+      // The pointer is already gone.
+    }
+    stage.classList.add('dragging');
+  });
+  stage.addEventListener('pointermove', (event) => {
+    if (drag) view.set(draggedView(drag.yaw, drag.pitch, event.clientX - drag.x, event.clientY - drag.y));
+  });
+  stage.addEventListener('pointerup', endDrag);
+  stage.addEventListener('pointercancel', endDrag);
+  stage.addEventListener(
+    'wheel',
+    (event) => {
+      event.preventDefault();
+      view.set({ fov: wheelFov(view.fov, event.deltaY) });
+      events.emit('visitorInput', { kind: 'wheel' });
+    },
+    { passive: false },
+  );
+
+  window.addEventListener('keydown', (event) => {
+    if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
+    const turn = KEY_TURNS[event.key];
+    if (!turn) return;
+    event.preventDefault();
+    view.set({ yaw: view.yaw + turn.yaw, pitch: view.pitch + turn.pitch });
+  });
+
+  document.addEventListener('pointerdown', () => events.emit('visitorInput', { kind: 'press' }), true);
+  document.addEventListener('keydown', () => events.emit('visitorInput', { kind: 'key' }), true);
+  document.addEventListener('pointerup', () => events.emit('visitorInput', { kind: 'release' }), true);
+}

@@ -1,0 +1,114 @@
+// Opening scenes: the `openScene` service with arrival views, the zoom, fade and cross-fade
+// transitions of scene links, and the loading and error covers around it.
+
+import type { NavigationHotspot } from '../../../../document/index.ts';
+import type { PlayerCore } from '../../core/index.ts';
+import { byId } from '../../core/dom.ts';
+import { activeAssetFor, sceneById } from '../../core/lookups.ts';
+import { easeInOutQuad } from '../../core/math.ts';
+import type { OpenSceneOptions } from '../../core/services.ts';
+import { errorMessage } from '../../core/status.ts';
+import type { ViewLike } from '../../core/view.ts';
+import { createPanorama } from './panorama.ts';
+import { arrivalViewFor, transitionKind, transitionSpeedMs, zoomInFov } from './views.ts';
+
+function wait(ms: number): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+export function installScenes(core: PlayerCore): void {
+  const { view, events, status, tokens, config, active } = core;
+  const panorama = createPanorama(core);
+  let fadeCover: HTMLElement | null = null;
+
+  /** Opens a scene; resolves when its picture (or preview) is on screen and its hotspots are built. */
+  async function openScene(id: string, options: { arrivalView?: ViewLike | null; crossfadeMs?: number } = {}): Promise<void> {
+    const scene = sceneById(id);
+    if (!scene) return;
+    const crossfade = typeof options.crossfadeMs === 'number' && options.crossfadeMs > 0 ? options.crossfadeMs : 0;
+    if (crossfade && panorama.onScreen() && !config.prefersReducedMotion) panorama.crossfadeNext(crossfade);
+    const token = tokens.next('scene');
+    active.id = scene.id;
+    active.scene = scene;
+    events.emit('sceneWillOpen', { scene });
+    if (!panorama.isCached(activeAssetFor(scene))) status.setLoading(true);
+    status.hideError();
+    view.set(arrivalViewFor(scene, options.arrivalView));
+    try {
+      await panorama.load(scene);
+      // A newer scene change overtook this one: its own call opens that scene.
+      if (!tokens.isCurrent('scene', token)) return;
+      status.setLoading(false);
+      events.emit('sceneOpened', { scene });
+      panorama.warmAround(scene);
+    } catch (error) {
+      if (tokens.isCurrent('scene', token)) status.showError(errorMessage(error, 'Could not load panorama image.'));
+    }
+  }
+
+  /** Animates the field of view (not clamped on the way) with ease-in-out; instant for no duration. */
+  function animateFov(from: number, to: number, duration: number): Promise<void> {
+    if (!(duration > 0)) {
+      view.set({ fov: to });
+      return Promise.resolve();
+    }
+    return new Promise((resolve) => {
+      const startedAt = performance.now();
+      const step = () => {
+        const t = Math.min(1, (performance.now() - startedAt) / duration);
+        view.set({ fov: from + (to - from) * easeInOutQuad(t) });
+        if (t < 1) requestAnimationFrame(step);
+        else resolve();
+      };
+      requestAnimationFrame(step);
+    });
+  }
+
+  async function zoomThrough(link: NavigationHotspot): Promise<void> {
+    if (!sceneById(link.targetSceneId)) return;
+    const half = transitionSpeedMs(link) / 2;
+    const zoomedIn = zoomInFov(view.fov);
+    await animateFov(view.fov, zoomedIn, half);
+    await openScene(link.targetSceneId, { arrivalView: link.targetView ?? null });
+    const startFov = view.fov;
+    view.set({ fov: zoomedIn });
+    await animateFov(zoomedIn, startFov, half);
+  }
+
+  async function fadeThrough(sceneId: string, arrivalView: ViewLike | null, speedMs: number): Promise<void> {
+    if (!fadeCover) {
+      fadeCover = document.createElement('div');
+      fadeCover.className = 'scene-fade';
+      byId('tour')?.append(fadeCover);
+    }
+    const half = config.prefersReducedMotion ? 0 : speedMs / 2;
+    fadeCover.style.transitionDuration = `${half}ms`;
+    fadeCover.classList.add('dark');
+    if (half > 0) await wait(half);
+    await openScene(sceneId, { arrivalView });
+    fadeCover.classList.remove('dark');
+  }
+
+  /** Follows a scene link with its transition. */
+  function follow(link: NavigationHotspot): Promise<void> {
+    const speed = transitionSpeedMs(link);
+    const arrivalView = link.targetView ?? null;
+    switch (transitionKind(link.transitionEffect, core.modes.is('vr'))) {
+      case 'zoom':
+        return zoomThrough(link);
+      case 'fade':
+        return fadeThrough(link.targetSceneId, arrivalView, speed);
+      case 'crossfade':
+        return openScene(link.targetSceneId, { arrivalView, crossfadeMs: speed * 1.4 });
+      default:
+        return openScene(link.targetSceneId, { arrivalView });
+    }
+  }
+
+  core.services.provide('openScene', (id: string, options: OpenSceneOptions = {}) =>
+    options.link ? follow(options.link) : openScene(id, { arrivalView: options.arrivalView }),
+  );
+  core.services.provide('panoramaTexture', panorama.texture);
+
+  panorama.prefetch(sceneById(config.firstSceneId));
+}

@@ -1,0 +1,207 @@
+// The hotspot layer: builds a scene's hotspots when its picture is on screen (page nodes and their 3D
+// counterparts, by each kind's handler), glues the nodes to their directions every frame, plays scene
+// sounds, and offers `activateHotspot`, the one entry for clicks, taps and VR selection.
+
+import { hasHotspotCallout, landmarkHasContent, safeLinkUrl, type Hotspot, type TextHotspot } from '../../../document/index.ts';
+import { styleMarkerNode, styleWallTextNode } from '../../present/index.ts';
+import type { PlayerCore } from '../core/index.ts';
+import { markerIconBodies } from '../core/embedded.ts';
+import { assetById, sceneById, sourceForAsset } from '../core/lookups.ts';
+import { stageSize, type ThreeNamespace } from '../core/three.ts';
+import { handlerFor, type HotspotActions, type HotspotForm } from './handlers.ts';
+import { buildMarkerMesh, buildWallTextMesh, disposeHotspotObject, type MarkerArt } from './meshes.ts';
+import { layoutNodes, pinNode, type HotspotNodeEntry } from './nodes.ts';
+import { createLinkPreviewCard } from './preview.ts';
+import { createSceneSounds } from './sounds.ts';
+import { entranceMode, hotspotOpacity, meshVisibleIn, showInOf, type ShowInMode } from './style.ts';
+
+export { linkedSceneIds, modelAssetIds } from './handlers.ts';
+
+function positionOf(hotspot: Hotspot): { yaw: number; pitch: number } {
+  const yaw = Number(hotspot.position?.yaw);
+  const pitch = Number(hotspot.position?.pitch);
+  return { yaw: Number.isFinite(yaw) ? yaw : 0, pitch: Number.isFinite(pitch) ? pitch : 0 };
+}
+
+function baseNode(hotspot: Hotspot): HTMLButtonElement {
+  const node = document.createElement('button');
+  node.type = 'button';
+  const { yaw, pitch } = positionOf(hotspot);
+  node.dataset.hotspotId = hotspot.id;
+  node.dataset.yaw = String(yaw);
+  node.dataset.pitch = String(pitch);
+  return node;
+}
+
+function isFlatScreenMesh(object: ThreeNamespace.Object3D): boolean {
+  return Boolean(object.userData.floorArrow || object.userData.polygon || object.userData.wallVideo);
+}
+
+export function installHotspots(core: PlayerCore): void {
+  const { events, modes, services, three, config } = core;
+  const nodes: HotspotNodeEntry[] = [];
+  const objects: ThreeNamespace.Object3D[] = [];
+  const sounds = createSceneSounds();
+  const previewCard = createLinkPreviewCard();
+  const art: MarkerArt = {
+    iconBodies: markerIconBodies(),
+    pictureSource: (hotspot) => sourceForAsset(assetById(hotspot.iconAssetId)) ?? '',
+  };
+  let armedHotspotId: string | null = null;
+  let scratch: ThreeNamespace.Vector3 | null = null;
+
+  const linkPreviewsEnabled = () => config.settings.hotspotPreview !== false;
+  const hideLinkPreview = () => {
+    armedHotspotId = null;
+    previewCard.hide();
+  };
+  const actions: HotspotActions = {
+    showPanel: (hotspot) => services.get('showPanel')?.(hotspot),
+    openLink: (url) => void window.open(url, '_blank', 'noopener,noreferrer'),
+    followLink: (hotspot) => void services.get('openScene')?.(hotspot.targetSceneId, { arrivalView: hotspot.targetView ?? null, link: hotspot }),
+    showLinkPreview(hotspot, anchor) {
+      const scene = sceneById(hotspot.targetSceneId);
+      if (!linkPreviewsEnabled() || hotspot.previewOnHover === false || !scene || modes.is('vr')) return;
+      previewCard.show(scene, anchor);
+    },
+    hideLinkPreview,
+    linkPreviewsEnabled,
+    inVr: () => modes.is('vr'),
+  };
+
+  function activateHotspot(hotspot: Hotspot | null | undefined): void {
+    if (!hotspot) return;
+    if (hasHotspotCallout(hotspot) && !landmarkHasContent(hotspot)) return;
+    if (services.get('answerQuiz')?.(hotspot)) return;
+    handlerFor(hotspot).activate(hotspot, actions);
+    events.emit('hotspotActivated', { hotspot });
+  }
+
+  function wireNode(node: HTMLElement, hotspot: Hotspot): void {
+    const handler = handlerFor(hotspot);
+    let lastPointerType = 'mouse';
+    node.addEventListener('pointerdown', (event) => {
+      event.stopPropagation();
+      lastPointerType = event.pointerType || 'mouse';
+    });
+    node.addEventListener('click', (event) => {
+      event.stopPropagation();
+      event.preventDefault();
+      if (lastPointerType === 'touch' && handler.previewsOnTap(hotspot, actions) && armedHotspotId !== hotspot.id) {
+        actions.showLinkPreview(hotspot as never, node);
+        armedHotspotId = hotspot.id;
+        return;
+      }
+      hideLinkPreview();
+      activateHotspot(hotspot);
+    });
+    node.addEventListener('pointerenter', (event) => {
+      if (event.pointerType !== 'touch') handler.hover(hotspot, node, actions);
+    });
+    node.addEventListener('pointerleave', (event) => {
+      if (event.pointerType !== 'touch') handler.leave(hotspot, actions);
+    });
+  }
+
+  function addObject(object: ThreeNamespace.Object3D | null): void {
+    if (!object) return;
+    objects.push(object);
+    three.scene?.add(object);
+  }
+
+  function pin(node: HTMLElement, hotspot: Hotspot): void {
+    wireNode(node, hotspot);
+    const { yaw, pitch } = positionOf(hotspot);
+    nodes.push(pinNode(node, yaw, pitch));
+  }
+
+  const buildMarker = (hotspot: Hotspot) => {
+    const node = baseNode(hotspot);
+    styleMarkerNode(node, hotspot, art.iconBodies, art.pictureSource(hotspot));
+    pin(node, hotspot);
+    if (three.THREE) addObject(buildMarkerMesh(three.THREE, hotspot, art));
+  };
+  const buildWallText = (hotspot: Hotspot) => {
+    const node = baseNode(hotspot);
+    styleWallTextNode(node, hotspot as TextHotspot);
+    pin(node, hotspot);
+    if (three.THREE) addObject(buildWallTextMesh(three.THREE, hotspot as TextHotspot));
+  };
+  // Landmarks, highlights, floor rings and arrows and wall videos are drawn as standard markers at
+  // their positions until their own drawings exist, so every hotspot stays visible and clickable.
+  const FORM_BUILDERS: Record<HotspotForm, (hotspot: Hotspot) => void> = {
+    marker: buildMarker,
+    wallText: buildWallText,
+    landmark: buildMarker,
+    highlight: buildMarker,
+    floorRing: buildMarker,
+    floorArrow: buildMarker,
+    standingArrow: buildMarker,
+    wallVideo: buildMarker,
+  };
+
+  function applyObjectVisibility(object: ThreeNamespace.Object3D): void {
+    object.visible = meshVisibleIn((object.userData.showIn as ShowInMode) ?? 'all', modes.is('vr'), isFlatScreenMesh(object));
+  }
+
+  /** Builds a hotspot and applies what every hotspot shares: where it shows and its opacity. */
+  function build(hotspot: Hotspot): void {
+    const nodeCount = nodes.length;
+    const objectCount = objects.length;
+    FORM_BUILDERS[handlerFor(hotspot).form(hotspot)](hotspot);
+    const showIn = showInOf(hotspot);
+    const opacity = hotspotOpacity(hotspot.opacity);
+    for (const entry of nodes.slice(nodeCount)) {
+      if (showIn === 'browser') entry.node.classList.add('hs-browser-only');
+      if (showIn === 'vr') entry.node.classList.add('hs-vr-only');
+      if (opacity < 1) entry.node.style.opacity = String(opacity);
+    }
+    for (const object of objects.slice(objectCount)) {
+      object.userData.showIn = showIn;
+      object.userData.opacityFactor = opacity;
+      applyObjectVisibility(object);
+      const material = (object as ThreeNamespace.Mesh).material as ThreeNamespace.Material | undefined;
+      if (material && !object.userData.polygon && !object.userData.awaitingTexture && opacity < 1) {
+        material.transparent = true;
+        material.opacity *= opacity;
+      }
+    }
+  }
+
+  function clear(): void {
+    hideLinkPreview();
+    sounds.stop();
+    for (const entry of nodes.splice(0)) entry.node.remove();
+    for (const object of objects.splice(0)) {
+      three.scene?.remove(object);
+      disposeHotspotObject(object);
+    }
+  }
+
+  services.provide('activateHotspot', activateHotspot);
+  events.on('sceneWillOpen', clear);
+  events.on('sceneOpened', ({ scene }) => {
+    for (const hotspot of scene.hotspots ?? []) build(hotspot);
+    sounds.start(scene.hotspots ?? []);
+  });
+  modes.watch('vr', () => objects.forEach(applyObjectVisibility));
+
+  core.frame.add('sound', () => {
+    const camera = three.camera;
+    if (!sounds.playing || !camera || !three.THREE) return;
+    scratch ??= new three.THREE.Vector3();
+    sounds.follow(camera.getWorldDirection(scratch));
+  });
+  core.frame.add('layout', () => {
+    const camera = three.camera;
+    if (!camera || !three.THREE || nodes.length === 0) return;
+    scratch ??= new three.THREE.Vector3();
+    layoutNodes(nodes, {
+      camera,
+      scratch,
+      ...stageSize(),
+      entrance: entranceMode(config.settings.hotspotEntrance, config.prefersReducedMotion),
+      covered: modes.is('welcome') || modes.is('intro'),
+    });
+  });
+}
