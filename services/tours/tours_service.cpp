@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <charconv>
 #include <chrono>
 #include <map>
@@ -126,6 +128,8 @@ struct ToursService::Impl {
   httplib::Server server;
   FaultSwitch faults;
   std::uint16_t boundPort = 0;
+  std::atomic<bool> runActive{false};
+  std::atomic<bool> stopRequested{false};
   // Keeping a new content and noting it, and dropping contents no tour uses, happen one at a time,
   // so that a content is never removed between its upload and its record.
   std::mutex contentLock;
@@ -481,8 +485,17 @@ std::uint16_t ToursService::port() const { return impl_->boundPort; }
 
 std::string ToursService::baseUrl() const { return impl_->baseUrl(); }
 
-void ToursService::run() { impl_->server.listen_after_bind(); }
+void ToursService::run() {
+  impl_->runActive = true;
+  if (!impl_->stopRequested) impl_->server.listen_after_bind();
+  impl_->runActive = false;
+}
 
-void ToursService::stop() { impl_->server.stop(); }
+void ToursService::stop() {
+  impl_->stopRequested = true;
+  // A stop that arrives while `run` is still starting waits until the server listens (or gives up).
+  while (impl_->runActive && !impl_->server.is_running()) std::this_thread::yield();
+  impl_->server.stop();
+}
 
 }  // namespace orivex::tours

@@ -36,7 +36,7 @@ class ToursService {
   std::uint16_t port() const;
   // The base address of the API and the tours, without a trailing "/".
   std::string baseUrl() const;
-  // Serves until `stop` (from any thread).
+  // Serves until `stop` (from any thread); returns at once when `stop` came first.
   void run();
   void stop();
 
