@@ -24,24 +24,34 @@ export async function loadPlayerGenerator(): Promise<PlayerGenerator> {
   return module as unknown as PlayerGenerator;
 }
 
-/** Placeholders, unused assets removed, lighter copies (when asked) and thumbnails; plus the generator. */
-export async function prepareExportMedia(session: EditorSession, document: TourDocument, optimizeImages: boolean): Promise<PreparedTour> {
+/**
+ * Placeholders, unused assets removed, lighter copies (when asked, reporting how many are done) and
+ * thumbnails; plus the generator.
+ */
+export async function prepareTour(
+  document: TourDocument,
+  optimizeImages: boolean,
+  onVariantProgress: (done: number, total: number) => void,
+): Promise<PreparedTour> {
   let prepared = addPlaceholderPanoramas(document);
   const used = referencedAssetIds(prepared);
   prepared = { ...prepared, assets: prepared.assets.filter((asset) => used.has(asset.id)) };
   let panoramaVariants: PanoramaVariants = {};
   if (optimizeImages) {
-    const result = await makePanoramaVariants(prepared, (done, total) =>
-      session.setProgress(
-        done >= total ? null : { verb: 'Optimizing', label: 'panoramas for fast loading', done: done + 1, total },
-      ),
-    );
+    const result = await makePanoramaVariants(prepared, onVariantProgress);
     prepared = result.document;
     panoramaVariants = result.panoramaVariants;
   }
   const sceneThumbnails = await makeSceneThumbnails(prepared);
   const [generator, provider] = await Promise.all([loadPlayerGenerator(), loadExportPluginProvider()]);
   return { document: prepared, panoramaVariants, sceneThumbnails, generator, provider };
+}
+
+/** `prepareTour` with its progress in the editor's banner. */
+export function prepareExportMedia(session: EditorSession, document: TourDocument, optimizeImages: boolean): Promise<PreparedTour> {
+  return prepareTour(document, optimizeImages, (done, total) =>
+    session.setProgress(done >= total ? null : { verb: 'Optimizing', label: 'panoramas for fast loading', done: done + 1, total }),
+  );
 }
 
 
@@ -87,7 +97,7 @@ async function writeFile(folder: DirectoryHandle, relativePath: string, data: Bl
   await writable.close();
 }
 
-function dataUrlToBlob(dataUrl: string): Blob {
+export function dataUrlToBlob(dataUrl: string): Blob {
   const comma = dataUrl.indexOf(',');
   const header = dataUrl.slice(0, Math.max(0, comma));
   const type = header.slice(5).split(';')[0] || 'application/octet-stream';

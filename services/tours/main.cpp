@@ -1,0 +1,117 @@
+// orivex-tours: the self-hostable tours service.
+//   orivex-tours --data DIR [--port N] [--host ADDRESS] [--public-url URL]
+//                [--max-file-bytes N] [--max-tour-bytes N] [--paused MESSAGE] [--test-faults]
+// Prints its base address as the first line of standard output and serves until SIGINT or SIGTERM.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+#include <thread>
+
+#include "services/tours/disk_blobs.h"
+#include "services/tours/sqlite_records.h"
+#include "services/tours/tours_service.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: orivex-tours --data DIR [--port N] [--host ADDRESS] [--public-url URL]\n"
+    "                    [--max-file-bytes N] [--max-tour-bytes N] [--paused MESSAGE] [--test-faults]\n";
+
+bool readNumber(std::string_view text, std::uint64_t max, std::uint64_t& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && value <= max;
+}
+
+struct Arguments {
+  std::filesystem::path data;
+  orivex::tours::ServiceOptions options;
+};
+
+// Reads the command line; false (after saying why) when it is malformed.
+bool readArguments(int argc, char** argv, Arguments& arguments) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view name = argv[i];
+    if (name == "--test-faults") {
+      arguments.options.testFaults = true;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      std::cerr << name << " needs a value\n" << kUsage;
+      return false;
+    }
+    const std::string_view value = argv[++i];
+    std::uint64_t number = 0;
+    if (name == "--data") {
+      arguments.data = std::string(value);
+    } else if (name == "--host") {
+      arguments.options.host = std::string(value);
+    } else if (name == "--public-url") {
+      arguments.options.publicUrl = std::string(value);
+    } else if (name == "--paused") {
+      arguments.options.pausedMessage = std::string(value);
+    } else if (name == "--port" && readNumber(value, 65535, number)) {
+      arguments.options.port = static_cast<std::uint16_t>(number);
+    } else if (name == "--max-file-bytes" && readNumber(value, UINT64_MAX / 4, number) && number > 0) {
+      arguments.options.maxFileBytes = number;
+    } else if (name == "--max-tour-bytes" && readNumber(value, UINT64_MAX / 4, number) && number > 0) {
+      arguments.options.maxTourBytes = number;
+    } else {
+      std::cerr << "Not a usable option: " << name << " " << value << "\n" << kUsage;
+      return false;
+    }
+  }
+  if (arguments.data.empty()) {
+    std::cerr << "--data DIR is needed\n" << kUsage;
+    return false;
+  }
+  return true;
+}
+
+int gStopWrite = -1;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments arguments;
+  if (!readArguments(argc, argv, arguments)) return 2;
+  signal(SIGPIPE, SIG_IGN);
+  int stopPipe[2];
+  if (pipe2(stopPipe, O_CLOEXEC) != 0) return 1;
+  gStopWrite = stopPipe[1];
+  struct sigaction onStop {};
+  onStop.sa_handler = [](int) {
+    const char stop = 1;
+    [[maybe_unused]] const ssize_t written = write(gStopWrite, &stop, 1);
+  };
+  sigemptyset(&onStop.sa_mask);
+  sigaction(SIGINT, &onStop, nullptr);
+  sigaction(SIGTERM, &onStop, nullptr);
+  try {
+    std::filesystem::create_directories(arguments.data);
+    orivex::tours::SqliteTourRecords records(arguments.data / "tours.sqlite3");
+    orivex::tours::DiskBlobStore blobs(arguments.data / "blobs");
+    orivex::tours::ToursService service(arguments.options, records, blobs);
+    if (!service.bind()) {
+      std::cerr << "Could not listen on " << arguments.options.host << " port " << arguments.options.port << "\n";
+      return 1;
+    }
+    std::cout << service.baseUrl() << std::endl;
+    std::thread serving([&service] { service.run(); });
+    char stop = 0;
+    while (read(stopPipe[0], &stop, 1) < 0 && errno == EINTR) {
+    }
+    service.stop();
+    serving.join();
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

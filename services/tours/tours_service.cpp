@@ -1,0 +1,501 @@
+#include "services/tours/tours_service.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <charconv>
+#include <chrono>
+#include <map>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <variant>
+
+#include "core/utf8.h"
+#include "preview/http_request.h"
+#include "services/tours/connection_cut.h"
+#include "services/tours/faults.h"
+#include "services/tours/secrets.h"
+#include "services/tours/slug_rules.h"
+
+namespace orivex::tours {
+namespace {
+
+using httplib::ContentReader;
+using httplib::Request;
+using httplib::Response;
+
+constexpr std::size_t kMaxJsonBodyBytes = 8 * 1024 * 1024;
+constexpr std::size_t kMaxTitleBytes = 500;
+constexpr std::size_t kMaxInstallIdBytes = 100;
+constexpr std::int64_t kPublicationLeaseSeconds = 600;
+constexpr std::size_t kReadChunkBytes = 256 * 1024;
+constexpr const char* kIdPattern = "([a-z0-9]{1,64})";
+
+std::string isoNow() {
+  const auto now = std::chrono::system_clock::now();
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  const std::time_t seconds = static_cast<std::time_t>(millis / 1000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis % 1000));
+  return text;
+}
+
+std::int64_t unixNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+const char* statusText(TourStatus status) {
+  switch (status) {
+    case TourStatus::Live: return "live";
+    case TourStatus::Offline: return "offline";
+    case TourStatus::Unpublished: break;
+  }
+  return "unpublished";
+}
+
+// Whole megabytes, at least 1, for the size messages.
+std::string megabytes(std::uint64_t bytes) {
+  const std::uint64_t rounded = (bytes + 512 * 1024) / (1024 * 1024);
+  return std::to_string(rounded < 1 ? 1 : rounded) + " MB";
+}
+
+void answerJson(Response& res, int status, const Json& body) {
+  res.status = status;
+  res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=utf-8");
+}
+
+void answerError(Response& res, const ApiError& error) {
+  answerJson(res, error.status, {{"error", error.message}, {"code", error.code}});
+}
+
+// Reads a JSON request body of at most kMaxJsonBodyBytes.
+std::variant<Json, ApiError> readJsonBody(const ContentReader& reader) {
+  std::string body;
+  bool tooLarge = false;
+  const bool complete = reader([&](const char* data, std::size_t size) {
+    if (body.size() + size > kMaxJsonBodyBytes) {
+      tooLarge = true;
+      return false;
+    }
+    body.append(data, size);
+    return true;
+  });
+  if (tooLarge) return ApiError{413, "request_too_large", "The request is too large."};
+  if (!complete) return ApiError{400, "bad_request", "The request arrived incomplete."};
+  Json parsed = Json::parse(body, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) return ApiError{400, "bad_request", "The request is not a JSON object."};
+  return parsed;
+}
+
+std::string textField(const Json& body, const char* name) {
+  const auto field = body.find(name);
+  return field != body.end() && field->is_string() ? field->get<std::string>() : std::string();
+}
+
+// Confines what a page of the service itself may do: no framing by others, no sniffing.
+void addPageHeaders(Response& res) {
+  res.set_header("X-Content-Type-Options", "nosniff");
+}
+
+// The Content-Length a request announced (0 without one; the largest value when unreadable).
+std::uint64_t announcedLength(const Request& req) {
+  if (!req.has_header("Content-Length")) return 0;
+  const std::string text = req.get_header_value("Content-Length");
+  std::uint64_t length = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+  return error == std::errc() && end == text.data() + text.size() ? length : UINT64_MAX;
+}
+
+void answerPage(Response& res, int status, const std::string& message) {
+  res.status = status;
+  addPageHeaders(res);
+  res.set_content("<!doctype html><meta charset=\"utf-8\"><title>" + message + "</title><p>" + message + "</p>\n",
+                  "text/html; charset=utf-8");
+}
+
+}  // namespace
+
+struct ToursService::Impl {
+  ServiceOptions options;
+  TourRecords& records;
+  BlobStore& blobs;
+  httplib::Server server;
+  FaultSwitch faults;
+  std::uint16_t boundPort = 0;
+  std::atomic<bool> runActive{false};
+  std::atomic<bool> stopRequested{false};
+  // Keeping a new content and noting it, and dropping contents no tour uses, happen one at a time,
+  // so that a content is never removed between its upload and its record.
+  std::mutex contentLock;
+
+  Impl(ServiceOptions o, TourRecords& r, BlobStore& b) : options(std::move(o)), records(r), blobs(b) {}
+
+  std::string baseUrl() const {
+    if (!options.publicUrl.empty()) {
+      std::string url = options.publicUrl;
+      while (!url.empty() && url.back() == '/') url.pop_back();
+      return url;
+    }
+    return "http://" + options.host + ":" + std::to_string(boundPort);
+  }
+
+  Json tourInformation(const TourRecord& tour) const {
+    return {{"tourId", tour.id},   {"slug", tour.slug},   {"title", tour.title}, {"url", baseUrl() + "/" + tour.slug + "/"},
+            {"status", statusText(tour.status)}, {"updatedAt", tour.updatedAt}};
+  }
+
+  std::optional<ApiError> pausedError() const {
+    if (!options.pausedMessage) return std::nullopt;
+    return ApiError{503, "paused", *options.pausedMessage};
+  }
+
+  // The tour named in the request, when its owner key came with it.
+  std::variant<TourRecord, ApiError> authorize(const Request& req, const std::string& tourId) {
+    std::optional<TourRecord> tour = records.find(tourId);
+    if (!tour) return ApiError{404, "not_found", "There is no such tour on this service."};
+    const std::string header = req.get_header_value("Authorization");
+    static constexpr std::string_view kBearer = "Bearer ";
+    if (header.size() <= kBearer.size() || header.compare(0, kBearer.size(), kBearer) != 0) {
+      return ApiError{401, "unauthorized", "This request needs the tour's owner key."};
+    }
+    if (!ownerKeyMatches(std::string_view(header).substr(kBearer.size()), tour->ownerKeyHash)) {
+      return ApiError{403, "forbidden", "This key does not belong to this tour."};
+    }
+    return *tour;
+  }
+
+  // Refuses a list whose files or whole are over the limits.
+  std::optional<ApiError> limitsError(const std::vector<FileEntry>& files) const {
+    std::uint64_t total = 0;
+    for (const FileEntry& file : files) {
+      if (file.size > options.maxFileBytes) {
+        return ApiError{413, "file_too_large",
+                        "\"" + file.path + "\" is " + megabytes(file.size) + ". One file can be at most " +
+                            megabytes(options.maxFileBytes) + " for now."};
+      }
+      total += file.size;
+    }
+    if (total > options.maxTourBytes) {
+      return ApiError{413, "tour_too_large",
+                      "This tour is " + megabytes(total) + ". A published tour can be at most " +
+                          megabytes(options.maxTourBytes) + " for now."};
+    }
+    return std::nullopt;
+  }
+
+  // Distinct hashes of the list, in list order, that the tour cannot publish yet.
+  std::vector<std::string> missingContents(const std::string& tourId, const std::vector<FileEntry>& files) {
+    std::set<std::string> hashes;
+    for (const FileEntry& file : files) hashes.insert(file.sha256);
+    std::set<std::string> held;
+    for (const auto& [hash, size] : records.contentsOf(tourId, hashes)) {
+      if (blobs.has(hash)) held.insert(hash);
+    }
+    std::vector<std::string> missing;
+    std::set<std::string> listed;
+    for (const FileEntry& file : files) {
+      if (!held.contains(file.sha256) && listed.insert(file.sha256).second) missing.push_back(file.sha256);
+    }
+    return missing;
+  }
+
+  // --- API handlers -----------------------------------------------------------------------------
+
+  void status(Response& res) const {
+    Json body = {{"publishing", !options.pausedMessage.has_value()}};
+    if (options.pausedMessage) body["message"] = *options.pausedMessage;
+    body["limits"] = {{"maxFileBytes", options.maxFileBytes}, {"maxTourBytes", options.maxTourBytes}};
+    answerJson(res, 200, body);
+  }
+
+  void createTour(Response& res, const ContentReader& reader) {
+    if (auto paused = pausedError()) return answerError(res, *paused);
+    auto body = readJsonBody(reader);
+    if (auto* error = std::get_if<ApiError>(&body)) return answerError(res, *error);
+    const Json& request = std::get<Json>(body);
+    std::string title = textField(request, "title");
+    const std::string slug = textField(request, "slug");
+    const std::string installId = textField(request, "installId");
+    const auto addCode = request.find("addCode");
+    const bool withCode = addCode == request.end() || !addCode->is_boolean() || addCode->get<bool>();
+    if (title.size() > kMaxTitleBytes || installId.size() > kMaxInstallIdBytes) {
+      return answerError(res, {400, "bad_request", "The title or install id is too long."});
+    }
+    if (!utf8::isValid(title)) title = toValidUtf8(title);
+    if (title.empty()) title = "Virtual tour";
+    if (auto problem = slugProblem(slug)) return answerError(res, {400, "invalid_slug", *problem});
+    if (withCode && slug.size() + 1 + kSlugCodeLength > kMaxSlugLength) {
+      return answerError(res, {400, "invalid_slug",
+                               "Use at most " + std::to_string(kMaxSlugLength - 1 - kSlugCodeLength) + " characters."});
+    }
+    const std::string ownerKey = randomHex(32);
+    const std::string now = isoNow();
+    TourRecord tour{randomHex(16), slug, title, installId, sha256Hex(ownerKey), TourStatus::Unpublished, now, now};
+    // A code that is already taken is drawn again; without a code, a taken slug is refused.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      if (withCode) tour.slug = slug + "-" + randomSlugCode();
+      if (records.create(tour)) {
+        return answerJson(res, 201, {{"tourId", tour.id}, {"slug", tour.slug}, {"url", baseUrl() + "/" + tour.slug + "/"}, {"ownerKey", ownerKey}});
+      }
+      if (!withCode) break;
+    }
+    answerError(res, {409, "slug_taken", "That link is already taken. Try another."});
+  }
+
+  void getTour(const Request& req, Response& res) {
+    auto tour = authorize(req, req.matches[1]);
+    if (auto* error = std::get_if<ApiError>(&tour)) return answerError(res, *error);
+    answerJson(res, 200, tourInformation(std::get<TourRecord>(tour)));
+  }
+
+  void takeOffline(const Request& req, Response& res) {
+    auto tour = authorize(req, req.matches[1]);
+    if (auto* error = std::get_if<ApiError>(&tour)) return answerError(res, *error);
+    const std::string tourId = std::get<TourRecord>(tour).id;
+    records.takeOffline(tourId, isoNow());
+    answerJson(res, 200, tourInformation(*records.find(tourId)));
+  }
+
+  void check(const Request& req, Response& res, const ContentReader& reader) {
+    if (auto paused = pausedError()) return answerError(res, *paused);
+    auto tour = authorize(req, req.matches[1]);
+    if (auto* error = std::get_if<ApiError>(&tour)) return answerError(res, *error);
+    auto body = readJsonBody(reader);
+    if (auto* error = std::get_if<ApiError>(&body)) return answerError(res, *error);
+    auto files = readFileList(std::get<Json>(body));
+    if (auto* error = std::get_if<ApiError>(&files)) return answerError(res, *error);
+    const auto& list = std::get<std::vector<FileEntry>>(files);
+    if (auto error = limitsError(list)) return answerError(res, *error);
+    answerJson(res, 200, {{"missing", missingContents(std::get<TourRecord>(tour).id, list)}});
+  }
+
+  void putBlob(const Request& req, Response& res, const ContentReader& reader) {
+    if (auto paused = pausedError()) return answerError(res, *paused);
+    auto tour = authorize(req, req.matches[1]);
+    if (auto* error = std::get_if<ApiError>(&tour)) return answerError(res, *error);
+    const std::string tourId = std::get<TourRecord>(tour).id;
+    const std::string expected = req.matches[2];
+    if (!isSha256Hex(expected)) return answerError(res, {400, "bad_request", "Not a SHA-256 value: " + toValidUtf8(expected)});
+    const ApiError tooLarge{413, "file_too_large", "One file can be at most " + megabytes(options.maxFileBytes) + " for now."};
+    // What a tour may hold at once: its live files and a whole new publication.
+    const std::uint64_t room = 2 * options.maxTourBytes - std::min(2 * options.maxTourBytes, records.storedBytes(tourId));
+    const ApiError full{413, "tour_too_large", "This tour holds too many files. Publish it to clear out what it no longer uses."};
+    std::unique_ptr<BlobUpload> upload = blobs.beginUpload();
+    if (!upload) return answerError(res, {500, "storage_failed", "The service could not store the file. Please try again."});
+    Sha256 hash;
+    std::uint64_t received = 0;
+    std::optional<ApiError> refused;
+    const bool complete = reader([&](const char* data, std::size_t size) {
+      received += size;
+      if (received > options.maxFileBytes) refused = tooLarge;
+      else if (received > room) refused = full;
+      else if (!upload->append(data, size)) refused = ApiError{500, "storage_failed", "The service could not store the file. Please try again."};
+      if (refused) return false;
+      hash.update(data, size);
+      return true;
+    });
+    if (refused) return answerError(res, *refused);
+    if (!complete) return answerError(res, {400, "bad_request", "The file arrived incomplete."});
+    if (hash.hex() != expected) {
+      return answerError(res, {400, "hash_mismatch", "The file's bytes do not match its SHA-256. Please try again."});
+    }
+    std::lock_guard guard(contentLock);
+    if (!upload->keep(expected)) return answerError(res, {500, "storage_failed", "The service could not store the file. Please try again."});
+    records.addContent(tourId, expected, received);
+    answerJson(res, 200, {{"sha256", expected}, {"size", received}});
+  }
+
+  void publish(const Request& req, Response& res, const ContentReader& reader) {
+    if (auto paused = pausedError()) return answerError(res, *paused);
+    auto tour = authorize(req, req.matches[1]);
+    if (auto* error = std::get_if<ApiError>(&tour)) return answerError(res, *error);
+    const std::string tourId = std::get<TourRecord>(tour).id;
+    auto body = readJsonBody(reader);
+    if (auto* error = std::get_if<ApiError>(&body)) return answerError(res, *error);
+    auto files = readFileList(std::get<Json>(body));
+    if (auto* error = std::get_if<ApiError>(&files)) return answerError(res, *error);
+    const auto& list = std::get<std::vector<FileEntry>>(files);
+    if (auto error = limitsError(list)) return answerError(res, *error);
+    const bool hasIndex = std::any_of(list.begin(), list.end(), [](const FileEntry& file) { return file.path == "index.html"; });
+    if (!hasIndex) return answerError(res, {400, "missing_index", "A tour needs an index.html file."});
+    if (!records.claimPublication(tourId, unixNow(), unixNow() + kPublicationLeaseSeconds)) {
+      return answerError(res, {409, "publication_running", "This tour is being published right now. Try again in a moment."});
+    }
+    struct Release {
+      TourRecords& records;
+      const std::string& tourId;
+      ~Release() { records.releasePublication(tourId); }
+    } release{records, tourId};
+    const std::vector<std::string> missing = missingContents(tourId, list);
+    if (!missing.empty()) {
+      answerJson(res, 409, {{"error", "Some files have not been uploaded yet. Please publish again."}, {"code", "missing_files"}, {"missing", missing}});
+      return;
+    }
+    std::set<std::string> hashes;
+    for (const FileEntry& file : list) hashes.insert(file.sha256);
+    const auto held = records.contentsOf(tourId, hashes);
+    const std::map<std::string, std::uint64_t> sizes(held.begin(), held.end());
+    for (const FileEntry& file : list) {
+      if (sizes.at(file.sha256) != file.size) {
+        return answerError(res, {400, "size_mismatch", "The size given for " + file.path + " does not match its file."});
+      }
+    }
+    {
+      std::lock_guard guard(contentLock);
+      for (const std::string& unused : records.publish(tourId, list, isoNow())) blobs.remove(unused);
+    }
+    answerJson(res, 200, tourInformation(*records.find(tourId)));
+  }
+
+  // --- Published tours --------------------------------------------------------------------------
+
+  void serveTour(const Request& req, Response& res) {
+    const std::string slug = req.matches[1];
+    const std::string rest = req.matches[2];
+    std::optional<TourRecord> tour = records.findBySlug(slug);
+    if (!tour || tour->status == TourStatus::Unpublished) return answerPage(res, 404, "There is no tour at this address.");
+    if (tour->status != TourStatus::Live) return answerPage(res, 410, "This tour is offline.");
+    if (rest.empty()) {
+      // Relative addresses inside the tour need the trailing slash.
+      res.status = 301;
+      res.set_header("Location", slug + "/");
+      return;
+    }
+    std::string path = rest.substr(1);
+    if (path.empty() || path.back() == '/') path += "index.html";
+    std::optional<FileEntry> file = records.liveFile(tour->id, path);
+    std::shared_ptr<BlobReader> content = file ? std::shared_ptr<BlobReader>(blobs.open(file->sha256)) : nullptr;
+    if (!content) return answerPage(res, 404, "There is no such file in this tour.");
+    const std::string etag = "\"" + file->sha256 + "\"";
+    res.set_header("ETag", etag);
+    res.set_header("Cache-Control", "no-cache");
+    addPageHeaders(res);
+    if (req.get_header_value("If-None-Match") == etag) {
+      res.status = 304;
+      return;
+    }
+    const std::string type(preview::mimeTypeFor(path));
+    res.set_content_provider(
+        static_cast<std::size_t>(content->size()), type,
+        [content](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          std::vector<char> buffer(std::min(length, kReadChunkBytes));
+          const std::size_t got = content->read(offset, buffer.data(), buffer.size());
+          return got > 0 && sink.write(buffer.data(), got);
+        });
+  }
+
+  // --- Wiring -----------------------------------------------------------------------------------
+
+  void addCorsHeaders(Response& res) const {
+    res.set_header("Access-Control-Allow-Origin", "*");
+    res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, DELETE, OPTIONS");
+    res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
+    res.set_header("Access-Control-Max-Age", "600");
+  }
+
+  void routes() {
+    const std::string api = "/api/v1";
+    const std::string tour = api + "/tours/" + kIdPattern;
+    server.Get(api + "/status", [this](const Request&, Response& res) { status(res); });
+    server.Post(api + "/tours", [this](const Request&, Response& res, const ContentReader& reader) { createTour(res, reader); });
+    server.Get(tour, [this](const Request& req, Response& res) { getTour(req, res); });
+    server.Delete(tour, [this](const Request& req, Response& res) { takeOffline(req, res); });
+    server.Post(tour + "/check", [this](const Request& req, Response& res, const ContentReader& reader) { check(req, res, reader); });
+    server.Put(tour + "/blobs/([^/]*)", [this](const Request& req, Response& res, const ContentReader& reader) { putBlob(req, res, reader); });
+    server.Post(tour + "/publish", [this](const Request& req, Response& res, const ContentReader& reader) { publish(req, res, reader); });
+    server.Options(api + "/.*", [](const Request&, Response& res) { res.status = 204; });
+    if (options.testFaults) {
+      server.Post(api + "/_test/faults", [this](const Request& req, Response& res) {
+        const Json body = Json::parse(req.body, nullptr, false);
+        const auto count = [&](const char* name) {
+          return body.is_object() && body.contains(name) && body[name].is_number_integer() ? body[name].get<int>() : 0;
+        };
+        faults.arm(count("unavailable"), count("drop"));
+        answerJson(res, 200, Json::object());
+      });
+      server.Get(api + "/_test/log", [this](const Request&, Response& res) { answerJson(res, 200, {{"requests", faults.takeLog()}}); });
+    }
+    server.Get(R"(/([a-z0-9][a-z0-9-]*)(/.*)?)", [this](const Request& req, Response& res) { serveTour(req, res); });
+  }
+
+  // Before any handler runs (and before a request body is read): injected faults, the request log,
+  // and bodies announced larger than any request may be.
+  httplib::Server::HandlerResponse beforeRouting(const Request& req, Response& res) {
+    const bool isApi = req.path.rfind("/api/v1/", 0) == 0;
+    const bool isControl = req.path.rfind("/api/v1/_test/", 0) == 0;
+    if (isApi) addCorsHeaders(res);
+    if (options.testFaults && isApi && !isControl && req.method != "OPTIONS") {
+      faults.log(req.method, req.path);
+      switch (faults.next()) {
+        case FaultSwitch::Action::Drop:
+          cutConnection(req.remote_addr, req.remote_port, req.local_port);
+          return httplib::Server::HandlerResponse::Handled;
+        case FaultSwitch::Action::Unavailable:
+          res.set_header("Connection", "close");
+          answerError(res, {503, "unavailable", "The publishing service is busy. Please try again."});
+          return httplib::Server::HandlerResponse::Handled;
+        case FaultSwitch::Action::None: break;
+      }
+    }
+    if (announcedLength(req) > options.maxFileBytes) {
+      res.set_header("Connection", "close");
+      answerError(res, {413, "file_too_large", "One file can be at most " + megabytes(options.maxFileBytes) + " for now."});
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  }
+};
+
+ToursService::ToursService(ServiceOptions options, TourRecords& records, BlobStore& blobs)
+    : impl_(std::make_unique<Impl>(std::move(options), records, blobs)) {
+  impl_->server.set_payload_max_length(impl_->options.maxFileBytes);
+  impl_->server.set_pre_routing_handler([this](const Request& req, Response& res) { return impl_->beforeRouting(req, res); });
+  impl_->server.set_error_handler([](const Request& req, Response& res) {
+    if (!res.body.empty() || res.status == 304 || res.status == 301) return;
+    if (req.path.rfind("/api/v1/", 0) == 0) {
+      answerError(res, {res.status, res.status == 404 ? "not_found" : "http_error", res.status == 404 ? "There is nothing at this address." : "The request could not be handled."});
+    } else {
+      answerPage(res, res.status, res.status == 404 ? "There is no tour at this address." : "The request could not be handled.");
+    }
+  });
+  impl_->routes();
+}
+
+ToursService::~ToursService() { stop(); }
+
+bool ToursService::bind() {
+  if (impl_->options.port == 0) {
+    const int port = impl_->server.bind_to_any_port(impl_->options.host);
+    if (port <= 0) return false;
+    impl_->boundPort = static_cast<std::uint16_t>(port);
+    return true;
+  }
+  if (!impl_->server.bind_to_port(impl_->options.host, impl_->options.port)) return false;
+  impl_->boundPort = impl_->options.port;
+  return true;
+}
+
+std::uint16_t ToursService::port() const { return impl_->boundPort; }
+
+std::string ToursService::baseUrl() const { return impl_->baseUrl(); }
+
+void ToursService::run() {
+  impl_->runActive = true;
+  if (!impl_->stopRequested) impl_->server.listen_after_bind();
+  impl_->runActive = false;
+}
+
+void ToursService::stop() {
+  impl_->stopRequested = true;
+  // A stop that arrives while `run` is still starting waits until the server listens (or gives up).
+  while (impl_->runActive && !impl_->server.is_running()) std::this_thread::yield();
+  impl_->server.stop();
+}
+
+}  // namespace orivex::tours
