@@ -273,17 +273,24 @@ void GtkShell::setTitle(const std::string& title) {
   if (window_ != nullptr) gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
 }
 
+// Closing is asked for from inside WebKit's own signals (a page's call, the view's close request):
+// the window and its web view go once those have returned, from the main loop, never under WebKit's
+// feet. The shell outlives the loop, and nothing runs the loop after run() returns.
 void GtkShell::closeWindow() {
-  if (window_ != nullptr) gtk_widget_destroy(window_);
+  postToMainLoop([this] {
+    if (window_ != nullptr) gtk_widget_destroy(window_);
+  });
 }
 
 void GtkShell::exitProcess(int code) {
   exitCode_ = code;
-  if (window_ != nullptr) {
-    gtk_widget_destroy(window_);
-  } else {
-    gtk_main_quit();
-  }
+  postToMainLoop([this] {
+    if (window_ != nullptr) {
+      gtk_widget_destroy(window_);
+    } else {
+      gtk_main_quit();
+    }
+  });
 }
 
 struct DialogCall {
