@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include "host/shell/bridge_script.h"
+
 
 namespace orivex::shell {
 namespace {
@@ -279,6 +281,14 @@ TEST(BridgeRouter, UpdaterAnswersOnTheMainThreadWithClearTexts) {
   BridgeReply result = callInBackground(router, *window.mainThread, R"({"service":"updater","op":"check","args":{}})");
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.error, "No update public key is set in this build");
+}
+
+TEST(BridgeScript, CallsItsFunctionWithTheKeyAndNamesItNowhereElse) {
+  const std::string script = bridgeScript(kKey);
+  EXPECT_EQ(script.rfind("(function (key) {", 0), 0u);
+  EXPECT_TRUE(script.ends_with("})('" + std::string(kKey) + "');\n")) << script.substr(script.size() - 80);
+  EXPECT_EQ(script.find(kKey), script.rfind(kKey));
+  EXPECT_NE(script.find("location.protocol !== 'orivex:'"), std::string::npos);
 }
 
 TEST(BridgeReply, EncodesResultOrErrorForThePage) {
