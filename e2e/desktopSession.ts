@@ -1,15 +1,21 @@
 // Drives the real orivex-studio executable under Xvfb through WebKitWebDriver (plain WebDriver over HTTP).
-// The driver runs inside its own session bus with an unlocked GNOME keyring, so the credential store works.
+// The driver runs inside its own session bus with an unlocked GNOME keyring, so the credential store works
+// (or, on request, with a keyring that takes every call and never answers).
 
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const repoRoot = fileURLToPath(new URL('..', import.meta.url));
 export const studioBinary = resolve(repoRoot, process.env.ORIVEX_BINARY ?? 'build/orivex-studio');
+// Built beside the program: owns the Secret Service's name and never answers.
+export const stalledKeyring =
+  process.env.ORIVEX_STALLED_KEYRING ?? resolve(dirname(studioBinary), 'platform', 'orivex_stalled_keyring');
+
+export type Keyring = 'gnome-keyring' | 'stalled';
 
 async function freePort(): Promise<number> {
   return new Promise((done, fail) => {
@@ -63,7 +69,7 @@ export class DesktopSession {
   private sessionId = '';
   driverLog = '';
 
-  constructor() {
+  constructor(private readonly keyring: Keyring = 'gnome-keyring') {
     this.home = mkdtempSync(join(tmpdir(), 'orivex-shell-'));
     const dirs = { XDG_DATA_HOME: '.local/share', XDG_CONFIG_HOME: '.config', XDG_CACHE_HOME: '.cache', XDG_RUNTIME_DIR: 'run' };
     this.env = { ...process.env, HOME: this.home, LANG: 'C.UTF-8', NO_AT_BRIDGE: '1' };
@@ -83,11 +89,19 @@ export class DesktopSession {
     this.env.DISPLAY = this.display;
     const port = await freePort();
     this.driverUrl = `http://127.0.0.1:${port}`;
-    const script =
-      'printf %s "$ORIVEX_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; ' +
-      'exec WebKitWebDriver --port="$ORIVEX_DRIVER_PORT"';
+    const keyring =
+      this.keyring === 'stalled'
+        ? '"$ORIVEX_STALLED_KEYRING" > "$HOME/keyring-ready" & ' +
+          'i=0; while [ ! -s "$HOME/keyring-ready" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; '
+        : 'printf %s "$ORIVEX_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; ';
+    const script = keyring + 'exec WebKitWebDriver --port="$ORIVEX_DRIVER_PORT"';
     this.driver = spawn('dbus-run-session', ['--', 'sh', '-c', script], {
-      env: { ...this.env, ORIVEX_KEYRING_PASSWORD: 'orivex-test-keyring', ORIVEX_DRIVER_PORT: String(port) },
+      env: {
+        ...this.env,
+        ORIVEX_KEYRING_PASSWORD: 'orivex-test-keyring',
+        ORIVEX_DRIVER_PORT: String(port),
+        ORIVEX_STALLED_KEYRING: stalledKeyring,
+      },
       stdio: ['ignore', 'pipe', 'pipe'],
       detached: true,
     });

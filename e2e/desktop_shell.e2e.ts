@@ -227,24 +227,114 @@ describe('the studio window', () => {
     for (const file of files) expect(readFileSync(file).includes(Buffer.from('owner-key-7f3a9c')), file).toBe(false);
   });
 
-  // Last: it ends the program. A blob page of the application's own origin stands in for the editor,
-  // so that only this test's handler answers the close request.
-  it('hands the close request to the page while it holds it, and closes once the page lets go', async () => {
-    await session.execute(
-      "location.href = URL.createObjectURL(new Blob(['<!doctype html><title>close test</title>'], { type: 'text/html' }));",
+  it('gives the editor a content security policy: scripts of frames it did not load never run', async () => {
+    const policy = await session.run<string | null>(
+      "return (await fetch('/index.html')).headers.get('content-security-policy');",
     );
-    await waitFor(async () => (await session.execute<string>('return typeof window.orivexHost;')) === 'object');
+    expect(policy).toContain("default-src 'none'");
+    expect(policy).toContain("script-src 'self';");
+    expect(policy).toContain("img-src 'self' orivex-file: blob: data:;");
+
+    // An inline script in a frame the page made would otherwise reach the page's bridge as its parent.
+    const ran = await session.run<{ frame: boolean; inline: boolean; title: string }>(`
+      window.frameRan = false;
+      const frame = document.createElement('iframe');
+      frame.srcdoc = '<script>parent.frameRan = true; parent.orivexHost.window.setTitle("pwned by a frame");<\/script>';
+      const loaded = new Promise((done) => frame.addEventListener('load', done));
+      document.body.append(frame);
+      await loaded;
+      const inline = document.createElement('script');
+      inline.textContent = 'window.inlineRan = true;';
+      document.head.append(inline);
+      await new Promise((r) => setTimeout(r, 200));
+      frame.remove();
+      inline.remove();
+      return { frame: window.frameRan, inline: window.inlineRan === true, title: document.title };
+    `);
+    expect(ran.frame).toBe(false);
+    expect(ran.inline).toBe(false);
+    expect(mainWindow().title).not.toContain('pwned');
+  });
+
+  it('refuses bridge calls from other frames and from documents that are not the editor', async () => {
+    // What a foreign frame or document can do: post to the bridge's channel directly.
+    const attack = `
+      const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.orivex;
+      if (!channel) return { bridge: typeof window.orivexHost, channel: false, reply: null };
+      const message = JSON.stringify({ service: 'window', op: 'setTitle', args: { title: 'pwned by ' + location.href } });
+      const reply = await channel.postMessage(message).then((text) => JSON.parse(text), (error) => ({ thrown: String(error) }));
+      return { bridge: typeof window.orivexHost, channel: true, reply };
+    `;
+    const refused = { ok: false, error: 'The host refused a call from outside the studio' };
+
+    await session.run(`
+      const frame = document.createElement('iframe');
+      frame.id = 'foreign';
+      frame.setAttribute('sandbox', 'allow-scripts');
+      frame.srcdoc = '<p>a frame</p>';
+      const loaded = new Promise((done) => frame.addEventListener('load', done));
+      document.body.append(frame);
+      await loaded;
+    `);
+    const frame = await session.execute('return document.getElementById("foreign");');
+    await session.request('POST', '/frame', { id: frame });
+    try {
+      const fromFrame = await session.run<{ bridge: string; channel: boolean; reply: unknown }>(attack);
+      expect(fromFrame.bridge).toBe('undefined');
+      expect(fromFrame.channel).toBe(true);
+      expect(fromFrame.reply).toEqual(refused);
+    } finally {
+      await session.request('POST', '/frame', { id: null });
+      await session.execute('document.getElementById("foreign").remove();');
+    }
+
+    // A blob document of the application's own origin in the main frame gets no bridge either.
+    await session.execute(
+      "location.href = URL.createObjectURL(new Blob(['<!doctype html><title>blob page</title>'], { type: 'text/html' }));",
+    );
+    await waitFor(async () => (await session.execute<string>('return location.protocol;')) === 'blob:', 'the blob page');
+    const fromBlob = await session.run<{ bridge: string; channel: boolean; reply: unknown }>(attack);
+    expect(fromBlob.bridge).toBe('undefined');
+    expect(fromBlob.channel).toBe(true);
+    expect(fromBlob.reply).toEqual(refused);
+    expect(mainWindow().title).not.toContain('pwned');
+
+    await session.request('POST', '/url', { url: 'orivex://app/index.html' });
+    await session.waitForStartPage();
+    expect(await session.run<string>("return (await window.orivexHost.invoke('get_app_info')).name;")).toBe('Orivex Studio');
+  });
+
+  // Last: it ends the program. The editor holds close requests: with unsaved changes it asks first, and
+  // the window stays open. A page without a bridge holds nothing, so the close button closes.
+  it('hands the close request to the page while it holds it, and closes once no page holds it', async () => {
+    await waitFor(
+      async () => (await session.execute<string>('return document.documentElement.dataset.editorReady;')) === 'true',
+      'the editor',
+    );
+    await session.execute("const e = window.__orivexEditor; e.commit({ ...e.getState().document, name: 'Close test' });");
+    await waitFor(
+      async () => (await session.execute<string>('return document.querySelector(\'[data-testid="document-title"]\').textContent;')).endsWith('*'),
+      'unsaved changes',
+    );
     await session.run(`
       window.closeAsked = 0;
-      window.releaseClose = window.orivexHost.window.onCloseRequested(() => { window.closeAsked += 1; });
+      window.orivexHost.window.onCloseRequested(() => { window.closeAsked += 1; });
       await window.orivexHost.invoke('get_app_info'); // the hold has reached the host
     `);
     const { id } = mainWindow();
     execFileSync('python3', [join(repoRoot, 'e2e', 'x11_close_request.py'), id], { env: session.env });
-    await waitFor(async () => (await session.execute<number>('return window.closeAsked;')) === 1);
+    await waitFor(async () => (await session.execute<number>('return window.closeAsked;')) === 1, 'the close request');
+    await waitFor(
+      async () => (await session.execute<string>('return document.body.textContent;')).includes('Save changes before closing?'),
+      'the editor asking',
+    );
     expect(mainWindow().id).toBe(id); // still open: the page decides
 
-    await session.run('window.releaseClose(); await window.orivexHost.invoke("get_app_info");');
+    // A new document starts without close handlers.
+    await session.execute(
+      "location.href = URL.createObjectURL(new Blob(['<!doctype html><title>close test</title>'], { type: 'text/html' }));",
+    );
+    await waitFor(async () => (await session.execute<string>('return document.title;')) === 'close test', 'the blank page');
     execFileSync('python3', [join(repoRoot, 'e2e', 'x11_close_request.py'), id], { env: session.env });
     await waitFor(() => !execFileSync('xwininfo', ['-root', '-tree'], { env: session.env, encoding: 'utf8' }).includes(id));
   });

@@ -45,20 +45,38 @@ bool followsGeneralRule(std::string_view address) {
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
+// The support mail's query carries only a subject and a body: "name=value" fields joined by "&". A
+// mail program takes any header from the query (to, cc, bcc) and some take attachments, so no other
+// field passes.
+bool carriesOnlySubjectAndBody(std::string_view query) {
+  if (query.empty()) return true;
+  while (true) {
+    const std::size_t end = query.find('&');
+    const std::string_view field = query.substr(0, end);
+    const std::string_view name = field.substr(0, field.find('='));
+    if (name.size() == field.size() || (name != "subject" && name != "body")) return false;
+    if (end == std::string_view::npos) return true;
+    query.remove_prefix(end + 1);
+  }
+}
+
 }  // namespace
 
 bool isAllowedExternalAddress(std::string_view address) {
   constexpr std::string_view kPreview = "http://127.0.0.1:";
   if (startsWith(address, kPreview)) return followsPreviewRule(address.substr(kPreview.size()));
-  const std::string prefixes[] = {
+  const std::string webPrefixes[] = {
       "https://" + std::string(settings::kToursHost) + "/",
       "https://" + std::string(settings::kWebsiteHost) + "/",
       "https://" + std::string(settings::kWebsiteWwwHost) + "/",
       "https://" + std::string(settings::kChatHost) + "/",
-      "mailto:" + std::string(settings::kSupportEmail) + "?",
   };
-  for (const std::string& prefix : prefixes) {
+  for (const std::string& prefix : webPrefixes) {
     if (startsWith(address, prefix)) return followsGeneralRule(address);
+  }
+  const std::string mailPrefix = "mailto:" + std::string(settings::kSupportEmail) + "?";
+  if (startsWith(address, mailPrefix)) {
+    return followsGeneralRule(address) && carriesOnlySubjectAndBody(address.substr(mailPrefix.size()));
   }
   return false;
 }

@@ -14,7 +14,8 @@ namespace orivex {
 // ("http://127.0.0.1:" + port digits + only letters, digits and "/#=._-"),
 // then the tours service, the web site (bare and www host), the click-to-chat
 // service and the support mail address, each under the general rule (at most
-// 2047 bytes; no white space, control characters or " < > \ ^ ` { | }).
+// 2047 bytes; no white space, control characters or " < > \ ^ ` { | }). The
+// support mail's query holds only "subject=" and "body=" fields joined by "&".
 bool isAllowedExternalAddress(std::string_view address);
 
 // Hands the launcher an allowed address. Failure: Filesystem "That address

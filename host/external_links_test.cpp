@@ -86,6 +86,47 @@ TEST(IsAllowedExternalAddress, Refuses) {
   for (const std::string& address : refused) EXPECT_FALSE(isAllowedExternalAddress(address)) << address;
 }
 
+// The support mail may set its subject and body only: any other field would let the page address the
+// mail elsewhere or attach a file of the author's.
+TEST(IsAllowedExternalAddress, SupportMailCarriesOnlySubjectAndBody) {
+  const std::vector<std::string> accepted = {
+      kMail + "subject=Orivex%20Studio%20support&body=What%20happened%3F",
+      kMail + "body=x&subject=y",
+      kMail + "subject=a%3Db%26to%3Dc",  // escaped "=" and "&" stay inside the subject
+      kMail + "subject=&body=",
+      kMail + "subject=x",
+      kMail,
+  };
+  for (const std::string& address : accepted) EXPECT_TRUE(isAllowedExternalAddress(address)) << address;
+
+  const std::vector<std::string> refused = {
+      kMail + "to=someone@example.com",
+      kMail + "subject=x&to=someone@example.com",
+      kMail + "subject=x&cc=someone@example.com",
+      kMail + "subject=x&bcc=someone@example.com",
+      kMail + "body=x&attach=/home/author/.ssh/id_ed25519",
+      kMail + "attachment=%2Fetc%2Fpasswd&subject=x",
+      kMail + "Subject=x",
+      kMail + "%73ubject=x",
+      kMail + "subject",
+      kMail + "subject=x&",
+      kMail + "&subject=x",
+      kMail + "subject=x&&body=y",
+      kMail + "=x",
+  };
+  for (const std::string& address : refused) EXPECT_FALSE(isAllowedExternalAddress(address)) << address;
+
+  std::vector<std::string> launched;
+  const UrlLauncher record = [&](const std::string& url) -> Status {
+    launched.push_back(url);
+    return Done{};
+  };
+  Status attach = openInBrowser(kMail + "subject=x&attach=/etc/passwd", record);
+  ASSERT_FALSE(attach.ok());
+  EXPECT_EQ(attach.error().displayText(), "Filesystem error: That address can't be opened from here");
+  EXPECT_TRUE(launched.empty());
+}
+
 TEST(OpenInBrowser, LaunchesOnlyAllowedAddresses) {
   std::vector<std::string> launched;
   const UrlLauncher fake = [&](const std::string& url) -> Status {

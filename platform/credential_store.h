@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,11 +21,19 @@ struct CredentialOutcome {
   static CredentialOutcome failure(std::string error) { return {false, std::nullopt, std::move(error)}; }
 };
 
+// Each call blocks its thread until the store answers, for at most `timeout`: a stalled store then fails
+// the call with "The system credential store did not answer within N seconds". Never call these on the
+// window's thread.
+inline constexpr std::chrono::milliseconds kCredentialTimeout{4000};
+
 // Reads the secret stored for (service, account); none when there is no such entry.
-CredentialOutcome readCredential(std::string_view service, std::string_view account);
+CredentialOutcome readCredential(std::string_view service, std::string_view account,
+                                 std::chrono::milliseconds timeout = kCredentialTimeout);
 // Stores (or replaces) the secret for (service, account).
-CredentialOutcome writeCredential(std::string_view service, std::string_view account, std::string_view secret);
+CredentialOutcome writeCredential(std::string_view service, std::string_view account, std::string_view secret,
+                                  std::chrono::milliseconds timeout = kCredentialTimeout);
 // Removes the entry for (service, account); removing an absent entry succeeds.
-CredentialOutcome deleteCredential(std::string_view service, std::string_view account);
+CredentialOutcome deleteCredential(std::string_view service, std::string_view account,
+                                   std::chrono::milliseconds timeout = kCredentialTimeout);
 
 }  // namespace orivex::platform

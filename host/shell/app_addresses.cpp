@@ -31,6 +31,8 @@ bool isAppAddress(std::string_view uri) {
   return false;
 }
 
+bool isAppPage(std::string_view uri) { return isUnderOrigin(uri, kAppOrigin); }
+
 std::optional<std::filesystem::path> filePathOfFileAddress(std::string_view uri) {
   if (!isUnderOrigin(uri, kFileOrigin)) return std::nullopt;
   std::string path = requestPathOf(uri);

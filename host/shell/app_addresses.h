@@ -16,6 +16,15 @@ inline constexpr std::string_view kAppOrigin = "orivex://app";
 inline constexpr std::string_view kFileScheme = "orivex-file";
 inline constexpr std::string_view kFileOrigin = "orivex-file://localhost";
 
+// The content security policy of the editor's pages: scripts, styles and fetches only from the
+// application's own origin; pictures and media also from the readable-file scheme, blob and data
+// addresses; no frames, plug-ins, forms or other origins.
+inline constexpr std::string_view kEditorContentSecurityPolicy =
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' orivex-file: blob: data:; "
+    "media-src 'self' orivex-file: blob: data:; connect-src 'self' orivex-file: blob: data:; font-src 'self' data:; "
+    "worker-src 'none'; frame-src 'none'; child-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'; "
+    "frame-ancestors 'none'";
+
 // The start page the main window opens.
 std::string startPageAddress(std::string_view startPage);
 
@@ -23,6 +32,10 @@ std::string startPageAddress(std::string_view startPage);
 // the page's own blank, srcdoc and blob documents. Everything else (other origins, file:, data:, local
 // files) is refused; links meant for a browser go through open_in_browser.
 bool isAppAddress(std::string_view uri);
+
+// Whether the address is a page of the application's own origin itself: the only documents whose
+// main frame may call the host (not about:, blob: or srcdoc documents, though the view may show them).
+bool isAppPage(std::string_view uri);
 
 // The local path a readable-file address names; none when the address is not one (wrong scheme or host,
 // relative path, NUL byte).

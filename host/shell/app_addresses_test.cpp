@@ -14,12 +14,13 @@ TEST(AppAddresses, OnlyTheApplicationsOwnOriginMayBeShown) {
   struct Case {
     const char* address;
     bool allowed;
+    bool mayCallTheHost = false;
   };
   const Case cases[] = {
-      {"orivex://app/index.html", true},
-      {"orivex://app/", true},
-      {"orivex://app", true},
-      {"orivex://app/editor?x=1#y", true},
+      {"orivex://app/index.html", true, true},
+      {"orivex://app/", true, true},
+      {"orivex://app", true, true},
+      {"orivex://app/editor?x=1#y", true, true},
       {"about:blank", true},
       {"about:srcdoc", true},
       {"blob:orivex://app/0d5e7c1a-2f7e-4b53-9d2c-7d1e6f3c9a10", true},
@@ -36,7 +37,10 @@ TEST(AppAddresses, OnlyTheApplicationsOwnOriginMayBeShown) {
       {"about:config", false},
       {"", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(isAppAddress(c.address), c.allowed) << c.address;
+  for (const Case& c : cases) {
+    EXPECT_EQ(isAppAddress(c.address), c.allowed) << c.address;
+    EXPECT_EQ(isAppPage(c.address), c.mayCallTheHost) << c.address;
+  }
 }
 
 TEST(AppAddresses, StartPageIsUnderTheApplicationsOrigin) {

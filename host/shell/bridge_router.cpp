@@ -1,7 +1,10 @@
 #include "host/shell/bridge_router.h"
 
+#include <algorithm>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "core/command_records.h"
@@ -31,7 +34,63 @@ void unknownOperation(const std::string& service, const std::string& op, const R
   reply(BridgeReply::failure("Unknown operation: " + service + "." + toValidUtf8(op)));
 }
 
+// Compares without stopping at the first difference, so the time taken tells nothing about the key.
+bool sameKey(std::string_view given, std::string_view expected) {
+  if (expected.empty() || given.size() != expected.size()) return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < given.size(); ++i) difference |= static_cast<unsigned char>(given[i] ^ expected[i]);
+  return difference == 0;
+}
+
+// Runs jobs one after another, in the order they were queued, on a thread of its own that ends when
+// the queue is empty.
+class SerialWorker {
+ public:
+  void post(std::function<void()> job) {
+    std::lock_guard<std::mutex> guard(state_->lock);
+    state_->jobs.push_back(std::move(job));
+    if (state_->running) return;
+    state_->running = true;
+    std::thread([state = state_] { drain(*state); }).detach();
+  }
+
+ private:
+  struct State {
+    std::mutex lock;
+    std::deque<std::function<void()>> jobs;
+    bool running = false;
+  };
+
+  static void drain(State& state) {
+    while (true) {
+      std::function<void()> job;
+      {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (state.jobs.empty()) {
+          state.running = false;
+          return;
+        }
+        job = std::move(state.jobs.front());
+        state.jobs.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
 }  // namespace
+
+std::string newCallerKey() {
+  std::random_device random;
+  std::string key;
+  for (int i = 0; i < 8; ++i) {
+    unsigned value = random();
+    for (int nibble = 0; nibble < 4; ++nibble) key += "0123456789abcdef"[(value >> (nibble * 4)) & 15];
+  }
+  return key;
+}
 
 std::string BridgeReply::encode() const {
   Json out = Json::object();
@@ -64,6 +123,11 @@ void BridgeRouter::handle(std::string_view message, ReplyFn reply) const {
     reply(BridgeReply::failure("The host received a malformed call"));
     return;
   }
+  auto key = parsed.find("key");
+  if (key == parsed.end() || !key->is_string() || !sameKey(key->get<std::string>(), callerKey_)) {
+    reply(BridgeReply::failure(std::string(kRefusedCaller)));
+    return;
+  }
   auto service = parsed.find("service");
   auto op = parsed.find("op");
   if (service == parsed.end() || !service->is_string() || op == parsed.end() || !op->is_string()) {
@@ -89,7 +153,7 @@ void BridgeRouter::handle(std::string_view message, ReplyFn reply) const {
   }
 }
 
-ServiceHandler updaterService(update::UpdateSettings settings, ShellWindow& window) {
+ServiceHandler updaterService(update::UpdateSettings settings, MainThreadQueue mainThread) {
   struct State {
     update::UpdateSettings settings;
     std::mutex lock;
@@ -99,7 +163,7 @@ ServiceHandler updaterService(update::UpdateSettings settings, ShellWindow& wind
   auto state = std::make_shared<State>();
   state->settings = std::move(settings);
   // Network work runs on its own thread; the reply is delivered on the main thread.
-  return [state, &window](const std::string& op, const Json&, ReplyFn reply) {
+  return [state, mainThread](const std::string& op, const Json&, ReplyFn reply) {
     if (op != "check" && op != "downloadAndInstall") {
       unknownOperation("updater", op, reply);
       return;
@@ -116,7 +180,7 @@ ServiceHandler updaterService(update::UpdateSettings settings, ShellWindow& wind
       }
       state->busy = true;
     }
-    std::thread([state, op, reply = std::move(reply), &window]() mutable {
+    std::thread([state, op, reply = std::move(reply), mainThread]() mutable {
       BridgeReply answer;
       if (op == "check") {
         auto checked = update::checkForUpdate(state->settings);
@@ -140,7 +204,7 @@ ServiceHandler updaterService(update::UpdateSettings settings, ShellWindow& wind
         std::lock_guard<std::mutex> guard(state->lock);
         state->busy = false;
       }
-      window.runOnMainThread([reply = std::move(reply), answer = std::move(answer)]() { reply(answer); });
+      mainThread([reply = std::move(reply), answer = std::move(answer)]() { reply(answer); });
     }).detach();
   };
 }
@@ -228,8 +292,10 @@ ServiceHandler windowService(ShellWindow& window) {
   };
 }
 
-ServiceHandler credentialService() {
-  return [](const std::string& op, const Json& args, ReplyFn reply) {
+ServiceHandler credentialService(MainThreadQueue mainThread) {
+  // One call at a time, in the order the page made them: a read after a write sees what was written.
+  auto worker = std::make_shared<SerialWorker>();
+  return [worker, mainThread](const std::string& op, const Json& args, ReplyFn reply) {
     if (op != "get" && op != "set" && op != "delete") {
       unknownOperation("credentials", op, reply);
       return;
@@ -240,16 +306,16 @@ ServiceHandler credentialService() {
       reply(BridgeReply::failure(fault));
       return;
     }
-    platform::CredentialOutcome outcome = op == "get"   ? platform::readCredential(service, account)
-                                          : op == "set" ? platform::writeCredential(service, account, secret)
-                                                        : platform::deleteCredential(service, account);
-    if (!outcome.ok) {
-      reply(BridgeReply::failure(outcome.error));
-    } else if (op == "get") {
-      reply(BridgeReply::success(outcome.secret ? Json(*outcome.secret) : Json(nullptr)));
-    } else {
-      reply(BridgeReply::success());
-    }
+    worker->post([op, service, account, secret, reply = std::move(reply), mainThread]() mutable {
+      platform::CredentialOutcome outcome = op == "get"   ? platform::readCredential(service, account)
+                                            : op == "set" ? platform::writeCredential(service, account, secret)
+                                                          : platform::deleteCredential(service, account);
+      std::fill(secret.begin(), secret.end(), '\0');
+      BridgeReply answer = !outcome.ok     ? BridgeReply::failure(outcome.error)
+                           : op == "get"   ? BridgeReply::success(outcome.secret ? Json(*outcome.secret) : Json(nullptr))
+                                           : BridgeReply::success();
+      mainThread([reply = std::move(reply), answer = std::move(answer)]() { reply(answer); });
+    });
   };
 }
 

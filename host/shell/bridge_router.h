@@ -12,10 +12,12 @@
 #include "host/update/update_installer.h"
 
 // The native end of the page bridge. The page's window.orivexHost sends one JSON message per call,
-//   {"service": "command" | "dialog" | "process" | "window" | "credentials" | "updater",
-//    "op": <command name or operation>, "args": {…}}
+//   {"key": <the caller key>, "service": "command" | "dialog" | "process" | "window" | "credentials" |
+//    "updater", "op": <command name or operation>, "args": {…}}
 // and gets one reply, {"ok": true, "result": …} or {"ok": false, "error": "<display text>"}; the page
-// resolves with the result or rejects with the plain error text.
+// resolves with the result or rejects with the plain error text. The caller key is a random text only
+// the bridge script of the application's own main frame holds: a message without it comes from
+// another frame or document and is refused.
 namespace orivex::shell {
 
 struct BridgeReply {
@@ -30,9 +32,20 @@ struct BridgeReply {
 
 using ReplyFn = std::function<void(BridgeReply)>;
 using ServiceHandler = std::function<void(const std::string& op, const Json& args, ReplyFn reply)>;
+// Queues work for the main thread. Callable from any thread, also after the window has gone.
+using MainThreadQueue = std::function<void(std::function<void()>)>;
+
+inline constexpr std::string_view kRefusedCaller = "The host refused a call from outside the studio";
+
+// A new random caller key (32 hexadecimal digits).
+std::string newCallerKey();
 
 class BridgeRouter {
  public:
+  // Only messages carrying this key are handled (empty: none are).
+  explicit BridgeRouter(std::string callerKey) : callerKey_(std::move(callerKey)) {}
+  const std::string& callerKey() const { return callerKey_; }
+
   void registerService(std::string name, ServiceHandler handler);
   // Routes the service "command" to the table: op = command name, args = the argument object.
   void registerCommands(CommandTable table);
@@ -43,6 +56,7 @@ class BridgeRouter {
   void handle(std::string_view message, ReplyFn reply) const;
 
  private:
+  std::string callerKey_;
   std::map<std::string, ServiceHandler, std::less<>> services_;
   std::vector<std::string> order_;
   std::optional<CommandTable> commands_;
@@ -71,15 +85,16 @@ class ShellWindow {
   virtual void holdCloseRequests(bool hold) = 0;
   // Ends the event loop; the process exits with `code`.
   virtual void exitProcess(int code) = 0;
-  // Queues work for the main thread (callable from any thread).
-  virtual void runOnMainThread(std::function<void()> work) = 0;
+  // The main thread's queue, for work that ends on other threads.
+  virtual MainThreadQueue mainThreadQueue() const = 0;
 };
 
-// The shell services of the bridge.
-ServiceHandler updaterService(update::UpdateSettings settings, ShellWindow& window);
+// The shell services of the bridge. The updater and the credential store work on threads of their own
+// (network, a keyring that may stall) and answer through the main thread's queue.
+ServiceHandler updaterService(update::UpdateSettings settings, MainThreadQueue mainThread);
 ServiceHandler processService(ShellWindow& window, std::vector<std::string> arguments);
 ServiceHandler dialogService(ShellWindow& window);
 ServiceHandler windowService(ShellWindow& window);
-ServiceHandler credentialService();
+ServiceHandler credentialService(MainThreadQueue mainThread);
 
 }  // namespace orivex::shell

@@ -3,22 +3,27 @@
 namespace orivex::shell {
 
 // Keep in step with editor/host/bridge.ts (OrivexHostBridge) and host/shell/bridge_router.h (messages).
-std::string_view bridgeScript() {
-  static constexpr std::string_view kScript = R"JS((function () {
+std::string bridgeScript(std::string_view callerKey) {
+  static constexpr std::string_view kScript = R"JS((function (key) {
   'use strict';
   if (window.orivexHost) return;
+  if (window.top !== window || location.protocol !== 'orivex:' || location.host !== 'app') return;
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers && handlers.orivex;
   if (!channel) return;
+  // Taken before the page runs, so later changes to the built-ins cannot see the key.
+  var post = channel.postMessage.bind(channel);
+  var stringify = JSON.stringify;
 
   function call(service, op, args) {
-    var message;
+    var body;
     try {
-      message = JSON.stringify({ service: service, op: op, args: args === undefined ? {} : args });
+      body = stringify({ service: service, op: op, args: args === undefined ? {} : args });
     } catch (error) {
       return Promise.reject('The arguments of ' + op + ' cannot be sent to the host');
     }
-    return channel.postMessage(message).then(function (text) {
+    // The key joins the message by plain string concatenation: no function the page could replace sees it.
+    return post('{"key":"' + key + '",' + body.substring(1)).then(function (text) {
       var reply = JSON.parse(text);
       if (reply.ok) return reply.result;
       throw reply.error;
@@ -82,9 +87,9 @@ std::string_view bridgeScript() {
     })
   };
   Object.defineProperty(window, 'orivexHost', { value: Object.freeze(host), enumerable: true });
-})();
-)JS";
-  return kScript;
+}))JS";
+  // The key is hexadecimal: it needs no quoting inside the script's string literal.
+  return std::string(kScript) + "('" + std::string(callerKey) + "');\n";
 }
 
 }  // namespace orivex::shell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace orivex::shell {
@@ -10,7 +11,10 @@ inline constexpr std::string_view kBridgeChannel = "orivex";
 // close requests (see window.onCloseRequested in editor/host/bridge.ts).
 inline constexpr std::string_view kCloseRequestedEvent = "orivex-close-requested";
 
-// The script injected at document start that defines window.orivexHost (editor/host/bridge.ts).
-std::string_view bridgeScript();
+// The script injected at document start of the top frame that defines window.orivexHost
+// (editor/host/bridge.ts). It does so only in a document of the application's own origin (not in
+// about:, blob: or data: documents), and signs each call with the caller key (hexadecimal digits), which
+// no other frame or document ever sees.
+std::string bridgeScript(std::string_view callerKey);
 
 }  // namespace orivex::shell

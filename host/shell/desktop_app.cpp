@@ -37,12 +37,16 @@ int runDesktopApp(int argc, char** argv) {
   }
 
   // 2. The shell services (update installer, process, file dialog first), as far as permitted.
-  BridgeRouter router;
-  if (permitted(config.value(), "updater")) router.registerService("updater", updaterService(config.value().updates, *shell));
+  BridgeRouter router(newCallerKey());
+  if (permitted(config.value(), "updater")) {
+    router.registerService("updater", updaterService(config.value().updates, shell->mainThreadQueue()));
+  }
   if (permitted(config.value(), "process")) router.registerService("process", processService(*shell, arguments));
   if (permitted(config.value(), "dialog")) router.registerService("dialog", dialogService(*shell));
   if (permitted(config.value(), "window")) router.registerService("window", windowService(*shell));
-  if (permitted(config.value(), "credentials")) router.registerService("credentials", credentialService());
+  if (permitted(config.value(), "credentials")) {
+    router.registerService("credentials", credentialService(shell->mainThreadQueue()));
+  }
 
   // 3. The command table.
   router.registerCommands(makeCommandTable(HostEnvironment::fromPlatform()));

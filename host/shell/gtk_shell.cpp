@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "core/app_identity.h"
@@ -18,9 +19,9 @@ namespace orivex::shell {
 
 namespace {
 
-// Answers a scheme request with a body from memory.
+// Answers a scheme request with a body from memory; the editor's own files carry its content policy.
 void respondWithText(WebKitURISchemeRequest* request, guint status, const char* reason, const std::string& mimeType,
-                     const std::string& body, bool crossOrigin) {
+                     const std::string& body, bool crossOrigin, bool editorPolicy = false) {
   GBytes* bytes = g_bytes_new(body.data(), body.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
@@ -30,6 +31,9 @@ void respondWithText(WebKitURISchemeRequest* request, guint status, const char* 
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_replace(headers, "Content-Type", mimeType.c_str());
   if (crossOrigin) soup_message_headers_replace(headers, "Access-Control-Allow-Origin", std::string(kAppOrigin).c_str());
+  if (editorPolicy) {
+    soup_message_headers_replace(headers, "Content-Security-Policy", std::string(kEditorContentSecurityPolicy).c_str());
+  }
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -57,6 +61,67 @@ std::string caseInsensitivePattern(const std::string& extension) {
   return pattern;
 }
 
+// Queues work for the default main context, the window's thread. It needs no window, so a worker may
+// call it after the window has gone (the work then never runs).
+void postToMainLoop(std::function<void()> work) {
+  auto* task = new std::function<void()>(std::move(work));
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+bool onMainThread() { return g_main_context_is_owner(g_main_context_default()); }
+
+// One call from the page awaiting its reply. It is answered once, on the main thread; should every
+// holder drop it unanswered (a service that failed to reply), the page still gets a refusal, and the
+// WebKit objects are released on the main thread whichever thread let go last.
+class PendingReply {
+ public:
+  PendingReply(JSCContext* context, WebKitScriptMessageReply* reply)
+      : context_(JSC_CONTEXT(g_object_ref(context))), reply_(webkit_script_message_reply_ref(reply)) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  ~PendingReply() {
+    JSCContext* context = context_;
+    WebKitScriptMessageReply* reply = reply_;
+    bool answered = answered_;
+    auto release = [context, reply, answered] {
+      if (!answered) send(context, reply, BridgeReply::failure("The host dropped this call"));
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    };
+    if (onMainThread()) {
+      release();
+    } else {
+      postToMainLoop(release);
+    }
+  }
+
+  // Answers the page; later answers are ignored. Called on the main thread only.
+  void answer(const BridgeReply& result) {
+    if (answered_) return;
+    answered_ = true;
+    send(context_, reply_, result);
+  }
+
+  static void send(JSCContext* context, WebKitScriptMessageReply* reply, const BridgeReply& result) {
+    std::string encoded = result.encode();
+    JSCValue* text = jsc_value_new_string(context, encoded.c_str());
+    webkit_script_message_reply_return_value(reply, text);
+    g_object_unref(text);
+  }
+
+ private:
+  JSCContext* context_;
+  WebKitScriptMessageReply* reply_;
+  bool answered_ = false;
+};
+
 class GtkShell final : public DesktopShell {
  public:
   std::optional<int> run(const AppConfig& config, const BridgeRouter& router, std::function<void()> onReady) override;
@@ -67,7 +132,7 @@ class GtkShell final : public DesktopShell {
   void closeWindow() override;
   void holdCloseRequests(bool hold) override { holdClose_ = hold; }
   void exitProcess(int code) override;
-  void runOnMainThread(std::function<void()> work) override;
+  MainThreadQueue mainThreadQueue() const override { return postToMainLoop; }
 
  private:
   WebKitWebView* createMainWindow();
@@ -131,7 +196,7 @@ std::optional<int> GtkShell::run(const AppConfig& config, const BridgeRouter& ro
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, fileScheme.c_str());
 
   content_ = webkit_user_content_manager_new();
-  std::string script(bridgeScript());
+  std::string script = bridgeScript(router.callerKey());
   WebKitUserScript* userScript = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_, userScript);
@@ -193,7 +258,7 @@ WebKitWebView* GtkShell::createMainWindow() {
   if (onReady_) {
     std::function<void()> ready = std::move(onReady_);
     onReady_ = nullptr;
-    runOnMainThread(std::move(ready));
+    postToMainLoop(std::move(ready));
   }
   return view_;
 }
@@ -208,28 +273,24 @@ void GtkShell::setTitle(const std::string& title) {
   if (window_ != nullptr) gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
 }
 
+// Closing is asked for from inside WebKit's own signals (a page's call, the view's close request):
+// the window and its web view go once those have returned, from the main loop, never under WebKit's
+// feet. The shell outlives the loop, and nothing runs the loop after run() returns.
 void GtkShell::closeWindow() {
-  if (window_ != nullptr) gtk_widget_destroy(window_);
+  postToMainLoop([this] {
+    if (window_ != nullptr) gtk_widget_destroy(window_);
+  });
 }
 
 void GtkShell::exitProcess(int code) {
   exitCode_ = code;
-  if (window_ != nullptr) {
-    gtk_widget_destroy(window_);
-  } else {
-    gtk_main_quit();
-  }
-}
-
-void GtkShell::runOnMainThread(std::function<void()> work) {
-  auto* task = new std::function<void()>(std::move(work));
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  postToMainLoop([this] {
+    if (window_ != nullptr) {
+      gtk_widget_destroy(window_);
+    } else {
+      gtk_main_quit();
+    }
+  });
 }
 
 struct DialogCall {
@@ -283,7 +344,7 @@ void GtkShell::serveApp(WebKitURISchemeRequest* request, gpointer data) {
                     "The embedded file is damaged\n", false);
     return;
   }
-  respondWithText(request, 200, "OK", served->mimeType, served->body, false);
+  respondWithText(request, 200, "OK", served->mimeType, served->body, false, true);
 }
 
 void GtkShell::serveFile(WebKitURISchemeRequest* request, gpointer) {
@@ -383,28 +444,24 @@ void GtkShell::serveFile(WebKitURISchemeRequest* request, gpointer) {
 gboolean GtkShell::onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                    gpointer data) {
   GtkShell* shell = self(data);
-  JSCContext* context = jsc_value_get_context(value);
-  auto answer = [context](WebKitScriptMessageReply* target, const BridgeReply& result) {
-    std::string encoded = result.encode();
-    JSCValue* text = jsc_value_new_string(context, encoded.c_str());
-    webkit_script_message_reply_return_value(target, text);
-    g_object_unref(text);
-  };
-  // Only the application's own page may call the host.
+  auto pending = std::make_shared<PendingReply>(jsc_value_get_context(value), reply);
+  // Only a page of the application's own origin in the main frame may call the host; the router also
+  // checks the caller key only that page's bridge script holds.
   const char* current = shell->view_ != nullptr ? webkit_web_view_get_uri(shell->view_) : nullptr;
-  if (current == nullptr || !isAppAddress(current) || !jsc_value_is_string(value)) {
-    answer(reply, BridgeReply::failure("The host refused a call from outside the studio"));
+  if (current == nullptr || !isAppPage(current) || !jsc_value_is_string(value)) {
+    pending->answer(BridgeReply::failure(std::string(kRefusedCaller)));
     return TRUE;
   }
   gchar* text = jsc_value_to_string(value);
   std::string message = text != nullptr ? text : "";
   g_free(text);
-  g_object_ref(context);
-  webkit_script_message_reply_ref(reply);
-  shell->router_->handle(message, [context, reply, answer](BridgeReply result) {
-    answer(reply, result);
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
+  shell->router_->handle(message, [pending](BridgeReply result) {
+    // Services answer on the main thread; one that does not is brought there.
+    if (onMainThread()) {
+      pending->answer(result);
+    } else {
+      postToMainLoop([pending, result = std::move(result)] { pending->answer(result); });
+    }
   });
   return TRUE;
 }

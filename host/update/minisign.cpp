@@ -98,19 +98,6 @@ Expected<MinisignSignature> signatureFromFileText(std::string_view text) {
   return signature;
 }
 
-// Checks the key id and the trusted comment's signature; the caller checks the file's own signature.
-Outcome checkKeyAndComment(const MinisignPublicKey& key, const MinisignSignature& signature) {
-  if (!sodiumReady()) return Outcome::failure("The signature checker could not start");
-  if (signature.keyId != key.keyId) return Outcome::failure("The update was signed with a different key");
-  std::vector<std::uint8_t> signedComment(signature.signature.begin(), signature.signature.end());
-  signedComment.insert(signedComment.end(), signature.trustedComment.begin(), signature.trustedComment.end());
-  if (crypto_sign_verify_detached(signature.globalSignature.data(), signedComment.data(), signedComment.size(),
-                                  key.key.data()) != 0) {
-    return Outcome::failure("The update's trusted comment does not match its signature");
-  }
-  return success();
-}
-
 Outcome checkMessage(const MinisignPublicKey& key, const MinisignSignature& signature, const std::uint8_t* message,
                      std::size_t size) {
   if (crypto_sign_verify_detached(signature.signature.data(), message, size, key.key.data()) != 0) {
@@ -144,8 +131,20 @@ Expected<MinisignSignature> parseSignature(std::string_view text) {
   return signatureFromFileText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+Outcome verifyTrustedComment(const MinisignPublicKey& key, const MinisignSignature& signature) {
+  if (!sodiumReady()) return Outcome::failure("The signature checker could not start");
+  if (signature.keyId != key.keyId) return Outcome::failure("The update was signed with a different key");
+  std::vector<std::uint8_t> signedComment(signature.signature.begin(), signature.signature.end());
+  signedComment.insert(signedComment.end(), signature.trustedComment.begin(), signature.trustedComment.end());
+  if (crypto_sign_verify_detached(signature.globalSignature.data(), signedComment.data(), signedComment.size(),
+                                  key.key.data()) != 0) {
+    return Outcome::failure("The update's trusted comment does not match its signature");
+  }
+  return success();
+}
+
 Outcome verify(const MinisignPublicKey& key, const MinisignSignature& signature, std::string_view bytes) {
-  if (Outcome checked = checkKeyAndComment(key, signature); !checked) return checked;
+  if (Outcome checked = verifyTrustedComment(key, signature); !checked) return checked;
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   if (!signature.prehashed) return checkMessage(key, signature, data, bytes.size());
   std::array<std::uint8_t, crypto_generichash_BYTES_MAX> hash{};
@@ -154,7 +153,7 @@ Outcome verify(const MinisignPublicKey& key, const MinisignSignature& signature,
 }
 
 Outcome verifyFile(const MinisignPublicKey& key, const MinisignSignature& signature, const std::filesystem::path& file) {
-  if (Outcome checked = checkKeyAndComment(key, signature); !checked) return checked;
+  if (Outcome checked = verifyTrustedComment(key, signature); !checked) return checked;
   std::ifstream in(file, std::ios::binary);
   if (!in) return Outcome::failure("The downloaded update cannot be read");
   std::vector<char> buffer(1 << 16);

@@ -31,6 +31,9 @@ Expected<MinisignPublicKey> parsePublicKey(std::string_view text);
 // Accepts a signature file's text, or the Base64 text of a whole signature file.
 Expected<MinisignSignature> parseSignature(std::string_view text);
 
+// Checks that the signature comes from the key and that its trusted comment is the one signed.
+Outcome verifyTrustedComment(const MinisignPublicKey& key, const MinisignSignature& signature);
+
 // Verifies the signature of the bytes / the file and of its trusted comment with the key.
 Outcome verify(const MinisignPublicKey& key, const MinisignSignature& signature, std::string_view bytes);
 Outcome verifyFile(const MinisignPublicKey& key, const MinisignSignature& signature, const std::filesystem::path& file);

@@ -61,7 +61,7 @@ TEST_F(Minisign, PrehashedAndLegacySignaturesVerify) {
     std::string text = sign(key, file, legacy);
     MinisignSignature sig = signature(text);
     EXPECT_EQ(sig.prehashed, !legacy);
-    EXPECT_EQ(sig.trustedComment, "orivex-studio update");
+    EXPECT_EQ(sig.trustedComment, "orivex-studio 1.4.0 linux-x86_64");
     Outcome checked = verifyFile(pk, sig, file);
     EXPECT_TRUE(checked.ok()) << (checked.ok() ? "" : checked.error());
     EXPECT_TRUE(verify(pk, sig, readFile(file)).ok());

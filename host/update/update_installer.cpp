@@ -39,8 +39,22 @@ std::size_t writeChunk(char* data, std::size_t size, std::size_t count, void* us
   return std::fwrite(data, 1, bytes, sink->file);
 }
 
-// One GET over http or https (also after redirects). The error names the address and curl's reason.
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// The protocol an address may be fetched with: https, or (in the installer's test builds only) plain
+// http from the loopback address. None for anything else.
+const char* allowedProtocol(std::string_view url) {
+  if (startsWith(url, "https://")) return "https";
+#ifdef ORIVEX_UPDATE_LOOPBACK_HTTP
+  if (startsWith(url, "http://127.0.0.1:")) return "http";
+#endif
+  return nullptr;
+}
+
+// One GET over https (also after redirects). The error names the address and curl's reason.
 Outcome fetch(const std::string& url, Sink& sink) {
+  const char* protocol = allowedProtocol(url);
+  if (protocol == nullptr) return Outcome::failure("Updates are fetched over https only, not from " + url);
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   if (!initialised) return Outcome::failure("The network library could not start");
   CURL* curl = curl_easy_init();
@@ -48,8 +62,8 @@ Outcome fetch(const std::string& url, Sink& sink) {
   std::string userAgent = std::string(identity::kProductName) + "/" + std::string(identity::kVersion);
   char errorText[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocol);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
@@ -76,21 +90,52 @@ std::string stringField(const Json& object, const char* key) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-std::vector<long> versionParts(std::string_view text, bool& preRelease) {
-  if (!text.empty() && (text.front() == 'v' || text.front() == 'V')) text.remove_prefix(1);
-  std::size_t suffix = text.find_first_of("-+");
-  preRelease = suffix != std::string_view::npos && text[suffix] == '-';
-  text = text.substr(0, suffix);
-  std::vector<long> parts;
+bool isNumber(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
   while (true) {
-    std::size_t dot = text.find('.');
-    std::string_view part = text.substr(0, dot);
-    if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string_view::npos) return {};
-    parts.push_back(std::stol(std::string(part)));
-    if (dot == std::string_view::npos) break;
-    text.remove_prefix(dot + 1);
+    std::size_t end = text.find(separator);
+    parts.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) return parts;
+    text.remove_prefix(end + 1);
   }
-  return parts;
+}
+
+// Numbers of at most 9 digits compare by value; longer ones are refused.
+long numberOf(std::string_view digits) { return std::stol(std::string(digits)); }
+
+struct Version {
+  std::vector<long> release;              // the dotted numbers
+  std::vector<std::string_view> preRelease;  // the dot-separated identifiers after "-"
+};
+
+std::optional<Version> parseVersion(std::string_view text) {
+  if (!text.empty() && (text.front() == 'v' || text.front() == 'V')) text.remove_prefix(1);
+  text = text.substr(0, text.find('+'));  // build metadata does not order versions
+  std::size_t dash = text.find('-');
+  Version version;
+  for (std::string_view part : split(text.substr(0, dash), '.')) {
+    if (!isNumber(part) || part.size() > 9) return std::nullopt;
+    version.release.push_back(numberOf(part));
+  }
+  if (dash != std::string_view::npos) {
+    for (std::string_view identifier : split(text.substr(dash + 1), '.')) {
+      if (identifier.empty() || (isNumber(identifier) && identifier.size() > 9)) return std::nullopt;
+      version.preRelease.push_back(identifier);
+    }
+  }
+  return version;
+}
+
+// Pre-release identifiers: numbers by value and before words; words in ASCII order.
+int compareIdentifiers(std::string_view a, std::string_view b) {
+  bool numberA = isNumber(a), numberB = isNumber(b);
+  if (numberA && numberB) return numberOf(a) == numberOf(b) ? 0 : (numberOf(a) < numberOf(b) ? -1 : 1);
+  if (numberA != numberB) return numberA ? -1 : 1;
+  return a == b ? 0 : (a < b ? -1 : 1);
 }
 
 }  // namespace
@@ -121,17 +166,54 @@ std::string defaultPlatformKey() {
 }
 
 std::optional<int> compareVersions(std::string_view a, std::string_view b) {
-  bool preA = false, preB = false;
-  std::vector<long> partsA = versionParts(a, preA), partsB = versionParts(b, preB);
-  if (partsA.empty() || partsB.empty()) return std::nullopt;
-  std::size_t count = std::max(partsA.size(), partsB.size());
-  partsA.resize(count, 0);
-  partsB.resize(count, 0);
+  std::optional<Version> versionA = parseVersion(a), versionB = parseVersion(b);
+  if (!versionA || !versionB) return std::nullopt;
+  std::vector<long> releaseA = versionA->release, releaseB = versionB->release;
+  std::size_t count = std::max(releaseA.size(), releaseB.size());
+  releaseA.resize(count, 0);
+  releaseB.resize(count, 0);
   for (std::size_t i = 0; i < count; ++i) {
-    if (partsA[i] != partsB[i]) return partsA[i] < partsB[i] ? -1 : 1;
+    if (releaseA[i] != releaseB[i]) return releaseA[i] < releaseB[i] ? -1 : 1;
   }
-  if (preA != preB) return preA ? -1 : 1;
+  const std::vector<std::string_view>& preA = versionA->preRelease;
+  const std::vector<std::string_view>& preB = versionB->preRelease;
+  if (preA.empty() != preB.empty()) return preA.empty() ? 1 : -1;  // a pre-release comes before its release
+  for (std::size_t i = 0; i < std::min(preA.size(), preB.size()); ++i) {
+    if (int order = compareIdentifiers(preA[i], preB[i]); order != 0) return order;
+  }
+  if (preA.size() != preB.size()) return preA.size() < preB.size() ? -1 : 1;
   return 0;
+}
+
+std::string signedCommentFor(std::string_view version, std::string_view platformKey) {
+  return std::string(identity::kExecutableName) + " " + std::string(version) + " " + std::string(platformKey);
+}
+
+Outcome checkSignedRelease(const UpdateSettings& settings, const AvailableUpdate& update) {
+  Expected<MinisignPublicKey> key = parsePublicKey(settings.publicKey);
+  if (!key) return Outcome::failure(key.error());
+  Expected<MinisignSignature> signature = parseSignature(update.signature);
+  if (!signature) return Outcome::failure(signature.error());
+  if (Outcome signedByKey = verifyTrustedComment(key.value(), signature.value()); !signedByKey) return signedByKey;
+
+  const std::vector<std::string_view> words = split(signature.value().trustedComment, ' ');
+  if (words.size() != 3 || words[0] != identity::kExecutableName || words[1].empty() || words[2].empty()) {
+    return Outcome::failure("The update's signature does not name its version and platform");
+  }
+  const std::string_view version = words[1], platform = words[2];
+  if (platform != settings.platformKey) {
+    return Outcome::failure("The update is signed for " + std::string(platform) + ", not for " + settings.platformKey);
+  }
+  if (version != update.version) {
+    return Outcome::failure("The update is signed as version " + std::string(version) + ", but the feed offers " +
+                            update.version);
+  }
+  std::optional<int> order = compareVersions(version, settings.currentVersion);
+  if (!order || *order <= 0) {
+    return Outcome::failure("The signed version " + std::string(version) + " is not newer than the running version " +
+                            settings.currentVersion);
+  }
+  return success();
 }
 
 Expected<std::optional<AvailableUpdate>> parseFeed(const UpdateSettings& settings, std::string_view feedText) {
@@ -167,14 +249,18 @@ Expected<std::optional<AvailableUpdate>> checkForUpdate(const UpdateSettings& se
   std::string text;
   Sink sink{&text, nullptr, 0, kMaxFeedBytes};
   if (Outcome fetched = fetch(settings.feedUrl, sink); !fetched) return Failure::failure(fetched.error());
-  return parseFeed(settings, text);
+  Expected<std::optional<AvailableUpdate>> offered = parseFeed(settings, text);
+  if (offered && offered.value()) {
+    if (Outcome release = checkSignedRelease(settings, *offered.value()); !release) return Failure::failure(release.error());
+  }
+  return offered;
 }
 
 Outcome installUpdate(const UpdateSettings& settings, const AvailableUpdate& update) {
+  if (Outcome release = checkSignedRelease(settings, update); !release) return release;
   Expected<MinisignPublicKey> key = parsePublicKey(settings.publicKey);
-  if (!key) return Outcome::failure(key.error());
   Expected<MinisignSignature> signature = parseSignature(update.signature);
-  if (!signature) return Outcome::failure(signature.error());
+  if (!key || !signature) return Outcome::failure("The update's signature cannot be read");
   if (settings.executable.empty()) return Outcome::failure("The program's own file could not be found");
 
   // Download beside the executable so the final rename stays on one file system (and is atomic).

@@ -20,58 +20,6 @@ namespace {
 using namespace testing;
 namespace fs = std::filesystem;
 
-int freeLoopbackPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-bool accepts(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return ok;
-}
-
-// A static file server on loopback (python3 -m http.server) serving one folder.
-class LoopbackFeed {
- public:
-  explicit LoopbackFeed(const fs::path& folder) : port_(freeLoopbackPort()) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      std::string port = std::to_string(port_);
-      FILE* quiet = std::freopen("/dev/null", "w", stderr);
-      (void)quiet;
-      quiet = std::freopen("/dev/null", "w", stdout);
-      ::execlp("python3", "python3", "-m", "http.server", port.c_str(), "--bind", "127.0.0.1", "--directory",
-               folder.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    for (int attempt = 0; attempt < 200 && !accepts(port_); ++attempt) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  ~LoopbackFeed() {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
- private:
-  int port_;
-  pid_t pid_ = -1;
-};
-
 constexpr const char* kOldBuild = "#!/bin/sh\necho old > \"$1\"\n";
 constexpr const char* kNewBuild = "#!/bin/sh\necho new > \"$1\"\n";
 
@@ -111,6 +59,15 @@ class UpdateInstaller : public ::testing::Test {
     if (!checked.ok() || !checked.value()) return {};
     EXPECT_EQ(checked.value()->version, version);
     return *checked.value();
+  }
+
+  // Checks the feed and installs what it offers; the first failure's text, or "installed".
+  std::string checkThenInstall() {
+    auto checked = checkForUpdate(settings);
+    if (!checked.ok()) return checked.error();
+    if (!checked.value()) return "nothing offered";
+    Outcome installed = installUpdate(settings, *checked.value());
+    return installed.ok() ? "installed" : installed.error();
   }
 
   std::vector<std::string> appFiles() const {
@@ -175,8 +132,8 @@ TEST_F(UpdateInstaller, BadSignaturesAreRefusedAndChangeNothing) {
        "The update's signature does not match the downloaded file"},
       {"edited trusted comment",
        [&] {
-         std::string signature = sign(key, build, false, "version 1.4.0");
-         signature.replace(signature.find("version 1.4.0"), 13, "version 9.9.9");
+         std::string signature = sign(key, build, false, "orivex-studio 1.4.0 linux-x86_64");
+         signature.replace(signature.find("1.4.0 linux"), 5, "9.9.9");
          return signature;
        },
        "The update's trusted comment does not match its signature"},
@@ -185,12 +142,80 @@ TEST_F(UpdateInstaller, BadSignaturesAreRefusedAndChangeNothing) {
   for (const Case& c : cases) {
     writeFile(build, kNewBuild);
     publish("1.4.0", c.prepare());
-    Outcome installed = installUpdate(settings, checkOffers("1.4.0"));
+    EXPECT_EQ(checkThenInstall(), c.error) << c.name;
+    EXPECT_EQ(readFile(appDir / "orivex-studio"), kOldBuild) << c.name;
+    EXPECT_EQ(appFiles(), std::vector<std::string>{"orivex-studio"}) << c.name;
+  }
+}
+
+// The trusted comment is the only signed statement of what a file is: a feed may not present an older
+// signed build as new, one platform's build to another, or a signature that names no release.
+TEST_F(UpdateInstaller, SignedReleaseMustBeTheOfferedNewerVersionForThisPlatform) {
+  struct Case {
+    const char* name;
+    const char* feedVersion;
+    const char* trustedComment;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"replayed older build", "1.4.0", "orivex-studio 1.3.0 linux-x86_64",
+       "The update is signed as version 1.3.0, but the feed offers 1.4.0"},
+      {"replayed running build", "1.4.0", "orivex-studio 1.3.4 linux-x86_64",
+       "The update is signed as version 1.3.4, but the feed offers 1.4.0"},
+      {"another platform", "1.4.0", "orivex-studio 1.4.0 windows-x86_64",
+       "The update is signed for windows-x86_64, not for linux-x86_64"},
+      {"another program", "1.4.0", "other-app 1.4.0 linux-x86_64",
+       "The update's signature does not name its version and platform"},
+      {"no release named", "1.4.0", "orivex-studio update",
+       "The update's signature does not name its version and platform"},
+      {"extra words", "1.4.0", "orivex-studio 1.4.0 linux-x86_64 beta",
+       "The update's signature does not name its version and platform"},
+  };
+  const fs::path build = served / "orivex-studio-1.4.0";
+  for (const Case& c : cases) {
+    std::string signature = sign(key, build, false, c.trustedComment);
+    publish(c.feedVersion, signature);
+    EXPECT_EQ(checkThenInstall(), c.error) << c.name;
+
+    // Installing such an update without the check refuses it before anything is downloaded.
+    AvailableUpdate forged{c.feedVersion, "", "", feed->url("/orivex-studio-1.4.0"), base64(signature)};
+    Outcome installed = installUpdate(settings, forged);
     ASSERT_FALSE(installed.ok()) << c.name;
     EXPECT_EQ(installed.error(), c.error) << c.name;
     EXPECT_EQ(readFile(appDir / "orivex-studio"), kOldBuild) << c.name;
     EXPECT_EQ(appFiles(), std::vector<std::string>{"orivex-studio"}) << c.name;
   }
+
+  // An update offered earlier is not installed once the running version has caught up with it.
+  publish("1.4.0", sign(key, build));
+  AvailableUpdate offered = checkOffers("1.4.0");
+  settings.currentVersion = "1.4.0";
+  Outcome installed = installUpdate(settings, offered);
+  ASSERT_FALSE(installed.ok());
+  EXPECT_EQ(installed.error(), "The signed version 1.4.0 is not newer than the running version 1.4.0");
+  EXPECT_EQ(readFile(appDir / "orivex-studio"), kOldBuild);
+}
+
+// Only https, and in this test build also http from 127.0.0.1: any other plain http address is refused
+// before a connection is made.
+TEST_F(UpdateInstaller, PlainHttpElsewhereIsRefused) {
+  const std::string port = settings.feedUrl.substr(settings.feedUrl.rfind(':') + 1);
+  const std::string elsewhere = "http://localhost:" + port;
+  publish("1.4.0", sign(key, served / "orivex-studio-1.4.0"));
+
+  UpdateSettings viaName = settings;
+  viaName.feedUrl = elsewhere + "/updates/latest.json";
+  auto checked = checkForUpdate(viaName);
+  ASSERT_FALSE(checked.ok());
+  EXPECT_EQ(checked.error(), "Updates are fetched over https only, not from " + viaName.feedUrl);
+
+  AvailableUpdate update = checkOffers("1.4.0");
+  update.url = elsewhere + "/orivex-studio-1.4.0";
+  Outcome installed = installUpdate(settings, update);
+  ASSERT_FALSE(installed.ok());
+  EXPECT_EQ(installed.error(), "Updates are fetched over https only, not from " + update.url);
+  EXPECT_EQ(readFile(appDir / "orivex-studio"), kOldBuild);
+  EXPECT_EQ(appFiles(), std::vector<std::string>{"orivex-studio"});
 }
 
 TEST_F(UpdateInstaller, NothingNewerMeansNoUpdate) {
@@ -254,11 +279,16 @@ TEST(UpdateFeed, VersionsCompareNumerically) {
     int order;
   };
   const Case cases[] = {{"1.10.0", "1.9.2", 1}, {"1.3.4", "1.3.4", 0}, {"v1.3.4", "1.3.4", 0}, {"1.3", "1.3.0", 0},
-                        {"1.4.0-beta.1", "1.4.0", -1}, {"1.4.0-beta.1", "1.3.4", 1}, {"2", "1.99.99", 1}};
+                        {"1.4.0-beta.1", "1.4.0", -1}, {"1.4.0-beta.1", "1.3.4", 1}, {"2", "1.99.99", 1},
+                        {"1.4.0-beta.2", "1.4.0-beta.1", 1}, {"1.4.0-beta.10", "1.4.0-beta.9", 1},
+                        {"1.4.0-alpha", "1.4.0-beta", -1}, {"1.4.0-1", "1.4.0-alpha", -1},
+                        {"1.4.0-beta", "1.4.0-beta.1", -1}, {"1.4.0+build.7", "1.4.0", 0}};
   for (const Case& c : cases) EXPECT_EQ(compareVersions(c.a, c.b), c.order) << c.a << " vs " << c.b;
   EXPECT_FALSE(compareVersions("", "1.0").has_value());
   EXPECT_FALSE(compareVersions("1..2", "1.0").has_value());
   EXPECT_FALSE(compareVersions("latest", "1.0").has_value());
+  EXPECT_FALSE(compareVersions("1.4.0-", "1.0").has_value());
+  EXPECT_FALSE(compareVersions("1.4.0-beta..1", "1.0").has_value());
 }
 
 }  // namespace

@@ -307,6 +307,32 @@ describe('editor session with the host', () => {
   });
 });
 
+describe('installing an update', () => {
+  // The host rejects with its reason as plain text; an Error carries it as its message.
+  it.each([
+    ['the host reason', 'Could not download https://example.invalid/app: Could not resolve host', 'Update failed: Could not download https://example.invalid/app: Could not resolve host'],
+    ['an error object', new Error('The update is signed for another platform'), 'The update is signed for another platform'],
+    ['an empty reason', '  ', 'Update failed'],
+    ['no reason', undefined, 'Update failed'],
+  ])('a failed download shows %s and offers the update again', async (_name, reason, status) => {
+    const host = fakeHost();
+    host.updater = {
+      check: async () => ({ version: '1.4.0', notes: 'Faster export' }),
+      downloadAndInstall: async () => {
+        throw reason;
+      },
+    };
+    const session = new EditorSession({ host, storage: new MemoryStorage(), exitDelayMs: 0 });
+    await session.checkForUpdate();
+    expect(session.getState().update?.version).toBe('1.4.0');
+    await session.installUpdate();
+    expect(session.getState().status).toBe(status);
+    expect(session.getState().installingUpdate).toBe(false);
+    expect(host.exits).toEqual([]);
+    session.dispose();
+  });
+});
+
 describe('Save and close', () => {
   it('saves then exits; a failed save keeps the latest edit in the snapshot and still exits', async () => {
     const host = fakeHost();

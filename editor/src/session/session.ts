@@ -837,7 +837,9 @@ export class EditorSession {
       await this.host.updater.downloadAndInstall();
       await this.host.process.restart();
     } catch (error) {
-      this.setStatus(failureMessage(error, 'Update failed'));
+      // The host rejects with its reason as plain text: it follows the lead-in.
+      const hostReason = typeof error === 'string' ? error.trim() : '';
+      this.setStatus(hostReason ? `Update failed: ${hostReason}` : failureMessage(error, 'Update failed'));
       this.set({ installingUpdate: false });
     }
   };

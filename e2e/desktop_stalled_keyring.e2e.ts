@@ -1,0 +1,63 @@
+// The studio window with a keyring that takes every call and never answers: the window keeps answering
+// the page while a key is being read, and the read ends with a clear text instead of hanging.
+
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { DesktopSession } from './desktopSession';
+
+const session = new DesktopSession('stalled');
+
+beforeAll(async () => {
+  await session.start();
+  await session.waitForStartPage();
+}, 180_000);
+
+afterAll(async () => {
+  await session.stop();
+});
+
+describe('a stalled credential store', () => {
+  it('leaves the window answering other calls while a key read is pending, then fails the read clearly', async () => {
+    const result = await session.run<{
+      answers: Array<{ name: string; readSettled: boolean }>;
+      title: boolean;
+      outcome: { settled: string; reason: unknown };
+    }>(`
+      const host = window.orivexHost;
+      let readSettled = false;
+      const read = host.credentials.get('orivex-e2e', 'tour-owner').then(
+        (value) => ({ settled: 'resolved', reason: value }),
+        (reason) => ({ settled: 'rejected', reason }),
+      ).finally(() => { readSettled = true; });
+      const answers = [];
+      for (let i = 0; i < 5; i++) {
+        const info = await host.invoke('get_app_info');
+        answers.push({ name: info.name, readSettled });
+      }
+      await host.window.setTitle('Answered while the keyring hangs');
+      const title = !readSettled;
+      return { answers, title, outcome: await read };
+    `);
+    expect(result.answers).toEqual(Array.from({ length: 5 }, () => ({ name: 'Orivex Studio', readSettled: false })));
+    expect(result.title).toBe(true);
+    expect(result.outcome).toEqual({
+      settled: 'rejected',
+      reason: 'The system credential store did not answer within 4 seconds',
+    });
+
+    // Writes and deletes give up the same way, one after another, and the window is still there.
+    const later = await session.run<string[]>(`
+      const store = window.orivexHost.credentials;
+      const reasons = [];
+      for (const call of [() => store.set('orivex-e2e', 'tour-owner', 'k'), () => store.delete('orivex-e2e', 'tour-owner')]) {
+        reasons.push(await call().then(() => 'resolved', (reason) => reason));
+      }
+      return reasons;
+    `);
+    expect(later).toEqual([
+      'The system credential store did not answer within 4 seconds',
+      'The system credential store did not answer within 4 seconds',
+    ]);
+    expect(await session.run<string>("return (await window.orivexHost.invoke('get_app_info')).name;")).toBe('Orivex Studio');
+  });
+});
