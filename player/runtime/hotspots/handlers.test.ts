@@ -66,12 +66,12 @@ describe('hotspot activation and pointing', () => {
     expect(done).toEqual(expected);
   });
 
-  it('asks for a first tap only on links whose preview is on', () => {
+  it('takes a first tap as pointing only on links whose preview is on', () => {
     const { act } = recordingActions();
     const link = hotspot({ type: 'navigation', targetSceneId: 's' });
     const quiet = hotspot({ type: 'navigation', targetSceneId: 's', previewOnHover: false });
     const image = hotspot({ type: 'image' });
-    expect([link, quiet, image].map((h) => handlerFor(h).previewsOnTap(h, act))).toEqual([true, false, false]);
+    expect([link, quiet, image].map((h) => handlerFor(h).pointsOnFirstTap(h, act))).toEqual([true, false, false]);
   });
 });
 

@@ -87,8 +87,8 @@ export function installHotspots(core: PlayerCore): void {
     node.addEventListener('click', (event) => {
       event.stopPropagation();
       event.preventDefault();
-      if (lastPointerType === 'touch' && handler.previewsOnTap(hotspot, actions) && armedHotspotId !== hotspot.id) {
-        actions.showLinkPreview(hotspot as never, node);
+      if (lastPointerType === 'touch' && handler.pointsOnFirstTap(hotspot, actions) && armedHotspotId !== hotspot.id) {
+        handler.hover(hotspot, node, actions);
         armedHotspotId = hotspot.id;
         return;
       }
