@@ -9,6 +9,7 @@ import { createModes, type PlayerModes } from './modes.ts';
 import { createServiceRegistry, type ServiceRegistry } from './services.ts';
 import { createStatusCovers, errorMessage, type StatusCovers } from './status.ts';
 import { createRendering, type Three, type ThreeObjects } from './three.ts';
+import { createToast, type ShowToast } from './toast.ts';
 import { createLoadTokens, type LoadTokens } from './tokens.ts';
 import { createViewState, type ViewState } from './view.ts';
 
@@ -28,6 +29,7 @@ export interface PlayerCore {
   readonly services: ServiceRegistry;
   readonly tokens: LoadTokens;
   readonly status: StatusCovers;
+  readonly showToast: ShowToast;
   readonly active: ActiveScene;
   loadThree(): Promise<Three>;
   /** Whether an immersive VR session is presenting right now. */
@@ -65,6 +67,7 @@ export function createPlayerCore(): PlayerCore {
     services,
     tokens: createLoadTokens(),
     status,
+    showToast: createToast(),
     active: { id: config.firstSceneId, scene: null },
     loadThree: rendering.loadThree,
     isPresenting: rendering.isPresenting,

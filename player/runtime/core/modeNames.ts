@@ -8,7 +8,6 @@ export const MODE_NAMES = [
   'guidedTour',
   /** Immersive VR or the desktop stereo view. */
   'vr',
-  'desktopVr',
   /** The in-world VR panel is open. */
   'vrPanel',
   /** The information panel is open. */

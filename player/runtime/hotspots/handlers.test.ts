@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { Hotspot } from '../../../document/index.ts';
-import { handlerFor, linkedSceneIds, modelAssetIds, type HotspotActions } from './handlers.ts';
+import { HOTSPOT_TYPES, type Hotspot } from '../../../document/index.ts';
+import { HOTSPOT_HANDLERS, handlerFor, linkedSceneIds, modelAssetIds, type HotspotActions, type HotspotHandlerTable } from './handlers.ts';
 
 const at = { position: { yaw: 0, pitch: 0 }, label: '' };
 const hotspot = (fields: Record<string, unknown>) => ({ id: 'h', ...at, ...fields }) as unknown as Hotspot;
@@ -19,6 +19,16 @@ function recordingActions(inVr = false): { act: HotspotActions; done: string[] }
   };
   return { act, done };
 }
+
+describe('the handler table', () => {
+  it('has one handler for every kind, and the type check refuses a table that misses one', () => {
+    expect(Object.keys(HOTSPOT_HANDLERS).sort()).toEqual([...HOTSPOT_TYPES].sort());
+    const { object: _object, ...withoutObject } = HOTSPOT_HANDLERS;
+    // @ts-expect-error a table without a handler for 3D objects is not a handler table
+    const incomplete: HotspotHandlerTable = withoutObject;
+    expect(incomplete).not.toHaveProperty('object');
+  });
+});
 
 describe('hotspot forms', () => {
   it.each([
@@ -66,12 +76,12 @@ describe('hotspot activation and pointing', () => {
     expect(done).toEqual(expected);
   });
 
-  it('asks for a first tap only on links whose preview is on', () => {
+  it('takes a first tap as pointing only on links whose preview is on', () => {
     const { act } = recordingActions();
     const link = hotspot({ type: 'navigation', targetSceneId: 's' });
     const quiet = hotspot({ type: 'navigation', targetSceneId: 's', previewOnHover: false });
     const image = hotspot({ type: 'image' });
-    expect([link, quiet, image].map((h) => handlerFor(h).previewsOnTap(h, act))).toEqual([true, false, false]);
+    expect([link, quiet, image].map((h) => handlerFor(h).pointsOnFirstTap(h, act))).toEqual([true, false, false]);
   });
 });
 

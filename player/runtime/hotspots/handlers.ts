@@ -42,8 +42,8 @@ export interface HotspotHandler<T extends Hotspot> {
   /** The pointer (not a finger) came to rest on the hotspot's page node. */
   hover(hotspot: T, node: HTMLElement, act: HotspotActions): void;
   leave(hotspot: T, act: HotspotActions): void;
-  /** Whether a first tap shows a preview and only the second one activates. */
-  previewsOnTap(hotspot: T, act: HotspotActions): boolean;
+  /** Whether a first tap only points at it (showing what pointing shows) and a second one activates. */
+  pointsOnFirstTap(hotspot: T, act: HotspotActions): boolean;
   /** The sound it plays while its scene is open, if any. */
   sceneSound(hotspot: T): SceneSoundSpec | null;
   /** The scene it leads to, for warming that scene's picture. */
@@ -73,7 +73,7 @@ const panelKind: HotspotHandler<Hotspot> = {
   activate: (hotspot, act) => act.showPanel(hotspot),
   hover: (hotspot, _node, act) => act.showPanel(hotspot),
   leave: () => {},
-  previewsOnTap: () => false,
+  pointsOnFirstTap: () => false,
   sceneSound: () => null,
   linkedSceneId: () => undefined,
   modelAssetId: () => undefined,
@@ -89,7 +89,7 @@ export const HOTSPOT_HANDLERS: HotspotHandlerTable = {
     },
     hover: (hotspot, node, act) => act.showLinkPreview(hotspot, node),
     leave: (_hotspot, act) => act.hideLinkPreview(),
-    previewsOnTap: (hotspot, act) => act.linkPreviewsEnabled() && hotspot.previewOnHover !== false,
+    pointsOnFirstTap: (hotspot, act) => act.linkPreviewsEnabled() && hotspot.previewOnHover !== false,
     linkedSceneId: (hotspot) => hotspot.targetSceneId || undefined,
   },
   info: {

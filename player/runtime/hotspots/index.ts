@@ -2,7 +2,7 @@
 // counterparts, by each kind's handler), glues the nodes to their directions every frame, plays scene
 // sounds, and offers `activateHotspot`, the one entry for clicks, taps and VR selection.
 
-import { hasHotspotCallout, landmarkHasContent, safeLinkUrl, type Hotspot, type TextHotspot } from '../../../document/index.ts';
+import { hasHotspotCallout, landmarkHasContent, type Hotspot, type TextHotspot } from '../../../document/index.ts';
 import { styleMarkerNode, styleWallTextNode } from '../../present/index.ts';
 import type { PlayerCore } from '../core/index.ts';
 import { markerIconBodies } from '../core/embedded.ts';
@@ -87,8 +87,8 @@ export function installHotspots(core: PlayerCore): void {
     node.addEventListener('click', (event) => {
       event.stopPropagation();
       event.preventDefault();
-      if (lastPointerType === 'touch' && handler.previewsOnTap(hotspot, actions) && armedHotspotId !== hotspot.id) {
-        actions.showLinkPreview(hotspot as never, node);
+      if (lastPointerType === 'touch' && handler.pointsOnFirstTap(hotspot, actions) && armedHotspotId !== hotspot.id) {
+        handler.hover(hotspot, node, actions);
         armedHotspotId = hotspot.id;
         return;
       }

@@ -5,7 +5,6 @@ import type { PlayerCore } from '../../core/index.ts';
 import { byId } from '../../core/dom.ts';
 import { deviceLookDirection } from '../../core/math.ts';
 import { storeFlag } from '../../core/storage.ts';
-import { showTourToast } from '../../core/toast.ts';
 
 export const MOTION_FLAG = 'vrTourMotionActive';
 
@@ -56,12 +55,12 @@ export function installMotion(core: PlayerCore): void {
         granted = false;
       }
       if (!granted) {
-        showTourToast('Motion access was not allowed - you can still swipe to look around');
+        core.showToast('Motion access was not allowed - you can still swipe to look around');
         return;
       }
     }
     setActive(true);
-    showTourToast('Move your phone to look around');
+    core.showToast('Move your phone to look around');
   };
 
   // Re-anchor on the current view after the visitor looked by hand or changed scenes.

@@ -4,7 +4,6 @@
 import type { PlayerCore } from '../../core/index.ts';
 import { sceneFragment, withoutFragment } from '../../core/deepLink.ts';
 import { byId } from '../../core/dom.ts';
-import { showTourToast } from '../../core/toast.ts';
 
 /** Rewrites the current history entry to name the scene (no new entry; refusals are ignored). */
 function updateLocationForScene(id: string): void {
@@ -58,9 +57,9 @@ export function installShare(core: PlayerCore): void {
     }
     try {
       await copyText(url);
-      showTourToast('Link copied - it opens this exact view');
+      core.showToast('Link copied - it opens this exact view');
     } catch {
-      showTourToast(url);
+      core.showToast(url);
     }
   }
 
