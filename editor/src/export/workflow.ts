@@ -9,7 +9,7 @@ import { checkPanoramasForExport } from '../import/pictures.ts';
 import type { PanoramaVariants } from '../import/prepare.ts';
 import type { ExportResult, HostCommands } from '../session/commands.ts';
 import type { EditorSession } from '../session/session.ts';
-import { serializeDocument } from '../session/documentText.ts';
+import { serializeDocument } from '../persistence/documentText.ts';
 import { SAMPLE_PROJECT_PATH } from '../session/constants.ts';
 import { plural } from '../words.ts';
 import { assemblePackage, pluginTextFiles } from './assemble.ts';

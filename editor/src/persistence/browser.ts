@@ -5,7 +5,7 @@ import type { TourDocument } from '../model.ts';
 import { parseTourDocument, normalizeTourDocument } from '../model.ts';
 import { projectFileName } from '../export/fileName.ts';
 import { BROWSER_LIBRARY_PATH, BROWSER_PROJECT_KEY, BROWSER_RECOVERY_PREFIX, SAMPLE_PROJECT_PATH } from '../session/constants.ts';
-import { serializeDocument } from '../session/documentText.ts';
+import { serializeDocument } from './documentText.ts';
 import type { Persistence, ProjectText } from './persistence.ts';
 
 /** Local-storage key of the path the browser project was last saved under. */

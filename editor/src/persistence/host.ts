@@ -6,9 +6,9 @@ import { newEntityId } from '../model.ts';
 import { hostCommands } from '../session/commands.ts';
 import type { HostCommands } from '../session/commands.ts';
 import { SAMPLE_PROJECT_PATH } from '../session/constants.ts';
-import { attachAssetFiles, serializeDocument } from '../session/documentText.ts';
-import { storeInlineAssets, withStoredAssets } from '../session/inlineAssets.ts';
-import { recoveryPathFor } from '../session/recovery.ts';
+import { attachAssetFiles, serializeDocument } from './documentText.ts';
+import { storeInlineAssets, withStoredAssets } from './inlineAssets.ts';
+import { recoveryPathFor } from './recovery.ts';
 import type { Persistence, ProjectText } from './persistence.ts';
 
 export class HostPersistence implements Persistence {

@@ -39,7 +39,7 @@ import type { Section } from './constants.ts';
 import { DialogQueue } from './dialogs.ts';
 import { suggestProjectName } from './names.ts';
 import { plural } from '../words.ts';
-import { snapshotIsNewer } from './recovery.ts';
+import { snapshotIsNewer } from '../persistence/recovery.ts';
 import { AI_KEY_SERVICE, credentialStoreFor, SecretKeeper } from './secrets.ts';
 import type { CredentialStore } from './secrets.ts';
 import { failureMessage, isDangerMessage, isToastMessage, toastLifetime } from './status.ts';
