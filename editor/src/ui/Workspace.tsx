@@ -29,6 +29,7 @@ import { progressText, PANORAMA_FILTER, LIBRARY_FILTER, FLOORPLAN_FILTER } from 
 import { importFloorplan, importLibraryMedia, importPanoramas } from '../import/pipeline.ts';
 import { defaultExportOptions } from '../export/options.ts';
 import { previewInBrowser } from '../export/workflow.ts';
+import { askToDeleteSelectedHotspot } from '../session/deletions.ts';
 import { DialogLayer } from './DialogLayer.tsx';
 import { Explorer } from '../sections/scenes/Explorer.tsx';
 import { Properties } from '../sections/scenes/Properties.tsx';
@@ -142,6 +143,9 @@ export function Workspace() {
       } else if (mod && key === 'z') {
         event.preventDefault();
         session.undo();
+      } else if ((event.key === 'Delete' || event.key === 'Backspace') && session.getState().selectedHotspotId) {
+        event.preventDefault();
+        void askToDeleteSelectedHotspot(session);
       } else if (event.key === 'Escape') {
         if (session.getState().selectedHotspotId) session.selectHotspot(null);
       } else if (event.key === '?') {
