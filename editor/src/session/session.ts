@@ -25,6 +25,7 @@ import { BrowserPersistence } from '../persistence/browser.ts';
 import { HostPersistence } from '../persistence/host.ts';
 import type { Persistence, ProjectText } from '../persistence/persistence.ts';
 import { ExclusiveRunner } from './runner.ts';
+import { Updates } from './updates.ts';
 import { selectionPatch } from '../state/uiSlice.ts';
 import type { Toast, UiSlice } from '../state/uiSlice.ts';
 import { offerTextFile } from './browserFiles.ts';
@@ -85,6 +86,8 @@ export class EditorSession {
   readonly persistence: Persistence;
   /** Save, open, new project, preview and export run one at a time. */
   readonly runner: ExclusiveRunner;
+  /** The update installer (desktop only). */
+  readonly updates: Updates | null;
   private readonly exitDelayMs: number;
   /** The document, where it is saved, unsaved changes and undo history. */
   readonly documents: Store<DocumentSlice>;
@@ -131,6 +134,7 @@ export class EditorSession {
       outsideRevision: 0,
     });
     this.ui.set({ browserProject: this.persistence.keptProjectInfo() });
+    this.updates = options.host ? new Updates(options.host, this.ui, this.setStatus) : null;
     this.documents.subscribe(() => this.scheduleSnapshot());
   }
 
@@ -735,33 +739,6 @@ export class EditorSession {
     }
     this.outsideChanged();
   }
-
-  // ---------------------------------------------------------------------------------------------
-  // Updates
-
-  /** Once at start: asks the update installer; silent on any failure. */
-  checkForUpdate = async (): Promise<void> => {
-    if (!this.host) return;
-    try {
-      const update = await this.host.updater.check();
-      if (update && update.version) this.set({ update });
-    } catch {
-      // Offline or no feed: nothing is shown.
-    }
-  };
-
-  installUpdate = async (): Promise<void> => {
-    if (!this.host || !this.state.update || this.state.installingUpdate) return;
-    this.set({ installingUpdate: true });
-    this.setStatus('Downloading update...');
-    try {
-      await this.host.updater.downloadAndInstall();
-      await this.host.process.restart();
-    } catch (error) {
-      this.setStatus(failureMessage(error, 'Update failed'));
-      this.set({ installingUpdate: false });
-    }
-  };
 
   // ---------------------------------------------------------------------------------------------
 

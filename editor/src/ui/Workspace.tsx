@@ -209,7 +209,7 @@ export function Workspace() {
               className="tool update"
               disabled={installingUpdate}
               title={`Install version ${update.version} and restart`}
-              onClick={() => void session.installUpdate()}
+              onClick={() => void session.updates?.install()}
             >
               <Download size={17} /> <span>{installingUpdate ? 'Installing...' : `Update to ${update.version}`}</span>
             </button>
