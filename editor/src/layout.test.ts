@@ -37,7 +37,7 @@ const allowed: Record<string, string[]> = {
   operations: ['operations', '.'],
   state: ['state', 'operations', '.'],
   views: ['views', 'import', '.'],
-  persistence: ['persistence', 'session', 'export', '.'],
+  persistence: ['persistence', 'session', 'import', 'export', '.'],
 };
 
 describe('editor layout', () => {

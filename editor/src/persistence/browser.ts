@@ -7,6 +7,8 @@ import { projectFileName } from '../export/fileName.ts';
 import { BROWSER_LIBRARY_PATH, BROWSER_PROJECT_KEY, BROWSER_RECOVERY_PREFIX, SAMPLE_PROJECT_PATH } from '../session/constants.ts';
 import { serializeDocument } from './documentText.ts';
 import type { Persistence, ProjectText } from './persistence.ts';
+import { readFileAsBase64 } from '../import/importFile.ts';
+import { safeStoredName } from '../import/kinds.ts';
 
 /** Local-storage key of the path the browser project was last saved under. */
 export const BROWSER_PROJECT_PATH_KEY = 'vrt-editor-browser-project-path';
@@ -83,6 +85,15 @@ export class BrowserPersistence implements Persistence {
 
   async deleteSnapshot(path: string): Promise<void> {
     this.storage?.removeItem(BROWSER_RECOVERY_PREFIX + path);
+  }
+
+  /** The browser keeps the bytes in the document itself. */
+  async storeFile(file: File, _projectPath: string, storedName: string) {
+    return {
+      dataUrl: `data:${file.type || 'application/octet-stream'};base64,${await readFileAsBase64(file)}`,
+      relativePath: `assets/${safeStoredName(storedName)}`,
+      sizeBytes: file.size,
+    };
   }
 
   keptProjectInfo() {

@@ -10,6 +10,7 @@ import { attachAssetFiles, serializeDocument } from './documentText.ts';
 import { storeInlineAssets, withStoredAssets } from './inlineAssets.ts';
 import { recoveryPathFor } from './recovery.ts';
 import type { Persistence, ProjectText } from './persistence.ts';
+import { readFileAsBase64 } from '../import/importFile.ts';
 
 export class HostPersistence implements Persistence {
   readonly desktop = true;
@@ -84,6 +85,11 @@ export class HostPersistence implements Persistence {
   async deleteSnapshot(path: string): Promise<void> {
     const recoveryPath = recoveryPathFor(path);
     if (recoveryPath) await this.commands.deleteRecoveryFile(recoveryPath);
+  }
+
+  async storeFile(file: File, projectPath: string, storedName: string) {
+    const saved = await this.commands.saveImportedAsset(projectPath, storedName, await readFileAsBase64(file));
+    return { filePath: saved.absolutePath, relativePath: saved.relativePath, sizeBytes: saved.sizeBytes };
   }
 
   keptProjectInfo() {

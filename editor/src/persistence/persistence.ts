@@ -3,6 +3,7 @@
 
 import type { TourDocument } from '../model.ts';
 import type { ProjectSummary } from '../session/commands.ts';
+import type { ImportedFile } from '../import/importFile.ts';
 
 /** A project's (or snapshot's) text, the path it was read from, and how to write it back in place. */
 export interface ProjectText {
@@ -36,6 +37,11 @@ export interface Persistence {
   writeSnapshot(path: string, document: TourDocument): Promise<void>;
   readSnapshot(path: string): Promise<ProjectText | null>;
   deleteSnapshot(path: string): Promise<void>;
+  /**
+   * Stores one picked file for the project under the given name (the new asset's id, a dash and the
+   * file's name, so repeated imports never collide): in the project's `assets/` folder, or inline.
+   */
+  storeFile(file: File, projectPath: string, storedName: string): Promise<ImportedFile>;
   /** Name and scene count of the project the browser keeps (null with the host). */
   keptProjectInfo(): { name: string; sceneCount: number } | null;
 }
