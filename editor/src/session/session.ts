@@ -26,6 +26,8 @@ import { HostPersistence } from '../persistence/host.ts';
 import type { Persistence, ProjectText } from '../persistence/persistence.ts';
 import { ExclusiveRunner } from './runner.ts';
 import { Updates } from './updates.ts';
+import { markOnboarding, readOnboarding } from './onboarding.ts';
+import type { OnboardingFlags } from './onboarding.ts';
 import { selectionPatch } from '../state/uiSlice.ts';
 import type { Toast, UiSlice } from '../state/uiSlice.ts';
 import { offerTextFile } from './browserFiles.ts';
@@ -45,18 +47,11 @@ import { AI_KEY_SERVICE, credentialStoreFor, SecretKeeper } from './secrets.ts';
 import type { CredentialStore } from './secrets.ts';
 import { failureMessage, isDangerMessage, isToastMessage, toastLifetime } from './status.ts';
 
-export const ONBOARDING_PREFIX = 'vrt-editor-onboarding:';
 
 /** A document read from a file, ready to open, and what the author must be told about it. */
 export interface LoadedDocument {
   document: TourDocument;
   notices: string[];
-}
-
-export interface OnboardingFlags {
-  previewed?: boolean;
-  exported?: boolean;
-  dismissed?: boolean;
 }
 
 /** The document and UI slices seen together, with the undo and redo availability. */
@@ -723,20 +718,11 @@ export class EditorSession {
   // Onboarding flags, per document id
 
   onboarding(documentId = this.state.document.id): OnboardingFlags {
-    try {
-      const parsed = JSON.parse(this.storage?.getItem(ONBOARDING_PREFIX + documentId) ?? '{}');
-      return parsed && typeof parsed === 'object' ? parsed : {};
-    } catch {
-      return {};
-    }
+    return readOnboarding(this.storage, documentId);
   }
 
   setOnboardingFlag(flag: keyof OnboardingFlags, documentId = this.state.document.id): void {
-    try {
-      this.storage?.setItem(ONBOARDING_PREFIX + documentId, JSON.stringify({ ...this.onboarding(documentId), [flag]: true }));
-    } catch {
-      // Preferences are best effort.
-    }
+    markOnboarding(this.storage, documentId, flag);
     this.outsideChanged();
   }
 
