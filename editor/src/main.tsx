@@ -35,4 +35,4 @@ createRoot(document.getElementById('root')!).render(
 void session.start().finally(() => {
   document.documentElement.dataset.editorReady = 'true';
 });
-void session.checkForUpdate();
+void session.updates?.check();

@@ -5,7 +5,7 @@ import { assemblePackage, formatEstimatedSize, utf8ToBase64 } from './assemble.t
 import type { PlayerGenerator, PreparedTour } from './assemble.ts';
 import { projectFileName } from './fileName.ts';
 import { emptyPluginProvider } from './plugins.ts';
-import { placeholderNote } from '../ui/ExportSection.tsx';
+import { placeholderNote } from '../sections/export/ExportSection.tsx';
 
 const generator: PlayerGenerator = {
   createStandaloneTourPlayer: (project, options) => `<html>${project.name}|${JSON.stringify(options)}</html>`,

@@ -7,9 +7,9 @@ import { addPlaceholderPanoramas } from '../import/placeholder.ts';
 import { makePanoramaVariants, makeSceneThumbnails } from '../import/prepare.ts';
 import { checkPanoramasForExport } from '../import/pictures.ts';
 import type { PanoramaVariants } from '../import/prepare.ts';
-import type { ExportResult } from '../session/commands.ts';
+import type { ExportResult, HostCommands } from '../session/commands.ts';
 import type { EditorSession } from '../session/session.ts';
-import { serializeDocument } from '../session/documentText.ts';
+import { serializeDocument } from '../persistence/documentText.ts';
 import { SAMPLE_PROJECT_PATH } from '../session/constants.ts';
 import { plural } from '../words.ts';
 import { assemblePackage, pluginTextFiles } from './assemble.ts';
@@ -151,7 +151,11 @@ export async function buildExport(session: EditorSession, options: ExportOptions
     session.setStatus('Fix project validation issues before exporting a package');
     return;
   }
-  session.setBusy(true);
+  await session.runner.run(() => writeExport(session, options));
+}
+
+async function writeExport(session: EditorSession, options: ExportOptions): Promise<void> {
+  const state = session.getState();
   session.setStatus('Preparing export package...');
   const original = state.document;
   const path = state.projectPath;
@@ -159,14 +163,10 @@ export async function buildExport(session: EditorSession, options: ExportOptions
     const checked = await checkedPanoramas(original);
     const stamped = touchDocument(original);
     // The sample has no project file: it is exported as it is and stays unsaved.
-    const hasProjectFile = !session.commands || path !== SAMPLE_PROJECT_PATH;
-    if (session.commands) {
-      if (hasProjectFile) {
-        await session.commands.saveProjectFile(path, serializeDocument(stamped));
-        await session.refreshProjects();
-      }
-    } else {
-      session.storeBrowserProject(stamped, path);
+    const hasProjectFile = !session.persistence.needsFolder(path);
+    if (hasProjectFile) {
+      await session.persistence.rewriteProject(path, stamped);
+      await session.refreshProjects();
     }
     const packaged = { ...checked, updatedAt: stamped.updatedAt };
     const result = session.hasHost
@@ -181,7 +181,6 @@ export async function buildExport(session: EditorSession, options: ExportOptions
   } catch (error) {
     session.setStatus(error instanceof Error && error.message ? error.message : 'Package save failed');
   } finally {
-    session.setBusy(false);
     session.setProgress(null);
   }
 }
@@ -190,7 +189,8 @@ export async function buildExport(session: EditorSession, options: ExportOptions
 export async function previewInBrowser(session: EditorSession, options: ExportOptions): Promise<void> {
   const state = session.getState();
   if (state.busy) return;
-  if (!session.commands) {
+  const commands = session.commands;
+  if (!commands) {
     session.setStatus('Preview in browser is available in the desktop app');
     return;
   }
@@ -198,20 +198,23 @@ export async function previewInBrowser(session: EditorSession, options: ExportOp
     session.setStatus('Fix project validation issues before previewing the tour');
     return;
   }
-  session.setBusy(true);
+  await session.runner.run(() => writePreview(session, commands, options));
+}
+
+async function writePreview(session: EditorSession, commands: HostCommands, options: ExportOptions): Promise<void> {
+  const state = session.getState();
   session.setStatus('Building preview...');
   try {
     const copy = touchDocument(await checkedPanoramas(state.document));
-    const folder = await session.commands.prepareTourPreviewDir();
+    const folder = await commands.prepareTourPreviewDir();
     await exportToFolder(session, copy, options, folder, false);
-    const address = await session.commands.startTourPreview();
-    await session.commands.openInBrowser(address);
+    const address = await commands.startTourPreview();
+    await commands.openInBrowser(address);
     session.setStatus('Opened the tour preview in your browser');
     session.setOnboardingFlag('previewed');
   } catch (error) {
     session.setStatus(error instanceof Error && error.message ? error.message : 'Could not open the preview');
   } finally {
-    session.setBusy(false);
     session.setProgress(null);
   }
 }

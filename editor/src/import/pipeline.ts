@@ -7,7 +7,6 @@ import type { EditorSession } from '../session/session.ts';
 import { failureMessage } from '../session/status.ts';
 import { plural } from '../words.ts';
 import { edit } from '../operations/result.ts';
-import { importFile } from './importFile.ts';
 import { decodePicture, notAPictureMessage, panoramaShapeWarning } from './pictures.ts';
 import type { PictureSize } from './pictures.ts';
 import type { ImportedFile } from './importFile.ts';
@@ -129,7 +128,7 @@ async function storeEach(
       }
       const id = newEntityId(typeof idPrefix === 'string' ? idPrefix : idPrefix(file));
       try {
-        const stored = await importFile(file, projectPath, session.host, 'assets', `${id}-${file.name}`);
+        const stored = await session.persistence.storeFile(file, projectPath, `${id}-${file.name}`);
         each(file, id, { stored, error: null, picture });
       } catch (error) {
         each(file, id, { stored: null, error, picture });

@@ -1,6 +1,6 @@
 import type { TourDocument, TourScene } from '../model.ts';
 import type { PanoramaState } from '../import/pictures.ts';
-import type { OnboardingFlags } from './session.ts';
+import type { OnboardingFlags } from './onboarding.ts';
 
 export type ChecklistStepId = 'photos' | 'connect' | 'info' | 'preview' | 'export';
 

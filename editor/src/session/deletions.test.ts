@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { createTourDocument } from '../model.ts';
 import type { TourDocument } from '../model.ts';
-import { askToDeleteArea, askToDeleteAsset, askToDeleteScene } from './deletions.ts';
+import { askToDeleteArea, askToDeleteAsset, askToDeleteScene, askToDeleteSelectedHotspot } from './deletions.ts';
 import { EditorSession } from './session.ts';
 import { MemoryStorage } from './testHost.ts';
 
@@ -80,6 +80,17 @@ describe('deleting after a question', () => {
     await pending;
     expect(session.getState().document.scenes.map((s) => [s.id, s.areaId])).toEqual(scenes);
     expect(session.getState().status).toBe(status);
+  });
+
+  it('the selected hotspot of the active scene goes after a question, and the selection with it', async () => {
+    session.setActiveScene('top');
+    session.selectHotspot('down');
+    const pending = askToDeleteSelectedHotspot(session);
+    expect((await question(session)).message).toBe('Delete hotspot "Down"?');
+    session.dialogs.answer({ id: 'confirm' });
+    await pending;
+    expect(session.getState().document.scenes[1].hotspots).toEqual([]);
+    expect(session.getState()).toMatchObject({ selectedHotspotId: null, status: 'Deleted hotspot' });
   });
 
   it('an asset in use is refused without a question; an unused one goes after one', async () => {

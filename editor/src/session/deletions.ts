@@ -1,8 +1,9 @@
-// Deleting scenes, areas and assets: the author is asked first, and the edit is worked out on the
+// Deleting scenes, areas, hotspots and assets: the author is asked first, and the edit is worked out on the
 // document as it is when the answer comes.
 
 import { deleteArea, deleteAreaConfirmations, KEEP_SCENES_LABEL } from '../operations/areas.ts';
 import { deleteAsset, deleteAssetConfirmation } from '../operations/assets.ts';
+import { deleteHotspot, deleteHotspotConfirmation } from '../operations/hotspots.ts';
 import { deleteScene, deleteSceneConfirmation } from '../operations/scenes.ts';
 import type { Confirmation } from '../operations/result.ts';
 import type { EditorSession } from './session.ts';
@@ -16,6 +17,16 @@ export async function askToDeleteScene(session: EditorSession, sceneId: string):
   if (!question || !(await askDanger(session, question))) return;
   const { document, activeSceneId } = session.getState();
   session.apply(deleteScene(document, sceneId, activeSceneId));
+}
+
+/** The selected hotspot of the active scene (Delete or Backspace). */
+export async function askToDeleteSelectedHotspot(session: EditorSession): Promise<void> {
+  const sceneId = session.activeScene()?.id;
+  const hotspotId = session.getState().selectedHotspotId;
+  if (!sceneId || !hotspotId) return;
+  const question = deleteHotspotConfirmation(session.getState().document, sceneId, hotspotId);
+  if (!question || !(await askDanger(session, question))) return;
+  session.apply(deleteHotspot(session.getState().document, sceneId, hotspotId));
 }
 
 /** An area with scenes asks twice: whether to delete the area, then whether its scenes go too. */

@@ -4,10 +4,10 @@ import type { TourDocument } from '../model.ts';
 import { EditorSession } from './session.ts';
 import { fakeHost, MemoryStorage } from './testHost.ts';
 import type { FakeHost } from './testHost.ts';
-import { recoveryPathFor, snapshotIsNewer } from './recovery.ts';
+import { recoveryPathFor, snapshotIsNewer } from '../persistence/recovery.ts';
 import { suggestProjectName } from './names.ts';
 import { failureMessage, isDangerMessage, isToastMessage, toastLifetime } from './status.ts';
-import { attachAssetFiles } from './documentText.ts';
+import { attachAssetFiles } from '../persistence/documentText.ts';
 import { AI_KEY_SERVICE, ownerKeyService } from './secrets.ts';
 import { buildExport } from '../export/workflow.ts';
 import { defaultExportOptions } from '../export/options.ts';
@@ -323,9 +323,9 @@ describe('installing an update', () => {
       },
     };
     const session = new EditorSession({ host, storage: new MemoryStorage(), exitDelayMs: 0 });
-    await session.checkForUpdate();
+    await session.updates!.check();
     expect(session.getState().update?.version).toBe('1.4.0');
-    await session.installUpdate();
+    await session.updates!.install();
     expect(session.getState().status).toBe(status);
     expect(session.getState().installingUpdate).toBe(false);
     expect(host.exits).toEqual([]);

@@ -2,12 +2,11 @@
 // how it is saved, how unsaved work survives a crash, and the status line. The workspace renders its
 // state; every action of the author goes through its methods.
 
-import type { OrivexHostBridge, UpdateInfo } from '../../host/bridge.ts';
+import type { OrivexHostBridge } from '../../host/bridge.ts';
 import type { TourDocument, ViewState } from '../model.ts';
 import {
   createSampleTour,
   createTourDocument,
-  newEntityId,
   normalizeTourDocument,
   parseTourDocument,
   repairTourDocument,
@@ -15,7 +14,6 @@ import {
   touchDocument,
   validateTourDocument,
 } from '../model.ts';
-import { projectFileName } from '../export/fileName.ts';
 import type { ImportProgress } from '../import/kinds.ts';
 import { DEFAULT_COMMIT_MESSAGE } from '../operations/history.ts';
 import type { EditResult } from '../operations/result.ts';
@@ -23,44 +21,37 @@ import { canRedo, canUndo, committed, openedSlice, redone, undone } from '../sta
 import type { DocumentSlice } from '../state/documentSlice.ts';
 import { activeSceneOf } from '../state/selectors.ts';
 import { Store } from '../state/store.ts';
+import { BrowserPersistence } from '../persistence/browser.ts';
+import { HostPersistence } from '../persistence/host.ts';
+import type { Persistence, ProjectText } from '../persistence/persistence.ts';
+import { ExclusiveRunner } from './runner.ts';
+import { Updates } from './updates.ts';
+import { markOnboarding, readOnboarding } from './onboarding.ts';
+import type { OnboardingFlags } from './onboarding.ts';
 import { selectionPatch } from '../state/uiSlice.ts';
 import type { Toast, UiSlice } from '../state/uiSlice.ts';
 import { offerTextFile } from './browserFiles.ts';
-import { hostCommands } from './commands.ts';
 import type { HostCommands, ProjectSummary } from './commands.ts';
 import {
   AUTOSAVE_DELAY_MS,
   BROWSER_LIBRARY_PATH,
-  BROWSER_PROJECT_KEY,
-  BROWSER_RECOVERY_PREFIX,
   DEFAULT_PROJECT_NAME,
   SAMPLE_PROJECT_PATH,
 } from './constants.ts';
 import type { Section } from './constants.ts';
 import { DialogQueue } from './dialogs.ts';
-import { attachAssetFiles, serializeDocument } from './documentText.ts';
-import { storeInlineAssets, withStoredAssets } from './inlineAssets.ts';
 import { suggestProjectName } from './names.ts';
 import { plural } from '../words.ts';
-import { recoveryPathFor, snapshotIsNewer } from './recovery.ts';
+import { snapshotIsNewer } from '../persistence/recovery.ts';
 import { AI_KEY_SERVICE, credentialStoreFor, SecretKeeper } from './secrets.ts';
 import type { CredentialStore } from './secrets.ts';
 import { failureMessage, isDangerMessage, isToastMessage, toastLifetime } from './status.ts';
 
-/** Local-storage key of the path the browser project was last saved under. */
-export const BROWSER_PROJECT_PATH_KEY = 'vrt-editor-browser-project-path';
-export const ONBOARDING_PREFIX = 'vrt-editor-onboarding:';
 
 /** A document read from a file, ready to open, and what the author must be told about it. */
 export interface LoadedDocument {
   document: TourDocument;
   notices: string[];
-}
-
-export interface OnboardingFlags {
-  previewed?: boolean;
-  exported?: boolean;
-  dismissed?: boolean;
 }
 
 /** The document and UI slices seen together, with the undo and redo availability. */
@@ -86,7 +77,12 @@ export class EditorSession {
   /** Keys found in documents: in the credential store, or in memory until the store accepts them. */
   readonly secrets: SecretKeeper;
   readonly storage: Storage | null;
-  private readonly offerFile: (fileName: string, text: string) => Promise<void>;
+  /** Project folders through the host, or the browser's storage: chosen once, here. */
+  readonly persistence: Persistence;
+  /** Save, open, new project, preview and export run one at a time. */
+  readonly runner: ExclusiveRunner;
+  /** The update installer (desktop only). */
+  readonly updates: Updates | null;
   private readonly exitDelayMs: number;
   /** The document, where it is saved, unsaved changes and undo history. */
   readonly documents: Store<DocumentSlice>;
@@ -101,14 +97,20 @@ export class EditorSession {
 
   constructor(options: SessionOptions) {
     this.host = options.host;
-    this.commands = options.host ? hostCommands(options.host) : null;
+    const hostPersistence = options.host ? new HostPersistence(options.host) : null;
+    this.commands = hostPersistence?.commands ?? null;
     this.dialogs = options.dialogs ?? new DialogQueue();
     this.credentials = options.credentials ?? credentialStoreFor(options.host);
     this.secrets = new SecretKeeper(this.credentials);
     this.storage = options.storage;
     this.exitDelayMs = options.exitDelayMs ?? 1500;
-    this.offerFile =
-      options.offerFile ?? ((name, text) => offerTextFile(name, text, 'VR Tour project', 'application/json', '.json'));
+    this.persistence =
+      hostPersistence ??
+      new BrowserPersistence(
+        options.storage,
+        options.offerFile ?? ((name, text) => offerTextFile(name, text, 'VR Tour project', 'application/json', '.json')),
+      );
+    this.runner = new ExclusiveRunner((busy) => this.set({ busy }));
     const sample = normalizeTourDocument(createSampleTour());
     this.documents = new Store(openedSlice(sample, SAMPLE_PROJECT_PATH));
     this.ui = new Store<UiSlice>({
@@ -126,7 +128,8 @@ export class EditorSession {
       browserProject: null,
       outsideRevision: 0,
     });
-    if (!options.host) this.ui.set({ browserProject: this.readBrowserProjectInfo() });
+    this.ui.set({ browserProject: this.persistence.keptProjectInfo() });
+    this.updates = options.host ? new Updates(options.host, this.ui, this.setStatus) : null;
     this.documents.subscribe(() => this.scheduleSnapshot());
   }
 
@@ -200,7 +203,6 @@ export class EditorSession {
     this.camera.set(camera);
   };
   setProgress = (progress: ImportProgress | null): void => this.set({ progress });
-  setBusy = (busy: boolean): void => this.set({ busy });
   setActiveScene = (sceneId: string | null): void => this.set({ activeSceneId: sceneId, selectedHotspotId: null });
   selectHotspot = (hotspotId: string | null): void => this.set({ selectedHotspotId: hotspotId });
   selectFloorplan = (floorplanId: string | null): void => this.set({ selectedFloorplanId: floorplanId });
@@ -257,16 +259,16 @@ export class EditorSession {
     void this.refreshAiBotKey(document);
   };
 
-  /** Reads a project file (or snapshot) through the host, repaired and with its asset files attached. */
+  /** Reads a project file (or snapshot), repaired and with its asset files attached. */
   async loadProjectFile(path: string): Promise<LoadedDocument> {
-    const commands = this.requireHost();
-    const file = await commands.loadProjectFile(path);
-    const read = await this.readDocumentText(file.contents);
-    const document = attachAssetFiles(read.document, file.path || path, (p) => this.host!.convertFileSrc(p));
-    if (read.secretsStored) {
-      // The file on disk still holds the secret in clear: write it again without it.
-      await commands.saveProjectFile(file.path || path, serializeDocument(document)).catch(() => undefined);
-    }
+    return this.loadText(await this.persistence.readProject(path));
+  }
+
+  /** A read project text as a document; a secret it held in clear is written out of the file at once. */
+  private async loadText(file: ProjectText): Promise<LoadedDocument> {
+    const read = await this.readDocumentText(file.text);
+    const document = this.persistence.attachFiles(read.document, file.path);
+    if (read.secretsStored) await file.rewrite(document).catch(() => undefined);
     return { document, notices: read.notices };
   }
 
@@ -307,34 +309,25 @@ export class EditorSession {
 
   /** Start-up: resume the newest project (or the project kept in the browser) and check for a crash. */
   async start(): Promise<void> {
-    if (this.commands) {
-      let projects: ProjectSummary[] = [];
-      try {
-        projects = await this.commands.listProjects();
-        this.set({ projects });
-      } catch {
-        return;
-      }
-      if (projects.length === 0) return;
-      const path = projects[0].path;
-      let loaded: LoadedDocument;
-      try {
-        loaded = await this.loadProjectFile(path);
-      } catch {
-        return;
-      }
-      this.openDocument(loaded.document, path);
-      this.setStatus(`Resumed ${loaded.document.name}`);
-      this.tell(loaded.notices);
-      await this.recoveryCheck(path, loaded.document);
+    let projects: ProjectSummary[];
+    try {
+      projects = await this.persistence.listProjects();
+    } catch {
       return;
     }
-    const stored = this.readBrowserProject();
-    if (!stored) return;
-    const path = this.storage?.getItem(BROWSER_PROJECT_PATH_KEY) || BROWSER_LIBRARY_PATH;
-    this.openDocument(stored, path);
-    this.setStatus(`Resumed ${stored.name}`);
-    await this.recoveryCheck(path, stored);
+    this.set({ projects });
+    const path = this.persistence.resumePath(projects);
+    if (!path) return;
+    let loaded: LoadedDocument;
+    try {
+      loaded = await this.loadProjectFile(path);
+    } catch {
+      return;
+    }
+    this.openDocument(loaded.document, path);
+    this.setStatus(`Resumed ${loaded.document.name}`);
+    this.tell(loaded.notices);
+    await this.recoveryCheck(path, loaded.document);
   }
 
   /** Toolbar "Open": the native dialog with the host. */
@@ -359,23 +352,20 @@ export class EditorSession {
   };
 
   private async openPath(path: string): Promise<void> {
-    if (this.state.busy) return;
-    this.set({ busy: true });
-    this.setStatus('Opening project...');
-    let document: TourDocument;
-    try {
-      const loaded = await this.loadProjectFile(path);
-      document = loaded.document;
-      this.openDocument(document, path);
-      this.setStatus(`Opened ${document.name}`);
-      this.tell(loaded.notices);
-    } catch (error) {
-      this.setStatus(failureMessage(error, 'Could not open project file', true));
-      return;
-    } finally {
-      this.set({ busy: false });
-    }
-    await this.recoveryCheck(path, document);
+    const opened = await this.runner.run(async () => {
+      this.setStatus('Opening project...');
+      try {
+        const loaded = await this.loadProjectFile(path);
+        this.openDocument(loaded.document, path);
+        this.setStatus(`Opened ${loaded.document.name}`);
+        this.tell(loaded.notices);
+        return loaded.document;
+      } catch (error) {
+        this.setStatus(failureMessage(error, 'Could not open project file', true));
+        return null;
+      }
+    });
+    if (opened?.value) await this.recoveryCheck(path, opened.value);
   }
 
   /** Browser mode "Open": a chosen .json file becomes the browser project. */
@@ -384,7 +374,8 @@ export class EditorSession {
     if (!(await this.confirmDiscard('Open a project and discard changes'))) return;
     try {
       const { document: repaired, notices } = await this.readDocumentText(await file.text());
-      this.storeBrowserProject(repaired, file.name);
+      await this.persistence.rewriteProject(file.name, repaired);
+      await this.refreshProjects();
       this.openDocument(repaired, file.name);
       this.setStatus(`Opened ${repaired.name}`);
       this.tell(notices);
@@ -397,8 +388,10 @@ export class EditorSession {
   /** Browser library card "Open saved". */
   openBrowserProject = async (): Promise<void> => {
     if (!(await this.confirmDiscard('Open a project and discard changes'))) return;
-    const stored = this.readBrowserProject();
-    if (!stored) {
+    let stored: TourDocument;
+    try {
+      stored = (await this.loadProjectFile(BROWSER_LIBRARY_PATH)).document;
+    } catch {
       this.setStatus('Could not open the saved browser project');
       return;
     }
@@ -430,32 +423,20 @@ export class EditorSession {
     if (value === null) return;
     const name = value.trim() || DEFAULT_PROJECT_NAME;
     const document = createTourDocument(name);
-    if (this.commands) {
-      if (this.state.busy) return;
-      this.set({ busy: true });
+    const created = await this.runner.run(async () => {
       try {
-        const path = await this.commands.createProjectFolder(name);
-        if (!path) {
-          this.setStatus('Could not create project folder');
-          return;
-        }
-        await this.commands.saveProjectFile(path, serializeDocument(document));
-        this.openDocument(document, path);
+        this.openDocument(document, await this.persistence.createProject(name, document));
         await this.refreshProjects();
+        return true;
       } catch (error) {
         this.setStatus(failureMessage(error, 'Could not create project folder', true));
-        return;
-      } finally {
-        this.set({ busy: false });
+        return false;
       }
-    } else {
-      this.openDocument(document, SAMPLE_PROJECT_PATH);
-    }
-    this.setStatus('New project created');
+    });
+    if (created?.value) this.setStatus('New project created');
   };
 
   deleteProject = async (project: ProjectSummary): Promise<void> => {
-    if (!this.commands) return;
     const n = project.sceneCount;
     const confirmed = await this.dialogs.confirm(
       'Delete project?',
@@ -465,7 +446,7 @@ export class EditorSession {
     );
     if (!confirmed) return;
     try {
-      await this.commands.deleteProjectFolder(project.path);
+      await this.persistence.deleteProject(project.path);
       await this.refreshProjects();
       if (project.path === this.state.projectPath) {
         this.openDocument(createTourDocument(DEFAULT_PROJECT_NAME), SAMPLE_PROJECT_PATH);
@@ -476,10 +457,11 @@ export class EditorSession {
     }
   };
 
+  /** Reads the list of projects (and what the browser keeps) again. */
   refreshProjects = async (): Promise<void> => {
-    if (!this.commands) return;
+    this.refreshKeptProject();
     try {
-      this.set({ projects: await this.commands.listProjects() });
+      this.set({ projects: await this.persistence.listProjects() });
     } catch {
       // The list keeps its last known entries.
     }
@@ -490,8 +472,11 @@ export class EditorSession {
 
   /** Writes the document to its project file (or the browser's storage and a download). True when saved. */
   save = async (): Promise<boolean> => {
-    if (this.state.busy) return false;
-    this.set({ busy: true });
+    const saved = await this.runner.run(() => this.saveNow());
+    return saved?.value ?? false;
+  };
+
+  private async saveNow(): Promise<boolean> {
     this.setStatus('Saving project...');
     // Keys the credential store refused when the document was read get another chance; they are never
     // part of the written text.
@@ -500,20 +485,10 @@ export class EditorSession {
     const oldPath = this.state.projectPath;
     try {
       // The sample has no file of its own: saving it makes a new managed project first.
-      let path = await this.ensureProjectFolder();
-      const saving = path === oldPath ? before : this.state.document;
+      const folder = await this.ensureProjectFolder();
+      const saving = folder === oldPath ? before : this.state.document;
       const stamped = touchDocument(saving);
-      let message: string;
-      if (this.commands) {
-        const written = await this.commands.saveProjectFile(path, serializeDocument(stamped));
-        message = `Saved to ${written.path}`;
-      } else {
-        const fileName = projectFileName(stamped.name);
-        this.storeBrowserProject(stamped, fileName);
-        await this.offerFile(fileName, serializeDocument(stamped, true));
-        path = fileName;
-        message = `Saved local file ${fileName}`;
-      }
+      const { path, message } = await this.persistence.saveProject(folder, stamped);
       // Edits made while the file was written stay, and keep the session dirty.
       const editedMeanwhile = this.state.document !== saving;
       this.set({
@@ -522,7 +497,7 @@ export class EditorSession {
         dirty: editedMeanwhile,
       });
       this.setStatus(message);
-      if (this.commands) await this.refreshProjects();
+      await this.refreshProjects();
       if (!editedMeanwhile) {
         await this.deleteSnapshot(path);
         if (oldPath !== path) await this.deleteSnapshot(oldPath);
@@ -533,10 +508,8 @@ export class EditorSession {
       const cancelled = error instanceof Error && error.name === 'AbortError';
       this.setStatus(cancelled ? 'Save cancelled' : failureMessage(error, 'Save failed', true));
       return false;
-    } finally {
-      this.set({ busy: false });
     }
-  };
+  }
 
   /**
    * With the host, the built-in sample has no folder on disk: before anything is stored for it (a save,
@@ -545,9 +518,9 @@ export class EditorSession {
    * the project path to store files for. Throws the host's refusal.
    */
   ensureProjectFolder = (): Promise<string> => {
-    if (!this.commands || this.state.projectPath !== SAMPLE_PROJECT_PATH) return Promise.resolve(this.state.projectPath);
+    if (!this.persistence.needsFolder(this.state.projectPath)) return Promise.resolve(this.state.projectPath);
     // Two imports started together make one project.
-    this.adopting ??= this.adoptSample(this.commands).finally(() => {
+    this.adopting ??= this.adoptSample().finally(() => {
       this.adopting = null;
     });
     return this.adopting;
@@ -555,15 +528,11 @@ export class EditorSession {
 
   private adopting: Promise<string> | null = null;
 
-  private async adoptSample(commands: HostCommands): Promise<string> {
+  private async adoptSample(): Promise<string> {
     const before = this.state.document;
-    const path = await commands.createProjectFolder(before.name || DEFAULT_PROJECT_NAME);
-    if (!path) throw new Error('Could not create project folder');
-    const stored = await storeInlineAssets(before, path, commands);
-    const id = newEntityId('project');
-    const adopt = (document: TourDocument) => withStoredAssets({ ...document, id }, stored);
+    const { path, adopt } = await this.persistence.makeFolder(before, before.name || DEFAULT_PROJECT_NAME);
     const saved = touchDocument(adopt(before));
-    await commands.saveProjectFile(path, serializeDocument(saved));
+    await this.persistence.rewriteProject(path, saved);
     // Undo steps and edits made meanwhile belong to the new project as well.
     const history = this.documents.get().history;
     this.documents.set({ history: { ...history, undo: history.undo.map(adopt), redo: history.redo.map(adopt) } });
@@ -616,18 +585,7 @@ export class EditorSession {
     const path = this.state.projectPath;
     const document = this.state.document;
     try {
-      if (this.commands) {
-        const recoveryPath = recoveryPathFor(path);
-        if (!recoveryPath) return;
-        await this.commands.saveProjectFile(recoveryPath, serializeDocument(document));
-      } else {
-        if (!this.storage || path === SAMPLE_PROJECT_PATH) return;
-        try {
-          this.storage.setItem(BROWSER_RECOVERY_PREFIX + path, serializeDocument(document, true));
-        } catch {
-          return; // Full storage: no snapshot.
-        }
-      }
+      await this.persistence.writeSnapshot(path, document);
       if (!this.state.dirty) await this.deleteSnapshot(path);
     } catch {
       // Snapshot writes never report anything.
@@ -636,14 +594,8 @@ export class EditorSession {
 
   async readSnapshot(path: string): Promise<TourDocument | null> {
     try {
-      if (this.commands) {
-        const recoveryPath = recoveryPathFor(path);
-        if (!recoveryPath) return null;
-        return (await this.loadProjectFile(recoveryPath)).document;
-      }
-      const text = this.storage?.getItem(BROWSER_RECOVERY_PREFIX + path);
-      if (!text) return null;
-      return (await this.readDocumentText(text)).document;
+      const file = await this.persistence.readSnapshot(path);
+      return file && (await this.loadText(file)).document;
     } catch {
       return null;
     }
@@ -651,12 +603,7 @@ export class EditorSession {
 
   async deleteSnapshot(path: string): Promise<void> {
     try {
-      if (this.commands) {
-        const recoveryPath = recoveryPathFor(path);
-        if (recoveryPath) await this.commands.deleteRecoveryFile(recoveryPath);
-      } else {
-        this.storage?.removeItem(BROWSER_RECOVERY_PREFIX + path);
-      }
+      await this.persistence.deleteSnapshot(path);
     } catch {
       // Snapshot deletes never report anything.
     }
@@ -762,94 +709,24 @@ export class EditorSession {
     }
   };
 
-  // ---------------------------------------------------------------------------------------------
-  // Browser storage
-
-  private readBrowserProject(): TourDocument | null {
-    try {
-      const text = this.storage?.getItem(BROWSER_PROJECT_KEY);
-      if (!text) return null;
-      const parsed = parseTourDocument(text);
-      return parsed.ok ? normalizeTourDocument(parsed.document) : null;
-    } catch {
-      return null;
-    }
-  }
-
-  private readBrowserProjectInfo(): { name: string; sceneCount: number } | null {
-    const stored = this.readBrowserProject();
-    return stored ? { name: stored.name, sceneCount: stored.scenes.length } : null;
-  }
-
-  /** Keeps the document in the browser's storage; a full storage is reported, not thrown. */
-  storeBrowserProject(document: TourDocument, path: string): boolean {
-    if (!this.storage) return false;
-    try {
-      this.storage.setItem(BROWSER_PROJECT_KEY, serializeDocument(document, true));
-      this.storage.setItem(BROWSER_PROJECT_PATH_KEY, path);
-      this.set({ browserProject: { name: document.name, sceneCount: document.scenes.length } });
-      return true;
-    } catch {
-      return false;
-    }
+  /** Shows the project the browser keeps (its name and scene count) on the Projects page. */
+  private refreshKeptProject(): void {
+    this.set({ browserProject: this.persistence.keptProjectInfo() });
   }
 
   // ---------------------------------------------------------------------------------------------
   // Onboarding flags, per document id
 
   onboarding(documentId = this.state.document.id): OnboardingFlags {
-    try {
-      const parsed = JSON.parse(this.storage?.getItem(ONBOARDING_PREFIX + documentId) ?? '{}');
-      return parsed && typeof parsed === 'object' ? parsed : {};
-    } catch {
-      return {};
-    }
+    return readOnboarding(this.storage, documentId);
   }
 
   setOnboardingFlag(flag: keyof OnboardingFlags, documentId = this.state.document.id): void {
-    try {
-      this.storage?.setItem(ONBOARDING_PREFIX + documentId, JSON.stringify({ ...this.onboarding(documentId), [flag]: true }));
-    } catch {
-      // Preferences are best effort.
-    }
+    markOnboarding(this.storage, documentId, flag);
     this.outsideChanged();
   }
 
   // ---------------------------------------------------------------------------------------------
-  // Updates
-
-  /** Once at start: asks the update installer; silent on any failure. */
-  checkForUpdate = async (): Promise<void> => {
-    if (!this.host) return;
-    try {
-      const update = await this.host.updater.check();
-      if (update && update.version) this.set({ update });
-    } catch {
-      // Offline or no feed: nothing is shown.
-    }
-  };
-
-  installUpdate = async (): Promise<void> => {
-    if (!this.host || !this.state.update || this.state.installingUpdate) return;
-    this.set({ installingUpdate: true });
-    this.setStatus('Downloading update...');
-    try {
-      await this.host.updater.downloadAndInstall();
-      await this.host.process.restart();
-    } catch (error) {
-      // The host rejects with its reason as plain text: it follows the lead-in.
-      const hostReason = typeof error === 'string' ? error.trim() : '';
-      this.setStatus(hostReason ? `Update failed: ${hostReason}` : failureMessage(error, 'Update failed'));
-      this.set({ installingUpdate: false });
-    }
-  };
-
-  // ---------------------------------------------------------------------------------------------
-
-  private requireHost(): HostCommands {
-    if (!this.commands) throw new Error('This needs the desktop app');
-    return this.commands;
-  }
 
   /** Stops timers (tests and page unload). */
   dispose(): void {

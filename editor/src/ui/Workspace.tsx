@@ -29,14 +29,16 @@ import { progressText, PANORAMA_FILTER, LIBRARY_FILTER, FLOORPLAN_FILTER } from 
 import { importFloorplan, importLibraryMedia, importPanoramas } from '../import/pipeline.ts';
 import { defaultExportOptions } from '../export/options.ts';
 import { previewInBrowser } from '../export/workflow.ts';
+import { askToDeleteSelectedHotspot } from '../session/deletions.ts';
 import { DialogLayer } from './DialogLayer.tsx';
-import { Explorer } from './Explorer.tsx';
-import { Properties } from './Properties.tsx';
-import { ProjectBrowser } from './ProjectBrowser.tsx';
-import { ScenesSection } from './ScenesSection.tsx';
-import { AssetsSection, MapsSection } from './AssetsSection.tsx';
-import { ExportSection } from './ExportSection.tsx';
-import { HelpSection, SettingsSection } from './SettingsSection.tsx';
+import { Explorer } from '../sections/scenes/Explorer.tsx';
+import { Properties } from '../sections/scenes/Properties.tsx';
+import { ProjectBrowser } from '../sections/projects/ProjectBrowser.tsx';
+import { ScenesSection } from '../sections/scenes/ScenesSection.tsx';
+import { AssetsSection } from '../sections/assets/AssetsSection.tsx';
+import { MapsSection } from '../sections/maps/MapsSection.tsx';
+import { ExportSection } from '../sections/export/ExportSection.tsx';
+import { HelpSection, SettingsSection } from '../sections/settings/SettingsSection.tsx';
 import { Checklist } from './Checklist.tsx';
 import { ShortcutsPanel, isApplePlatform, isTypingTarget } from './Shortcuts.tsx';
 import { Resizer } from './Resizer.tsx';
@@ -141,6 +143,9 @@ export function Workspace() {
       } else if (mod && key === 'z') {
         event.preventDefault();
         session.undo();
+      } else if ((event.key === 'Delete' || event.key === 'Backspace') && session.getState().selectedHotspotId) {
+        event.preventDefault();
+        void askToDeleteSelectedHotspot(session);
       } else if (event.key === 'Escape') {
         if (session.getState().selectedHotspotId) session.selectHotspot(null);
       } else if (event.key === '?') {
@@ -204,7 +209,7 @@ export function Workspace() {
               className="tool update"
               disabled={installingUpdate}
               title={`Install version ${update.version} and restart`}
-              onClick={() => void session.installUpdate()}
+              onClick={() => void session.updates?.install()}
             >
               <Download size={17} /> <span>{installingUpdate ? 'Installing...' : `Update to ${update.version}`}</span>
             </button>

@@ -1,11 +1,11 @@
 import { useState } from 'react';
 import { AlertTriangle, ChevronDown, ChevronRight, ExternalLink, Globe, Loader2, Package, Server } from 'lucide-react';
-import { formatEstimatedSize, isPackagedAsset } from '../export/assemble.ts';
-import type { ExportOptions } from '../export/options.ts';
-import { buildExport, previewInBrowser } from '../export/workflow.ts';
-import { useSession, useTourDocument, useUi } from '../state/hooks.ts';
-import { usePanoramaStates } from './panoramaStates.ts';
-import { brokenPanoramaMessages } from '../import/pictures.ts';
+import { formatEstimatedSize, isPackagedAsset } from '../../export/assemble.ts';
+import type { ExportOptions } from '../../export/options.ts';
+import { buildExport, previewInBrowser } from '../../export/workflow.ts';
+import { useSession, useTourDocument, useUi } from '../../state/hooks.ts';
+import { usePanoramaStates } from '../../ui/panoramaStates.ts';
+import { brokenPanoramaMessages } from '../../import/pictures.ts';
 
 function OptionRow({ title, text, checked, onChange, tag }: { title: string; text: string; checked: boolean; onChange: (v: boolean) => void; tag?: string }) {
   return (

@@ -1,13 +1,13 @@
 import { Suspense, lazy } from 'react';
 import { AlertTriangle, Box, Compass, ImagePlus, Sparkles, Upload } from 'lucide-react';
-import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../model.ts';
-import { addGeneratedScene } from '../operations/scenes.ts';
-import { brokenPanoramaMessages } from '../import/pictures.ts';
-import type { PanoramaState } from '../import/pictures.ts';
-import { usePanoramaStates } from './panoramaStates.ts';
-import { useActiveScene, useCameraPose, useSession, useTourDocument, useUi } from '../state/hooks.ts';
+import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../../model.ts';
+import { addGeneratedScene } from '../../operations/scenes.ts';
+import { brokenPanoramaMessages } from '../../import/pictures.ts';
+import type { PanoramaState } from '../../import/pictures.ts';
+import { usePanoramaStates } from '../../ui/panoramaStates.ts';
+import { useActiveScene, useCameraPose, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
 
-const PanoramaView = lazy(() => import('../views/PanoramaView.tsx'));
+const PanoramaView = lazy(() => import('../../views/PanoramaView.tsx'));
 
 /** What the chip under the view says the scene shows. */
 function sceneChipLabel(state: PanoramaState | undefined): string {

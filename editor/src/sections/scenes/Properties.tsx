@@ -1,9 +1,9 @@
 import { Crosshair, Flag, Trash2 } from 'lucide-react';
-import { getProjectAreas, getSceneAreaId } from '../model.ts';
-import { renameProject, setStartScene } from '../operations/project.ts';
-import { renameScene, setStartingView, updateSceneDetails } from '../operations/scenes.ts';
-import { askToDeleteScene } from '../session/deletions.ts';
-import { useActiveScene, useDocumentSlice, useSession, useTourDocument } from '../state/hooks.ts';
+import { getProjectAreas, getSceneAreaId } from '../../model.ts';
+import { renameProject, setStartScene } from '../../operations/project.ts';
+import { renameScene, setStartingView, updateSceneDetails } from '../../operations/scenes.ts';
+import { askToDeleteScene } from '../../session/deletions.ts';
+import { useActiveScene, useDocumentSlice, useSession, useTourDocument } from '../../state/hooks.ts';
 
 /** Properties of the project and of the active scene. */
 export function Properties() {

@@ -1,11 +1,11 @@
 import { useMemo, useState } from 'react';
 import { ChevronDown, ChevronRight, Folder, Image as ImageIcon, Search, Sparkles, Trash2, Upload, Video } from 'lucide-react';
-import { addGeneratedScene } from '../operations/scenes.ts';
-import { canDeleteArea } from '../operations/areas.ts';
-import { askToDeleteArea } from '../session/deletions.ts';
-import { getProjectAreas, isVideoPanoramaAsset, sceneThumbnailUrl, scenesInArea } from '../model.ts';
-import { useActiveScene, useSession, useTourDocument } from '../state/hooks.ts';
-import { useIdListPreference } from './preferences.ts';
+import { addGeneratedScene } from '../../operations/scenes.ts';
+import { canDeleteArea } from '../../operations/areas.ts';
+import { askToDeleteArea } from '../../session/deletions.ts';
+import { getProjectAreas, isVideoPanoramaAsset, sceneThumbnailUrl, scenesInArea } from '../../model.ts';
+import { useActiveScene, useSession, useTourDocument } from '../../state/hooks.ts';
+import { useIdListPreference } from '../../ui/preferences.ts';
 
 /** Areas and their scenes, with search and folding. */
 export function Explorer({ onImport }: { onImport: (areaId?: string) => void }) {

@@ -1,6 +1,6 @@
 import { FolderOpen, HardDrive, Layers, Plus, Trash2 } from 'lucide-react';
-import { useDocumentSlice, useSession, useTourDocument, useUi } from '../state/hooks.ts';
-import { plural } from '../words.ts';
+import { useDocumentSlice, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
+import { plural } from '../../words.ts';
 
 export function ProjectBrowser() {
   const session = useSession();

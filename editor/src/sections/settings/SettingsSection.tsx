@@ -1,16 +1,16 @@
 import { useEffect, useState } from 'react';
 import { BookOpen, Check, ClipboardCopy, FileText, HelpCircle, LifeBuoy, Mail, Moon, ScrollText, Sparkles, Sun } from 'lucide-react';
-import releaseNotesText from '../about/RELEASE_NOTES.md?raw';
-import { renderReleaseNotes } from '../about/releaseNotes.ts';
-import type { InlinePart } from '../about/releaseNotes.ts';
-import { appDetails, currentSystemFacts, supportMailAddress } from '../about/appDetails.ts';
-import { SUPPORT_EMAIL, websitePage } from '../about/settings.ts';
-import { PRODUCT_NAME, PRODUCT_VERSION } from '../session/constants.ts';
-import { openExternal } from '../session/external.ts';
-import { TextDialog } from './DialogLayer.tsx';
-import { useSession } from '../state/hooks.ts';
-import { useBooleanPreference } from './preferences.ts';
-import type { Theme } from './preferences.ts';
+import releaseNotesText from '../../about/RELEASE_NOTES.md?raw';
+import { renderReleaseNotes } from '../../about/releaseNotes.ts';
+import type { InlinePart } from '../../about/releaseNotes.ts';
+import { appDetails, currentSystemFacts, supportMailAddress } from '../../about/appDetails.ts';
+import { SUPPORT_EMAIL, websitePage } from '../../about/settings.ts';
+import { PRODUCT_NAME, PRODUCT_VERSION } from '../../session/constants.ts';
+import { openExternal } from '../../session/external.ts';
+import { TextDialog } from '../../ui/DialogLayer.tsx';
+import { useSession } from '../../state/hooks.ts';
+import { useBooleanPreference } from '../../ui/preferences.ts';
+import type { Theme } from '../../ui/preferences.ts';
 
 function Inline({ parts }: { parts: InlinePart[] }) {
   return (
@@ -48,7 +48,7 @@ function ThirdPartyNotices() {
   const [text, setText] = useState<string | null>(null);
   useEffect(() => {
     let live = true;
-    import('../about/notices.ts')
+    import('../../about/notices.ts')
       .then((m) => live && setText(m.thirdPartyNotices))
       .catch(() => live && setText('The notices could not be loaded.'));
     return () => {
