@@ -22,6 +22,7 @@ class SqliteTourRecords final : public TourRecords {
   std::optional<TourRecord> find(const std::string& tourId) override;
   std::optional<TourRecord> findBySlug(const std::string& slug) override;
   void takeOffline(const std::string& tourId, const std::string& at) override;
+  std::vector<std::string> remove(const std::string& tourId, const std::string& reason, const std::string& at) override;
   void addContent(const std::string& tourId, const std::string& sha256, std::uint64_t size) override;
   std::vector<std::pair<std::string, std::uint64_t>> contentsOf(const std::string& tourId,
                                                               const std::set<std::string>& hashes) override;
@@ -34,6 +35,8 @@ class SqliteTourRecords final : public TourRecords {
 
  private:
   std::optional<TourRecord> findWhere(const char* column, const std::string& value);
+  // Drops the tour's contents its visible files do not use; answers those no tour holds any more.
+  std::vector<std::string> dropUnusedContents(const std::string& tourId);
 
   std::mutex lock_;
   sqlite3* db_ = nullptr;

@@ -14,7 +14,7 @@
 // touching the HTTP side.
 namespace orivex::tours {
 
-enum class TourStatus { Unpublished, Live, Offline };
+enum class TourStatus { Unpublished, Live, Offline, Removed };
 
 struct TourRecord {
   std::string id;
@@ -25,6 +25,8 @@ struct TourRecord {
   TourStatus status = TourStatus::Unpublished;
   std::string createdAt;
   std::string updatedAt;
+  // Why the service's operator removed the tour (shown to its owner).
+  std::string removedReason;
 };
 
 class TourRecords {
@@ -37,6 +39,10 @@ class TourRecords {
   virtual std::optional<TourRecord> findBySlug(const std::string& slug) = 0;
   // Takes a tour offline (its files stay, so a later publication can reuse them).
   virtual void takeOffline(const std::string& tourId, const std::string& at) = 0;
+
+  // Removes a tour for good (its link stays taken): its files leave it; answers the contents that no
+  // tour uses any more.
+  virtual std::vector<std::string> remove(const std::string& tourId, const std::string& reason, const std::string& at) = 0;
 
   // Notes that a tour uploaded a content; a tour may publish only contents it uploaded itself.
   virtual void addContent(const std::string& tourId, const std::string& sha256, std::uint64_t size) = 0;

@@ -54,6 +54,7 @@ const char* statusText(TourStatus status) {
   switch (status) {
     case TourStatus::Live: return "live";
     case TourStatus::Offline: return "offline";
+    case TourStatus::Removed: return "removed";
     case TourStatus::Unpublished: break;
   }
   return "unpublished";
@@ -136,6 +137,9 @@ struct ToursService::Impl {
 
   Impl(ServiceOptions o, TourRecords& r, BlobStore& b) : options(std::move(o)), records(r), blobs(b) {}
 
+  // The largest request body: a file, or a file list.
+  std::uint64_t maxBodyBytes() const { return std::max<std::uint64_t>(options.maxFileBytes, kMaxJsonBodyBytes); }
+
   std::string baseUrl() const {
     if (!options.publicUrl.empty()) {
       std::string url = options.publicUrl;
@@ -166,6 +170,9 @@ struct ToursService::Impl {
     }
     if (!ownerKeyMatches(std::string_view(header).substr(kBearer.size()), tour->ownerKeyHash)) {
       return ApiError{403, "forbidden", "This key does not belong to this tour."};
+    }
+    if (tour->status == TourStatus::Removed) {
+      return ApiError{410, "gone", tour->removedReason.empty() ? "This tour was removed from the service." : tour->removedReason};
     }
     return *tour;
   }
@@ -360,6 +367,7 @@ struct ToursService::Impl {
     const std::string rest = req.matches[2];
     std::optional<TourRecord> tour = records.findBySlug(slug);
     if (!tour || tour->status == TourStatus::Unpublished) return answerPage(res, 404, "There is no tour at this address.");
+    if (tour->status == TourStatus::Removed) return answerPage(res, 410, "This tour was removed.");
     if (tour->status != TourStatus::Live) return answerPage(res, 410, "This tour is offline.");
     if (rest.empty()) {
       // Relative addresses inside the tour need the trailing slash.
@@ -443,7 +451,7 @@ struct ToursService::Impl {
         case FaultSwitch::Action::None: break;
       }
     }
-    if (announcedLength(req) > options.maxFileBytes) {
+    if (announcedLength(req) > maxBodyBytes()) {
       res.set_header("Connection", "close");
       answerError(res, {413, "file_too_large", "One file can be at most " + megabytes(options.maxFileBytes) + " for now."});
       return httplib::Server::HandlerResponse::Handled;
@@ -454,7 +462,7 @@ struct ToursService::Impl {
 
 ToursService::ToursService(ServiceOptions options, TourRecords& records, BlobStore& blobs)
     : impl_(std::make_unique<Impl>(std::move(options), records, blobs)) {
-  impl_->server.set_payload_max_length(impl_->options.maxFileBytes);
+  impl_->server.set_payload_max_length(impl_->maxBodyBytes());
   impl_->server.set_pre_routing_handler([this](const Request& req, Response& res) { return impl_->beforeRouting(req, res); });
   impl_->server.set_error_handler([](const Request& req, Response& res) {
     if (!res.body.empty() || res.status == 304 || res.status == 301) return;

@@ -340,6 +340,31 @@ TEST_F(ToursServiceTest, OnePublicationAtATimePerTour) {
   EXPECT_EQ(publish(tour, files)->status, 200);
 }
 
+TEST_F(ToursServiceTest, ARemovedTourIsGoneForItsOwnerAndItsVisitors) {
+  const Tour tour = create();
+  const Tour kept = create();
+  publishAll(tour, {{"index.html", "removed page"}, {"assets/shared.jpg", "shared"}});
+  publishAll(kept, {{"index.html", "kept page"}, {"assets/shared.jpg", "shared"}});
+  for (const std::string& unused : records->remove(tour.id, "Removed after a report.", "2026-01-01T00:00:00.000Z")) blobs->remove(unused);
+  const std::string base = "/api/v1/tours/" + tour.id;
+  std::vector<httplib::Result> answers;
+  answers.push_back(client->Get(base.c_str(), keyed(tour.key)));
+  answers.push_back(client->Delete(base.c_str(), keyed(tour.key)));
+  answers.push_back(publish(tour, {{"index.html", "removed page"}}));
+  for (const httplib::Result& res : answers) {
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 410);
+    EXPECT_EQ(Json::parse(res->body), Json::parse(R"({"error":"Removed after a report.","code":"gone"})"));
+  }
+  // Only its owner learns the reason.
+  EXPECT_EQ(client->Get(base.c_str(), keyed(kept.key))->status, 403);
+  EXPECT_EQ(visit("/" + tour.slug + "/").first, 410);
+  EXPECT_EQ(visit("/" + tour.slug + "/assets/shared.jpg").first, 410);
+  // Its own contents are deleted; a content another tour uses stays.
+  EXPECT_FALSE(blobs->has(sha256Hex("removed page")));
+  EXPECT_EQ(visit("/" + kept.slug + "/assets/shared.jpg"), std::make_pair(200, std::string("shared")));
+}
+
 TEST_F(ToursServiceTest, EveryTourRequestNeedsItsOwnKey) {
   const Tour tour = create();
   const Tour other = create();
@@ -597,7 +622,7 @@ TEST_F(ToursServiceTest, TheExecutableServesUntilStoppedAndKeepsItsRecords) {
     ASSERT_TRUE(status);
     EXPECT_EQ(Json::parse(status->body)["limits"]["maxFileBytes"], 123);
     if (run == 0) {
-      auto created = http.Post("/api/v1/tours", Json({{"slug", "kept-tour"}}).dump(), "application/json");
+      auto created = http.Post("/api/v1/tours", Json({{"slug", "kept-tour"}, {"addCode", false}}).dump(), "application/json");
       ASSERT_TRUE(created);
       tourId = Json::parse(created->body)["tourId"];
       key = Json::parse(created->body)["ownerKey"];
@@ -605,6 +630,15 @@ TEST_F(ToursServiceTest, TheExecutableServesUntilStoppedAndKeepsItsRecords) {
       auto info = http.Get(("/api/v1/tours/" + tourId).c_str(), {{"Authorization", "Bearer " + key}});
       ASSERT_TRUE(info);
       EXPECT_EQ(info->status, 200);
+      // The operator removes the tour while the service runs.
+      ServiceProcess removal({"--data", data, "--remove-tour", tourId, "--reason", "Not allowed here."});
+      EXPECT_EQ(removal.firstLine(), "Removed kept-tour");
+      EXPECT_EQ(removal.wait(), 0);
+      auto gone = http.Get(("/api/v1/tours/" + tourId).c_str(), {{"Authorization", "Bearer " + key}});
+      ASSERT_TRUE(gone);
+      EXPECT_EQ(gone->status, 410);
+      EXPECT_EQ(Json::parse(gone->body)["error"], "Not allowed here.");
+      EXPECT_EQ(ServiceProcess({"--data", data, "--remove-tour", "0123abcd"}).wait(), 1);
     }
     EXPECT_EQ(process.wait(SIGTERM), 0);
   }
