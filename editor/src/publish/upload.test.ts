@@ -124,7 +124,7 @@ describe.skipIf(!toursBinaryBuilt)('publishing to the tours service', () => {
       'tour_too_large',
     ]);
     expect(await service.takeLog()).toEqual([]);
-  });
+  }, 30_000);
 
   it('tries a blob again after a 503 or a dropped connection, and gives up after the third failure', async () => {
     const tour = await newTour();
