@@ -104,5 +104,5 @@ describe.skipIf(!toursBinaryBuilt)('a prepared tour on the tours service', () =>
     } finally {
       await service.stop();
     }
-  });
+  }, 20_000);
 });

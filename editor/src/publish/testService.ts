@@ -15,6 +15,7 @@ export interface RunningService {
   armFaults(faults: { unavailable?: number; drop?: number }): Promise<void>;
   /** The API requests since the last call, oldest first. */
   takeLog(): Promise<Array<{ method: string; path: string }>>;
+  /** Ends the service and deletes its data. */
   stop(): Promise<void>;
 }
 
@@ -39,7 +40,8 @@ export async function startToursService(extraArguments: string[] = []): Promise<
     },
     async stop() {
       const ended = new Promise((done) => child.once('exit', done));
-      child.kill('SIGTERM');
+      // Ended at once: a graceful stop would wait for idle kept-alive connections to time out.
+      child.kill('SIGKILL');
       await ended;
       rmSync(data, { recursive: true, force: true });
     },
