@@ -32,6 +32,7 @@ constexpr std::size_t kMaxTitleBytes = 500;
 constexpr std::size_t kMaxInstallIdBytes = 100;
 constexpr std::int64_t kPublicationLeaseSeconds = 600;
 constexpr std::size_t kReadChunkBytes = 256 * 1024;
+constexpr std::size_t kWorkerThreads = 64;
 constexpr const char* kIdPattern = "([a-z0-9]{1,64})";
 
 std::string isoNow() {
@@ -243,7 +244,7 @@ struct ToursService::Impl {
     }
     const std::string ownerKey = randomHex(32);
     const std::string now = isoNow();
-    TourRecord tour{randomHex(16), slug, title, installId, sha256Hex(ownerKey), TourStatus::Unpublished, now, now};
+    TourRecord tour{randomHex(16), slug, title, installId, sha256Hex(ownerKey), TourStatus::Unpublished, now, now, ""};
     // A code that is already taken is drawn again; without a code, a taken slug is refused.
     for (int attempt = 0; attempt < 20; ++attempt) {
       if (withCode) tour.slug = slug + "-" + randomSlugCode();
@@ -462,6 +463,8 @@ struct ToursService::Impl {
 
 ToursService::ToursService(ServiceOptions options, TourRecords& records, BlobStore& blobs)
     : impl_(std::make_unique<Impl>(std::move(options), records, blobs)) {
+  // Visitors' browsers keep connections open between requests, each holding a worker for a while.
+  impl_->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   impl_->server.set_payload_max_length(impl_->maxBodyBytes());
   impl_->server.set_pre_routing_handler([this](const Request& req, Response& res) { return impl_->beforeRouting(req, res); });
   impl_->server.set_error_handler([](const Request& req, Response& res) {
