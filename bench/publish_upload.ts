@@ -5,7 +5,8 @@
 // Needs build/orivex-tours (ORIVEX_TOURS_BINARY overrides) and curl. The files: one page and
 // incompressible pictures and videos of 2 to 20 MB. Node's fetch stands in for the web view's.
 
-import { execFileSync } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
+import { promisify } from 'node:util';
 import { randomBytes } from 'node:crypto';
 import { mkdirSync, openAsBlob, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -44,7 +45,8 @@ try {
   const hashes = paths.map((path) => execFileSync('sha256sum', [onDisk(path)]).toString().slice(0, 64));
   const curlStart = performance.now();
   for (const [index, path] of paths.entries()) {
-    execFileSync('curl', ['-sf', '-o', '/dev/null', '-X', 'PUT', '-H', `Authorization: Bearer ${curlTour.ownerKey}`,
+    // Run without blocking, so that the client's kept-alive connections see the service close them.
+    await promisify(execFile)('curl', ['-sf', '-o', '/dev/null', '-X', 'PUT', '-H', `Authorization: Bearer ${curlTour.ownerKey}`,
       '-H', 'Content-Type: application/octet-stream', '--data-binary', `@${onDisk(path)}`,
       `${service.server}/api/v1/tours/${curlTour.tourId}/blobs/${hashes[index]}`]);
   }
