@@ -218,7 +218,7 @@ void SqliteTourRecords::releasePublication(const std::string& tourId) {
 }
 
 std::vector<std::string> SqliteTourRecords::publish(const std::string& tourId, const std::vector<FileEntry>& files,
-                                                    const std::string& at) {
+                                                    const std::string& title, const std::string& at) {
   std::lock_guard guard(lock_);
   Transaction transaction(db_);
   Statement(db_, "DELETE FROM live_files WHERE tour_id = ?").bind(1, tourId).step();
@@ -227,7 +227,11 @@ std::vector<std::string> SqliteTourRecords::publish(const std::string& tourId, c
     insert.reset();
     insert.bind(1, tourId).bind(2, file.path).bind(3, file.sha256).bind(4, static_cast<std::int64_t>(file.size)).step();
   }
-  Statement(db_, "UPDATE tours SET status = 'live', updated_at = ? WHERE id = ?").bind(1, at).bind(2, tourId).step();
+  Statement(db_, "UPDATE tours SET status = 'live', title = ?, updated_at = ? WHERE id = ?")
+      .bind(1, title)
+      .bind(2, at)
+      .bind(3, tourId)
+      .step();
   std::vector<std::string> unused = dropUnusedContents(tourId);
   transaction.commit();
   return unused;

@@ -30,7 +30,7 @@ class SqliteTourRecords final : public TourRecords {
   bool claimPublication(const std::string& tourId, std::int64_t now, std::int64_t leaseEnd) override;
   void releasePublication(const std::string& tourId) override;
   std::vector<std::string> publish(const std::string& tourId, const std::vector<FileEntry>& files,
-                                   const std::string& at) override;
+                                   const std::string& title, const std::string& at) override;
   std::optional<FileEntry> liveFile(const std::string& tourId, const std::string& path) override;
 
  private:

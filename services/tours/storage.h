@@ -57,11 +57,11 @@ class TourRecords {
   virtual bool claimPublication(const std::string& tourId, std::int64_t now, std::int64_t leaseEnd) = 0;
   virtual void releasePublication(const std::string& tourId) = 0;
 
-  // Makes `files` the tour's visible files and the tour live, all at once: visitors see either the
-  // old list or the new one. Contents the tour no longer uses are dropped from it; answers those that
-  // no tour uses any more.
+  // Makes `files` the tour's visible files and the tour live under `title`, all at once: visitors see
+  // either the old list or the new one. Contents the tour no longer uses are dropped from it; answers
+  // those that no tour uses any more.
   virtual std::vector<std::string> publish(const std::string& tourId, const std::vector<FileEntry>& files,
-                                           const std::string& at) = 0;
+                                           const std::string& title, const std::string& at) = 0;
   // The visible file at `path` of a tour.
   virtual std::optional<FileEntry> liveFile(const std::string& tourId, const std::string& path) = 0;
 };

@@ -114,6 +114,11 @@ std::uint64_t announcedLength(const Request& req) {
   return error == std::errc() && end == text.data() + text.size() ? length : UINT64_MAX;
 }
 
+// A title as kept: valid UTF-8, the fallback when empty.
+std::string usableTitle(const std::string& title, const std::string& fallback) {
+  return title.empty() ? fallback : toValidUtf8(title);
+}
+
 void answerPage(Response& res, int status, const std::string& message) {
   res.status = status;
   addPageHeaders(res);
@@ -235,8 +240,7 @@ struct ToursService::Impl {
     if (title.size() > kMaxTitleBytes || installId.size() > kMaxInstallIdBytes) {
       return answerError(res, {400, "bad_request", "The title or install id is too long."});
     }
-    if (!utf8::isValid(title)) title = toValidUtf8(title);
-    if (title.empty()) title = "Virtual tour";
+    title = usableTitle(title, "Virtual tour");
     if (auto problem = slugProblem(slug)) return answerError(res, {400, "invalid_slug", *problem});
     if (withCode && slug.size() + 1 + kSlugCodeLength > kMaxSlugLength) {
       return answerError(res, {400, "invalid_slug",
@@ -330,6 +334,8 @@ struct ToursService::Impl {
     if (auto* error = std::get_if<ApiError>(&files)) return answerError(res, *error);
     const auto& list = std::get<std::vector<FileEntry>>(files);
     if (auto error = limitsError(list)) return answerError(res, *error);
+    const std::string title = textField(std::get<Json>(body), "title");
+    if (title.size() > kMaxTitleBytes) return answerError(res, {400, "bad_request", "The title is too long."});
     const bool hasIndex = std::any_of(list.begin(), list.end(), [](const FileEntry& file) { return file.path == "index.html"; });
     if (!hasIndex) return answerError(res, {400, "missing_index", "A tour needs an index.html file."});
     if (!records.claimPublication(tourId, unixNow(), unixNow() + kPublicationLeaseSeconds)) {
@@ -356,7 +362,8 @@ struct ToursService::Impl {
     }
     {
       std::lock_guard guard(contentLock);
-      for (const std::string& unused : records.publish(tourId, list, isoNow())) blobs.remove(unused);
+      const std::string kept = usableTitle(title, std::get<TourRecord>(tour).title);
+      for (const std::string& unused : records.publish(tourId, list, kept, isoNow())) blobs.remove(unused);
     }
     answerJson(res, 200, tourInformation(*records.find(tourId)));
   }
@@ -366,6 +373,7 @@ struct ToursService::Impl {
   void serveTour(const Request& req, Response& res) {
     const std::string slug = req.matches[1];
     const std::string rest = req.matches[2];
+    if (slug == "api") return answerError(res, {404, "not_found", "There is nothing at this address."});
     std::optional<TourRecord> tour = records.findBySlug(slug);
     if (!tour || tour->status == TourStatus::Unpublished) return answerPage(res, 404, "There is no tour at this address.");
     if (tour->status == TourStatus::Removed) return answerPage(res, 410, "This tour was removed.");

@@ -288,10 +288,11 @@ TEST_F(ToursServiceTest, PublishesServesTakesOfflineAndBringsTheSameLinkBack) {
 
   // Publishing again needs no upload: the files are still there.
   EXPECT_TRUE(missing(tour, files).empty());
-  auto again = publish(tour, files);
+  auto again = post("/api/v1/tours/" + tour.id + "/publish", {{"title", "Lobby, renovated"}, {"files", listOf(files)}}, keyed(tour.key));
   ASSERT_TRUE(again);
   EXPECT_EQ(again->status, 200);
   EXPECT_EQ(Json::parse(again->body)["status"], "live");
+  EXPECT_EQ(Json::parse(again->body)["title"], "Lobby, renovated");
   EXPECT_EQ(Json::parse(again->body)["url"], tour.url);
   EXPECT_EQ(visit("/" + tour.slug + "/"), std::make_pair(200, files[0].bytes));
 }
@@ -533,6 +534,11 @@ TEST_F(ToursServiceTest, BrowsersMayCallTheApiFromTheEditorsOrigin) {
   auto refused = client->Get("/api/v1/tours/abc", {{"Origin", "http://127.0.0.1:5173"}});
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->get_header_value("Access-Control-Allow-Origin"), "*");
+  auto nowhere = client->Get("/api/v1/nothing-here", {{"Origin", "http://127.0.0.1:5173"}});
+  ASSERT_TRUE(nowhere);
+  EXPECT_EQ(nowhere->status, 404);
+  EXPECT_EQ(apiCode(nowhere), "not_found");
+  EXPECT_EQ(nowhere->get_header_value("Access-Control-Allow-Origin"), "*");
 }
 
 TEST_F(ToursServiceTest, TheTestSwitchAnswers503OrDropsTheConnection) {
