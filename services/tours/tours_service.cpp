@@ -100,7 +100,7 @@ std::string textField(const Json& body, const char* name) {
   return field != body.end() && field->is_string() ? field->get<std::string>() : std::string();
 }
 
-// Confines what a page of the service itself may do: no framing by others, no sniffing.
+// Served files are taken for what their extension says, never sniffed.
 void addPageHeaders(Response& res) {
   res.set_header("X-Content-Type-Options", "nosniff");
 }
@@ -475,6 +475,12 @@ ToursService::ToursService(ServiceOptions options, TourRecords& records, BlobSto
   impl_->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   impl_->server.set_payload_max_length(impl_->maxBodyBytes());
   impl_->server.set_pre_routing_handler([this](const Request& req, Response& res) { return impl_->beforeRouting(req, res); });
+  // A refusal may leave the request's body unread on the connection: the client must not send another
+  // request over it.
+  impl_->server.set_post_routing_handler([](const Request& req, Response& res) {
+    const bool hasBody = announcedLength(req) > 0 || req.has_header("Transfer-Encoding");
+    if (res.status >= 400 && hasBody) res.set_header("Connection", "close");
+  });
   impl_->server.set_error_handler([](const Request& req, Response& res) {
     if (!res.body.empty() || res.status == 304 || res.status == 301) return;
     if (req.path.rfind("/api/v1/", 0) == 0) {

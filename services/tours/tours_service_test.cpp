@@ -321,6 +321,26 @@ TEST_F(ToursServiceTest, AHalfFinishedPublicationChangesNothingVisitorsSee) {
   EXPECT_FALSE(blobs->has(sha256Hex(oldPicture.bytes)));
 }
 
+TEST_F(ToursServiceTest, ARefusedBodyDoesNotSpoilTheNextRequestOnTheSameConnection) {
+  const Tour tour = create();
+  client->set_keep_alive(true);
+  const std::string body(300000, 'x');
+  const std::vector<std::function<httplib::Result()>> refusals = {
+      [&] { return client->Put(("/api/v1/tours/" + tour.id + "/blobs/" + sha256Hex(body)).c_str(), keyed("wrong"), body, "application/octet-stream"); },
+      [&] { return client->Put(("/api/v1/tours/nosuchtour/blobs/" + sha256Hex(body)).c_str(), keyed(tour.key), body, "application/octet-stream"); },
+      [&] { return client->Post(("/api/v1/tours/" + tour.id + "/publish").c_str(), body, "application/json"); },
+  };
+  for (const auto& refuse : refusals) {
+    auto refused = refuse();
+    ASSERT_TRUE(refused);
+    EXPECT_GE(refused->status, 400);
+    EXPECT_EQ(refused->get_header_value("Connection"), "close");
+    auto next = client->Get("/api/v1/status");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->status, 200);
+  }
+}
+
 TEST_F(ToursServiceTest, OnePublicationAtATimePerTour) {
   const Tour tour = create();
   const Tour other = create();
