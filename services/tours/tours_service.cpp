@@ -122,6 +122,8 @@ std::string usableTitle(const std::string& title, const std::string& fallback) {
 void answerPage(Response& res, int status, const std::string& message) {
   res.status = status;
   addPageHeaders(res);
+  // Browsers may keep a 404 or 410 by themselves; a tour published again must be seen at once.
+  res.set_header("Cache-Control", "no-cache");
   res.set_content("<!doctype html><meta charset=\"utf-8\"><title>" + message + "</title><p>" + message + "</p>\n",
                   "text/html; charset=utf-8");
 }

@@ -282,6 +282,10 @@ TEST_F(ToursServiceTest, PublishesServesTakesOfflineAndBringsTheSameLinkBack) {
   EXPECT_EQ(Json::parse(offline->body)["status"], "offline");
   EXPECT_EQ(visit("/" + tour.slug + "/").first, 410);
   EXPECT_EQ(visit("/" + tour.slug + "/assets/copy.jpg").first, 410);
+  // Not kept by browsers: the link works again as soon as the tour is published again.
+  auto gone = client->Get(("/" + tour.slug + "/").c_str());
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->get_header_value("Cache-Control"), "no-cache");
   auto info = client->Get(("/api/v1/tours/" + tour.id).c_str(), keyed(tour.key));
   ASSERT_TRUE(info);
   EXPECT_EQ(Json::parse(info->body)["status"], "offline");
