@@ -77,7 +77,10 @@ DiskBlobStore::DiskBlobStore(fs::path root) : root_(std::move(root)) {
   std::error_code error;
   fs::create_directories(root_ / "incoming", error);
   if (error) throw std::runtime_error("Could not create the content folder " + root_.string() + ": " + error.message());
-  // Uploads cut off by a stop of the service are never finished.
+}
+
+void DiskBlobStore::discardUnfinishedUploads() {
+  std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(root_ / "incoming", error)) {
     std::error_code ignored;
     fs::remove(entry.path(), ignored);

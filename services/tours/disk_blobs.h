@@ -13,6 +13,9 @@ class DiskBlobStore final : public BlobStore {
   // Creates the folders it needs; throws std::runtime_error when it cannot.
   explicit DiskBlobStore(std::filesystem::path root);
 
+  // Deletes uploads cut off by an earlier stop of the service (call before serving).
+  void discardUnfinishedUploads();
+
   std::unique_ptr<BlobUpload> beginUpload() override;
   bool has(const std::string& sha256) override;
   std::unique_ptr<BlobReader> open(const std::string& sha256) override;

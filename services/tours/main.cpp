@@ -2,6 +2,9 @@
 //   orivex-tours --data DIR [--port N] [--host ADDRESS] [--public-url URL]
 //                [--max-file-bytes N] [--max-tour-bytes N] [--paused MESSAGE] [--test-faults]
 // Prints its base address as the first line of standard output and serves until SIGINT or SIGTERM.
+//   orivex-tours --data DIR --remove-tour TOUR_ID [--reason TEXT]
+// Removes a tour for good (for the operator, e.g. after an abuse report): its link answers 410 and
+// its owner is told the reason.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,6 +12,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <string_view>
@@ -22,7 +26,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: orivex-tours --data DIR [--port N] [--host ADDRESS] [--public-url URL]\n"
-    "                    [--max-file-bytes N] [--max-tour-bytes N] [--paused MESSAGE] [--test-faults]\n";
+    "                    [--max-file-bytes N] [--max-tour-bytes N] [--paused MESSAGE] [--test-faults]\n"
+    "       orivex-tours --data DIR --remove-tour TOUR_ID [--reason TEXT]\n";
 
 bool readNumber(std::string_view text, std::uint64_t max, std::uint64_t& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -32,6 +37,8 @@ bool readNumber(std::string_view text, std::uint64_t max, std::uint64_t& value) 
 struct Arguments {
   std::filesystem::path data;
   orivex::tours::ServiceOptions options;
+  std::string removeTour;
+  std::string reason;
 };
 
 // Reads the command line; false (after saying why) when it is malformed.
@@ -54,6 +61,10 @@ bool readArguments(int argc, char** argv, Arguments& arguments) {
       arguments.options.host = std::string(value);
     } else if (name == "--public-url") {
       arguments.options.publicUrl = std::string(value);
+    } else if (name == "--remove-tour") {
+      arguments.removeTour = std::string(value);
+    } else if (name == "--reason") {
+      arguments.reason = std::string(value);
     } else if (name == "--paused") {
       arguments.options.pausedMessage = std::string(value);
     } else if (name == "--port" && readNumber(value, 65535, number)) {
@@ -76,11 +87,41 @@ bool readArguments(int argc, char** argv, Arguments& arguments) {
 
 int gStopWrite = -1;
 
+std::string isoNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000Z", &utc);
+  return text;
+}
+
+int removeTour(const Arguments& arguments) {
+  orivex::tours::SqliteTourRecords records(arguments.data / "tours.sqlite3");
+  orivex::tours::DiskBlobStore blobs(arguments.data / "blobs");
+  const std::optional<orivex::tours::TourRecord> tour = records.find(arguments.removeTour);
+  if (!tour) {
+    std::cerr << "There is no tour " << arguments.removeTour << "\n";
+    return 1;
+  }
+  for (const std::string& unused : records.remove(tour->id, arguments.reason, isoNow())) blobs.remove(unused);
+  std::cout << "Removed " << tour->slug << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Arguments arguments;
   if (!readArguments(argc, argv, arguments)) return 2;
+  if (!arguments.removeTour.empty()) {
+    try {
+      return removeTour(arguments);
+    } catch (const std::exception& error) {
+      std::cerr << error.what() << "\n";
+      return 1;
+    }
+  }
   signal(SIGPIPE, SIG_IGN);
   int stopPipe[2];
   if (pipe2(stopPipe, O_CLOEXEC) != 0) return 1;
@@ -97,6 +138,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(arguments.data);
     orivex::tours::SqliteTourRecords records(arguments.data / "tours.sqlite3");
     orivex::tours::DiskBlobStore blobs(arguments.data / "blobs");
+    blobs.discardUnfinishedUploads();
     orivex::tours::ToursService service(arguments.options, records, blobs);
     if (!service.bind()) {
       std::cerr << "Could not listen on " << arguments.options.host << " port " << arguments.options.port << "\n";

@@ -19,7 +19,8 @@ CREATE TABLE IF NOT EXISTS tours (
   status TEXT NOT NULL,
   created_at TEXT NOT NULL,
   updated_at TEXT NOT NULL,
-  publication_lease_end INTEGER NOT NULL DEFAULT 0
+  publication_lease_end INTEGER NOT NULL DEFAULT 0,
+  removed_reason TEXT NOT NULL DEFAULT ''
 );
 CREATE TABLE IF NOT EXISTS tour_contents (
   tour_id TEXT NOT NULL REFERENCES tours(id),
@@ -41,6 +42,7 @@ const char* statusText(TourStatus status) {
   switch (status) {
     case TourStatus::Live: return "live";
     case TourStatus::Offline: return "offline";
+    case TourStatus::Removed: return "removed";
     case TourStatus::Unpublished: break;
   }
   return "unpublished";
@@ -49,6 +51,7 @@ const char* statusText(TourStatus status) {
 TourStatus statusFrom(std::string_view text) {
   if (text == "live") return TourStatus::Live;
   if (text == "offline") return TourStatus::Offline;
+  if (text == "removed") return TourStatus::Removed;
   return TourStatus::Unpublished;
 }
 
@@ -156,13 +159,13 @@ bool SqliteTourRecords::create(const TourRecord& tour) {
 
 std::optional<TourRecord> SqliteTourRecords::findWhere(const char* column, const std::string& value) {
   std::lock_guard guard(lock_);
-  const std::string sql = std::string("SELECT id, slug, title, install_id, owner_key_hash, status, created_at, updated_at "
+  const std::string sql = std::string("SELECT id, slug, title, install_id, owner_key_hash, status, created_at, updated_at, removed_reason "
                                       "FROM tours WHERE ") + column + " = ?";
   Statement select(db_, sql.c_str());
   select.bind(1, value);
   if (!select.step()) return std::nullopt;
   return TourRecord{select.text(0), select.text(1), select.text(2), select.text(3),
-                    select.text(4), statusFrom(select.text(5)), select.text(6), select.text(7)};
+                    select.text(4), statusFrom(select.text(5)), select.text(6), select.text(7), select.text(8)};
 }
 
 std::optional<TourRecord> SqliteTourRecords::find(const std::string& tourId) { return findWhere("id", tourId); }
@@ -215,7 +218,7 @@ void SqliteTourRecords::releasePublication(const std::string& tourId) {
 }
 
 std::vector<std::string> SqliteTourRecords::publish(const std::string& tourId, const std::vector<FileEntry>& files,
-                                                    const std::string& at) {
+                                                    const std::string& title, const std::string& at) {
   std::lock_guard guard(lock_);
   Transaction transaction(db_);
   Statement(db_, "DELETE FROM live_files WHERE tour_id = ?").bind(1, tourId).step();
@@ -224,8 +227,31 @@ std::vector<std::string> SqliteTourRecords::publish(const std::string& tourId, c
     insert.reset();
     insert.bind(1, tourId).bind(2, file.path).bind(3, file.sha256).bind(4, static_cast<std::int64_t>(file.size)).step();
   }
-  Statement(db_, "UPDATE tours SET status = 'live', updated_at = ? WHERE id = ?").bind(1, at).bind(2, tourId).step();
-  // Contents the new list does not use leave the tour; those no tour holds any more are answered.
+  Statement(db_, "UPDATE tours SET status = 'live', title = ?, updated_at = ? WHERE id = ?")
+      .bind(1, title)
+      .bind(2, at)
+      .bind(3, tourId)
+      .step();
+  std::vector<std::string> unused = dropUnusedContents(tourId);
+  transaction.commit();
+  return unused;
+}
+
+std::vector<std::string> SqliteTourRecords::remove(const std::string& tourId, const std::string& reason, const std::string& at) {
+  std::lock_guard guard(lock_);
+  Transaction transaction(db_);
+  Statement(db_, "DELETE FROM live_files WHERE tour_id = ?").bind(1, tourId).step();
+  Statement(db_, "UPDATE tours SET status = 'removed', removed_reason = ?, updated_at = ? WHERE id = ?")
+      .bind(1, reason)
+      .bind(2, at)
+      .bind(3, tourId)
+      .step();
+  std::vector<std::string> unused = dropUnusedContents(tourId);
+  transaction.commit();
+  return unused;
+}
+
+std::vector<std::string> SqliteTourRecords::dropUnusedContents(const std::string& tourId) {
   Statement dropped(db_,
                     "SELECT sha256 FROM tour_contents WHERE tour_id = ?1 AND sha256 NOT IN "
                     "(SELECT sha256 FROM live_files WHERE tour_id = ?1)");
@@ -243,7 +269,6 @@ std::vector<std::string> SqliteTourRecords::publish(const std::string& tourId, c
     stillHeld.bind(1, hash);
     if (!stillHeld.step()) unused.push_back(hash);
   }
-  transaction.commit();
   return unused;
 }
 

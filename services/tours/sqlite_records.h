@@ -22,6 +22,7 @@ class SqliteTourRecords final : public TourRecords {
   std::optional<TourRecord> find(const std::string& tourId) override;
   std::optional<TourRecord> findBySlug(const std::string& slug) override;
   void takeOffline(const std::string& tourId, const std::string& at) override;
+  std::vector<std::string> remove(const std::string& tourId, const std::string& reason, const std::string& at) override;
   void addContent(const std::string& tourId, const std::string& sha256, std::uint64_t size) override;
   std::vector<std::pair<std::string, std::uint64_t>> contentsOf(const std::string& tourId,
                                                               const std::set<std::string>& hashes) override;
@@ -29,11 +30,13 @@ class SqliteTourRecords final : public TourRecords {
   bool claimPublication(const std::string& tourId, std::int64_t now, std::int64_t leaseEnd) override;
   void releasePublication(const std::string& tourId) override;
   std::vector<std::string> publish(const std::string& tourId, const std::vector<FileEntry>& files,
-                                   const std::string& at) override;
+                                   const std::string& title, const std::string& at) override;
   std::optional<FileEntry> liveFile(const std::string& tourId, const std::string& path) override;
 
  private:
   std::optional<TourRecord> findWhere(const char* column, const std::string& value);
+  // Drops the tour's contents its visible files do not use; answers those no tour holds any more.
+  std::vector<std::string> dropUnusedContents(const std::string& tourId);
 
   std::mutex lock_;
   sqlite3* db_ = nullptr;

@@ -14,7 +14,7 @@
 // touching the HTTP side.
 namespace orivex::tours {
 
-enum class TourStatus { Unpublished, Live, Offline };
+enum class TourStatus { Unpublished, Live, Offline, Removed };
 
 struct TourRecord {
   std::string id;
@@ -25,6 +25,8 @@ struct TourRecord {
   TourStatus status = TourStatus::Unpublished;
   std::string createdAt;
   std::string updatedAt;
+  // Why the service's operator removed the tour (shown to its owner).
+  std::string removedReason;
 };
 
 class TourRecords {
@@ -37,6 +39,10 @@ class TourRecords {
   virtual std::optional<TourRecord> findBySlug(const std::string& slug) = 0;
   // Takes a tour offline (its files stay, so a later publication can reuse them).
   virtual void takeOffline(const std::string& tourId, const std::string& at) = 0;
+
+  // Removes a tour for good (its link stays taken): its files leave it; answers the contents that no
+  // tour uses any more.
+  virtual std::vector<std::string> remove(const std::string& tourId, const std::string& reason, const std::string& at) = 0;
 
   // Notes that a tour uploaded a content; a tour may publish only contents it uploaded itself.
   virtual void addContent(const std::string& tourId, const std::string& sha256, std::uint64_t size) = 0;
@@ -51,11 +57,11 @@ class TourRecords {
   virtual bool claimPublication(const std::string& tourId, std::int64_t now, std::int64_t leaseEnd) = 0;
   virtual void releasePublication(const std::string& tourId) = 0;
 
-  // Makes `files` the tour's visible files and the tour live, all at once: visitors see either the
-  // old list or the new one. Contents the tour no longer uses are dropped from it; answers those that
-  // no tour uses any more.
+  // Makes `files` the tour's visible files and the tour live under `title`, all at once: visitors see
+  // either the old list or the new one. Contents the tour no longer uses are dropped from it; answers
+  // those that no tour uses any more.
   virtual std::vector<std::string> publish(const std::string& tourId, const std::vector<FileEntry>& files,
-                                           const std::string& at) = 0;
+                                           const std::string& title, const std::string& at) = 0;
   // The visible file at `path` of a tour.
   virtual std::optional<FileEntry> liveFile(const std::string& tourId, const std::string& path) = 0;
 };

@@ -32,6 +32,7 @@ constexpr std::size_t kMaxTitleBytes = 500;
 constexpr std::size_t kMaxInstallIdBytes = 100;
 constexpr std::int64_t kPublicationLeaseSeconds = 600;
 constexpr std::size_t kReadChunkBytes = 256 * 1024;
+constexpr std::size_t kWorkerThreads = 64;
 constexpr const char* kIdPattern = "([a-z0-9]{1,64})";
 
 std::string isoNow() {
@@ -54,6 +55,7 @@ const char* statusText(TourStatus status) {
   switch (status) {
     case TourStatus::Live: return "live";
     case TourStatus::Offline: return "offline";
+    case TourStatus::Removed: return "removed";
     case TourStatus::Unpublished: break;
   }
   return "unpublished";
@@ -98,7 +100,7 @@ std::string textField(const Json& body, const char* name) {
   return field != body.end() && field->is_string() ? field->get<std::string>() : std::string();
 }
 
-// Confines what a page of the service itself may do: no framing by others, no sniffing.
+// Served files are taken for what their extension says, never sniffed.
 void addPageHeaders(Response& res) {
   res.set_header("X-Content-Type-Options", "nosniff");
 }
@@ -112,9 +114,16 @@ std::uint64_t announcedLength(const Request& req) {
   return error == std::errc() && end == text.data() + text.size() ? length : UINT64_MAX;
 }
 
+// A title as kept: valid UTF-8, the fallback when empty.
+std::string usableTitle(const std::string& title, const std::string& fallback) {
+  return title.empty() ? fallback : toValidUtf8(title);
+}
+
 void answerPage(Response& res, int status, const std::string& message) {
   res.status = status;
   addPageHeaders(res);
+  // Browsers may keep a 404 or 410 by themselves; a tour published again must be seen at once.
+  res.set_header("Cache-Control", "no-cache");
   res.set_content("<!doctype html><meta charset=\"utf-8\"><title>" + message + "</title><p>" + message + "</p>\n",
                   "text/html; charset=utf-8");
 }
@@ -135,6 +144,9 @@ struct ToursService::Impl {
   std::mutex contentLock;
 
   Impl(ServiceOptions o, TourRecords& r, BlobStore& b) : options(std::move(o)), records(r), blobs(b) {}
+
+  // The largest request body: a file, or a file list.
+  std::uint64_t maxBodyBytes() const { return std::max<std::uint64_t>(options.maxFileBytes, kMaxJsonBodyBytes); }
 
   std::string baseUrl() const {
     if (!options.publicUrl.empty()) {
@@ -166,6 +178,9 @@ struct ToursService::Impl {
     }
     if (!ownerKeyMatches(std::string_view(header).substr(kBearer.size()), tour->ownerKeyHash)) {
       return ApiError{403, "forbidden", "This key does not belong to this tour."};
+    }
+    if (tour->status == TourStatus::Removed) {
+      return ApiError{410, "gone", tour->removedReason.empty() ? "This tour was removed from the service." : tour->removedReason};
     }
     return *tour;
   }
@@ -227,8 +242,7 @@ struct ToursService::Impl {
     if (title.size() > kMaxTitleBytes || installId.size() > kMaxInstallIdBytes) {
       return answerError(res, {400, "bad_request", "The title or install id is too long."});
     }
-    if (!utf8::isValid(title)) title = toValidUtf8(title);
-    if (title.empty()) title = "Virtual tour";
+    title = usableTitle(title, "Virtual tour");
     if (auto problem = slugProblem(slug)) return answerError(res, {400, "invalid_slug", *problem});
     if (withCode && slug.size() + 1 + kSlugCodeLength > kMaxSlugLength) {
       return answerError(res, {400, "invalid_slug",
@@ -236,7 +250,7 @@ struct ToursService::Impl {
     }
     const std::string ownerKey = randomHex(32);
     const std::string now = isoNow();
-    TourRecord tour{randomHex(16), slug, title, installId, sha256Hex(ownerKey), TourStatus::Unpublished, now, now};
+    TourRecord tour{randomHex(16), slug, title, installId, sha256Hex(ownerKey), TourStatus::Unpublished, now, now, ""};
     // A code that is already taken is drawn again; without a code, a taken slug is refused.
     for (int attempt = 0; attempt < 20; ++attempt) {
       if (withCode) tour.slug = slug + "-" + randomSlugCode();
@@ -322,6 +336,8 @@ struct ToursService::Impl {
     if (auto* error = std::get_if<ApiError>(&files)) return answerError(res, *error);
     const auto& list = std::get<std::vector<FileEntry>>(files);
     if (auto error = limitsError(list)) return answerError(res, *error);
+    const std::string title = textField(std::get<Json>(body), "title");
+    if (title.size() > kMaxTitleBytes) return answerError(res, {400, "bad_request", "The title is too long."});
     const bool hasIndex = std::any_of(list.begin(), list.end(), [](const FileEntry& file) { return file.path == "index.html"; });
     if (!hasIndex) return answerError(res, {400, "missing_index", "A tour needs an index.html file."});
     if (!records.claimPublication(tourId, unixNow(), unixNow() + kPublicationLeaseSeconds)) {
@@ -348,7 +364,8 @@ struct ToursService::Impl {
     }
     {
       std::lock_guard guard(contentLock);
-      for (const std::string& unused : records.publish(tourId, list, isoNow())) blobs.remove(unused);
+      const std::string kept = usableTitle(title, std::get<TourRecord>(tour).title);
+      for (const std::string& unused : records.publish(tourId, list, kept, isoNow())) blobs.remove(unused);
     }
     answerJson(res, 200, tourInformation(*records.find(tourId)));
   }
@@ -358,8 +375,10 @@ struct ToursService::Impl {
   void serveTour(const Request& req, Response& res) {
     const std::string slug = req.matches[1];
     const std::string rest = req.matches[2];
+    if (slug == "api") return answerError(res, {404, "not_found", "There is nothing at this address."});
     std::optional<TourRecord> tour = records.findBySlug(slug);
     if (!tour || tour->status == TourStatus::Unpublished) return answerPage(res, 404, "There is no tour at this address.");
+    if (tour->status == TourStatus::Removed) return answerPage(res, 410, "This tour was removed.");
     if (tour->status != TourStatus::Live) return answerPage(res, 410, "This tour is offline.");
     if (rest.empty()) {
       // Relative addresses inside the tour need the trailing slash.
@@ -443,7 +462,7 @@ struct ToursService::Impl {
         case FaultSwitch::Action::None: break;
       }
     }
-    if (announcedLength(req) > options.maxFileBytes) {
+    if (announcedLength(req) > maxBodyBytes()) {
       res.set_header("Connection", "close");
       answerError(res, {413, "file_too_large", "One file can be at most " + megabytes(options.maxFileBytes) + " for now."});
       return httplib::Server::HandlerResponse::Handled;
@@ -454,8 +473,16 @@ struct ToursService::Impl {
 
 ToursService::ToursService(ServiceOptions options, TourRecords& records, BlobStore& blobs)
     : impl_(std::make_unique<Impl>(std::move(options), records, blobs)) {
-  impl_->server.set_payload_max_length(impl_->options.maxFileBytes);
+  // Visitors' browsers keep connections open between requests, each holding a worker for a while.
+  impl_->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+  impl_->server.set_payload_max_length(impl_->maxBodyBytes());
   impl_->server.set_pre_routing_handler([this](const Request& req, Response& res) { return impl_->beforeRouting(req, res); });
+  // A refusal may leave the request's body unread on the connection: the client must not send another
+  // request over it.
+  impl_->server.set_post_routing_handler([](const Request& req, Response& res) {
+    const bool hasBody = announcedLength(req) > 0 || req.has_header("Transfer-Encoding");
+    if (res.status >= 400 && hasBody) res.set_header("Connection", "close");
+  });
   impl_->server.set_error_handler([](const Request& req, Response& res) {
     if (!res.body.empty() || res.status == 304 || res.status == 301) return;
     if (req.path.rfind("/api/v1/", 0) == 0) {

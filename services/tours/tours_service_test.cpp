@@ -282,16 +282,21 @@ TEST_F(ToursServiceTest, PublishesServesTakesOfflineAndBringsTheSameLinkBack) {
   EXPECT_EQ(Json::parse(offline->body)["status"], "offline");
   EXPECT_EQ(visit("/" + tour.slug + "/").first, 410);
   EXPECT_EQ(visit("/" + tour.slug + "/assets/copy.jpg").first, 410);
+  // Not kept by browsers: the link works again as soon as the tour is published again.
+  auto gone = client->Get(("/" + tour.slug + "/").c_str());
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->get_header_value("Cache-Control"), "no-cache");
   auto info = client->Get(("/api/v1/tours/" + tour.id).c_str(), keyed(tour.key));
   ASSERT_TRUE(info);
   EXPECT_EQ(Json::parse(info->body)["status"], "offline");
 
   // Publishing again needs no upload: the files are still there.
   EXPECT_TRUE(missing(tour, files).empty());
-  auto again = publish(tour, files);
+  auto again = post("/api/v1/tours/" + tour.id + "/publish", {{"title", "Lobby, renovated"}, {"files", listOf(files)}}, keyed(tour.key));
   ASSERT_TRUE(again);
   EXPECT_EQ(again->status, 200);
   EXPECT_EQ(Json::parse(again->body)["status"], "live");
+  EXPECT_EQ(Json::parse(again->body)["title"], "Lobby, renovated");
   EXPECT_EQ(Json::parse(again->body)["url"], tour.url);
   EXPECT_EQ(visit("/" + tour.slug + "/"), std::make_pair(200, files[0].bytes));
 }
@@ -320,6 +325,26 @@ TEST_F(ToursServiceTest, AHalfFinishedPublicationChangesNothingVisitorsSee) {
   EXPECT_FALSE(blobs->has(sha256Hex(oldPicture.bytes)));
 }
 
+TEST_F(ToursServiceTest, ARefusedBodyDoesNotSpoilTheNextRequestOnTheSameConnection) {
+  const Tour tour = create();
+  client->set_keep_alive(true);
+  const std::string body(300000, 'x');
+  const std::vector<std::function<httplib::Result()>> refusals = {
+      [&] { return client->Put(("/api/v1/tours/" + tour.id + "/blobs/" + sha256Hex(body)).c_str(), keyed("wrong"), body, "application/octet-stream"); },
+      [&] { return client->Put(("/api/v1/tours/nosuchtour/blobs/" + sha256Hex(body)).c_str(), keyed(tour.key), body, "application/octet-stream"); },
+      [&] { return client->Post(("/api/v1/tours/" + tour.id + "/publish").c_str(), body, "application/json"); },
+  };
+  for (const auto& refuse : refusals) {
+    auto refused = refuse();
+    ASSERT_TRUE(refused);
+    EXPECT_GE(refused->status, 400);
+    EXPECT_EQ(refused->get_header_value("Connection"), "close");
+    auto next = client->Get("/api/v1/status");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->status, 200);
+  }
+}
+
 TEST_F(ToursServiceTest, OnePublicationAtATimePerTour) {
   const Tour tour = create();
   const Tour other = create();
@@ -338,6 +363,31 @@ TEST_F(ToursServiceTest, OnePublicationAtATimePerTour) {
   // A claim left behind by a stopped publication ends with its lease.
   ASSERT_TRUE(records->claimPublication(tour.id, now - 120, now - 60));
   EXPECT_EQ(publish(tour, files)->status, 200);
+}
+
+TEST_F(ToursServiceTest, ARemovedTourIsGoneForItsOwnerAndItsVisitors) {
+  const Tour tour = create();
+  const Tour kept = create();
+  publishAll(tour, {{"index.html", "removed page"}, {"assets/shared.jpg", "shared"}});
+  publishAll(kept, {{"index.html", "kept page"}, {"assets/shared.jpg", "shared"}});
+  for (const std::string& unused : records->remove(tour.id, "Removed after a report.", "2026-01-01T00:00:00.000Z")) blobs->remove(unused);
+  const std::string base = "/api/v1/tours/" + tour.id;
+  std::vector<httplib::Result> answers;
+  answers.push_back(client->Get(base.c_str(), keyed(tour.key)));
+  answers.push_back(client->Delete(base.c_str(), keyed(tour.key)));
+  answers.push_back(publish(tour, {{"index.html", "removed page"}}));
+  for (const httplib::Result& res : answers) {
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 410);
+    EXPECT_EQ(Json::parse(res->body), Json::parse(R"({"error":"Removed after a report.","code":"gone"})"));
+  }
+  // Only its owner learns the reason.
+  EXPECT_EQ(client->Get(base.c_str(), keyed(kept.key))->status, 403);
+  EXPECT_EQ(visit("/" + tour.slug + "/").first, 410);
+  EXPECT_EQ(visit("/" + tour.slug + "/assets/shared.jpg").first, 410);
+  // Its own contents are deleted; a content another tour uses stays.
+  EXPECT_FALSE(blobs->has(sha256Hex("removed page")));
+  EXPECT_EQ(visit("/" + kept.slug + "/assets/shared.jpg"), std::make_pair(200, std::string("shared")));
 }
 
 TEST_F(ToursServiceTest, EveryTourRequestNeedsItsOwnKey) {
@@ -508,6 +558,11 @@ TEST_F(ToursServiceTest, BrowsersMayCallTheApiFromTheEditorsOrigin) {
   auto refused = client->Get("/api/v1/tours/abc", {{"Origin", "http://127.0.0.1:5173"}});
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->get_header_value("Access-Control-Allow-Origin"), "*");
+  auto nowhere = client->Get("/api/v1/nothing-here", {{"Origin", "http://127.0.0.1:5173"}});
+  ASSERT_TRUE(nowhere);
+  EXPECT_EQ(nowhere->status, 404);
+  EXPECT_EQ(apiCode(nowhere), "not_found");
+  EXPECT_EQ(nowhere->get_header_value("Access-Control-Allow-Origin"), "*");
 }
 
 TEST_F(ToursServiceTest, TheTestSwitchAnswers503OrDropsTheConnection) {
@@ -597,7 +652,7 @@ TEST_F(ToursServiceTest, TheExecutableServesUntilStoppedAndKeepsItsRecords) {
     ASSERT_TRUE(status);
     EXPECT_EQ(Json::parse(status->body)["limits"]["maxFileBytes"], 123);
     if (run == 0) {
-      auto created = http.Post("/api/v1/tours", Json({{"slug", "kept-tour"}}).dump(), "application/json");
+      auto created = http.Post("/api/v1/tours", Json({{"slug", "kept-tour"}, {"addCode", false}}).dump(), "application/json");
       ASSERT_TRUE(created);
       tourId = Json::parse(created->body)["tourId"];
       key = Json::parse(created->body)["ownerKey"];
@@ -605,6 +660,15 @@ TEST_F(ToursServiceTest, TheExecutableServesUntilStoppedAndKeepsItsRecords) {
       auto info = http.Get(("/api/v1/tours/" + tourId).c_str(), {{"Authorization", "Bearer " + key}});
       ASSERT_TRUE(info);
       EXPECT_EQ(info->status, 200);
+      // The operator removes the tour while the service runs.
+      ServiceProcess removal({"--data", data, "--remove-tour", tourId, "--reason", "Not allowed here."});
+      EXPECT_EQ(removal.firstLine(), "Removed kept-tour");
+      EXPECT_EQ(removal.wait(), 0);
+      auto gone = http.Get(("/api/v1/tours/" + tourId).c_str(), {{"Authorization", "Bearer " + key}});
+      ASSERT_TRUE(gone);
+      EXPECT_EQ(gone->status, 410);
+      EXPECT_EQ(Json::parse(gone->body)["error"], "Not allowed here.");
+      EXPECT_EQ(ServiceProcess({"--data", data, "--remove-tour", "0123abcd"}).wait(), 1);
     }
     EXPECT_EQ(process.wait(SIGTERM), 0);
   }

@@ -34,20 +34,18 @@ async function fetchBytes(url: string, name: string): Promise<Blob> {
 /** The publication's files of a prepared tour: "index.html" first, then "assets/<file name>" each. */
 export function tourFiles(prepared: PreparedTour, removeBranding: boolean, loadableUrl: LoadableUrl): PublishFile[] {
   const { document, generator } = prepared;
-  const files: PublishFile[] = [
-    {
-      path: 'index.html',
-      read: async () =>
-        new Blob([
-          generator.createStandaloneTourPlayer(document, {
-            includeVrSync: false,
-            removeBranding,
-            sceneThumbnails: prepared.sceneThumbnails,
-            panoramaVariants: prepared.panoramaVariants,
-          }),
-        ], { type: 'text/html' }),
-    },
-  ];
+  // The page is generated on its first read and kept for the second (the upload's).
+  let page: Blob | null = null;
+  const playerPage = () =>
+    new Blob([
+      generator.createStandaloneTourPlayer(document, {
+        includeVrSync: false,
+        removeBranding,
+        sceneThumbnails: prepared.sceneThumbnails,
+        panoramaVariants: prepared.panoramaVariants,
+      }),
+    ], { type: 'text/html' });
+  const files: PublishFile[] = [{ path: 'index.html', read: async () => (page ??= playerPage()) }];
   for (const asset of document.assets.filter(isPackagedAsset)) {
     const name = asset.name;
     files.push({

@@ -83,9 +83,29 @@ describe('streamed SHA-256', () => {
     expect(hash.hex()).toBe(createHash('sha256').update(bytes).digest('hex'));
   });
 
-  it('reads a file through its stream', async () => {
-    const bytes = bytesOf(300_000);
-    expect(await sha256OfBlob(new Blob([bytes]))).toBe(createHash('sha256').update(bytes).digest('hex'));
-    expect(await sha256OfBlob(new Blob([]))).toBe('e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855');
+  it.each([
+    ['whole', undefined],
+    ['streamed', 0],
+  ])('hashes a file %s', async (_way, wholeDigestMaxBytes) => {
+    for (const size of [0, 1, 300_000]) {
+      const bytes = bytesOf(size);
+      expect(await sha256OfBlob(new Blob([bytes]), wholeDigestMaxBytes)).toBe(createHash('sha256').update(bytes).digest('hex'));
+    }
+  });
+
+  it('streams a file larger than the whole-digest limit', async () => {
+    const bytes = bytesOf(70_000);
+    let wholeReads = 0;
+    class CountingBlob extends Blob {
+      override arrayBuffer() {
+        wholeReads += 1;
+        return super.arrayBuffer();
+      }
+    }
+    const counted = new CountingBlob([bytes]);
+    expect(await sha256OfBlob(counted, 65_536)).toBe(createHash('sha256').update(bytes).digest('hex'));
+    expect(wholeReads).toBe(0);
+    expect(await sha256OfBlob(counted, 70_000)).toBe(createHash('sha256').update(bytes).digest('hex'));
+    expect(wholeReads).toBe(1);
   });
 });

@@ -15,18 +15,40 @@ export interface RunningService {
   armFaults(faults: { unavailable?: number; drop?: number }): Promise<void>;
   /** The API requests since the last call, oldest first. */
   takeLog(): Promise<Array<{ method: string; path: string }>>;
+  /** Ends the process at once, as a crash or a lost server would (the data stays). */
+  kill(): Promise<void>;
+  /** Starts the service again at the same address with the same data. */
+  restart(): Promise<void>;
+  /** Ends the service and deletes its data. */
   stop(): Promise<void>;
+}
+
+interface Process {
+  child: ChildProcessWithoutNullStreams;
+  address: string;
+}
+
+async function spawnService(data: string, port: number, extraArguments: string[]): Promise<Process> {
+  const child = spawn(TOURS_BINARY, ['--data', data, '--port', String(port), '--test-faults', ...extraArguments]);
+  const address = await new Promise<string>((resolveLine, reject) => {
+    createInterface({ input: child.stdout }).once('line', (line) => resolveLine(line.trim()));
+    child.once('exit', (code) => reject(new Error(`orivex-tours ended with ${code} before it printed its address`)));
+  });
+  return { child, address };
+}
+
+async function kill(process: Process | null): Promise<void> {
+  if (!process || process.child.exitCode !== null || process.child.signalCode !== null) return;
+  const ended = new Promise((done) => process.child.once('exit', done));
+  process.child.kill('SIGKILL');
+  await ended;
 }
 
 export async function startToursService(extraArguments: string[] = []): Promise<RunningService> {
   const data = mkdtempSync(join(tmpdir(), 'orivex-tours-'));
-  const child: ChildProcessWithoutNullStreams = spawn(TOURS_BINARY, ['--data', data, '--port', '0', '--test-faults', ...extraArguments]);
-  const firstLine = await new Promise<string>((resolveLine, reject) => {
-    const lines = createInterface({ input: child.stdout });
-    lines.once('line', (line) => resolveLine(line.trim()));
-    child.once('exit', (code) => reject(new Error(`orivex-tours ended with ${code} before it printed its address`)));
-  });
-  const server = firstLine;
+  let running: Process | null = await spawnService(data, 0, extraArguments);
+  const server = running.address;
+  const port = Number(new URL(server).port);
   return {
     server,
     async armFaults(faults) {
@@ -37,10 +59,18 @@ export async function startToursService(extraArguments: string[] = []): Promise<
       const response = await fetch(`${server}/api/v1/_test/log`);
       return ((await response.json()) as { requests: Array<{ method: string; path: string }> }).requests;
     },
+    async kill() {
+      await kill(running);
+      running = null;
+    },
+    async restart() {
+      await kill(running);
+      running = await spawnService(data, port, extraArguments);
+    },
     async stop() {
-      const ended = new Promise((done) => child.once('exit', done));
-      child.kill('SIGTERM');
-      await ended;
+      // Ended at once: a graceful stop would wait for idle kept-alive connections to time out.
+      await kill(running);
+      running = null;
       rmSync(data, { recursive: true, force: true });
     },
   };

@@ -124,7 +124,7 @@ describe.skipIf(!toursBinaryBuilt)('publishing to the tours service', () => {
       'tour_too_large',
     ]);
     expect(await service.takeLog()).toEqual([]);
-  });
+  }, 30_000);
 
   it('tries a blob again after a 503 or a dropped connection, and gives up after the third failure', async () => {
     const tour = await newTour();
@@ -179,4 +179,39 @@ describe('publishing requests without the service', () => {
       await new Promise((done) => proxy.close(done));
     }
   });
+});
+
+describe.skipIf(!toursBinaryBuilt)('a publication cut off by the service going away', () => {
+  it('fails as offline, and once the service is back sends only what it still lacks', async () => {
+    const service = await startToursService();
+    try {
+      const { limits } = await publishingRequest<{ limits: ServiceLimits }>(service.server, 'GET', '/status');
+      const created = await publishingRequest<{ tourId: string; ownerKey: string; url: string }>(service.server, 'POST', '/tours', {
+        json: { title: 'Lobby', slug: 'lobby', installId: 'no-storage-install', addCode: true },
+      });
+      const target = { server: service.server, ...created };
+      let goneOnce = false;
+      const files = [
+        file('index.html', 'page'),
+        file('assets/a.jpg', 'first picture'),
+        fileArmingOnUpload('assets/b.jpg', 'second picture', async () => {
+          if (goneOnce) return;
+          goneOnce = true;
+          await service.kill();
+        }),
+        file('assets/c.jpg', 'third picture'),
+      ];
+      const cut = await failureOf(uploadTour(target, 'Lobby', files, limits, { retryDelaysMs: [10, 10] }));
+      expect([cut.code, cut.message]).toEqual(['offline', OFFLINE_MESSAGE]);
+
+      await service.restart();
+      await uploadTour(target, 'Lobby', files, limits, { retryDelaysMs: [10, 10] });
+      const sent = (await service.takeLog()).filter((request) => request.method === 'PUT').map((request) => request.path.split('/').pop());
+      const sha = (text: string) => createHash('sha256').update(text).digest('hex');
+      expect(sent).toEqual([sha('second picture'), sha('third picture')]);
+      expect(await (await fetch(`${created.url}assets/b.jpg`)).text()).toBe('second picture');
+    } finally {
+      await service.stop();
+    }
+  }, 30_000);
 });
