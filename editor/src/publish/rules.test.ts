@@ -2,7 +2,7 @@ import { createHash } from 'node:crypto';
 import { describe, expect, it } from 'vitest';
 import { normalizeSlug, publishSlug, RESERVED_SLUGS, slugProblem } from './slug.ts';
 import { publishProgressLabel, type PublishProgress } from './progress.ts';
-import { Sha256, sha256OfBlob } from './sha256.ts';
+import { sha256OfBlob } from './sha256.ts';
 
 describe('link names', () => {
   it.each([
@@ -76,11 +76,11 @@ describe('progress banner', () => {
 describe('streamed SHA-256', () => {
   const bytesOf = (size: number) => Uint8Array.from({ length: size }, (_, i) => (i * 131 + (i >> 8)) & 0xff);
 
-  it.each([0, 1, 3, 55, 56, 63, 64, 65, 119, 120, 1000, 100_003])('matches the whole digest for %i bytes in uneven pieces', (size) => {
+  it.each([0, 1, 3, 55, 56, 63, 64, 65, 119, 120, 1000, 100_003])('matches the whole digest for %i bytes streamed in uneven pieces', async (size) => {
     const bytes = bytesOf(size);
-    const hash = new Sha256();
-    for (let start = 0, step = 1; start < size; start += step, step = (step * 7 + 3) % 97 || 1) hash.update(bytes.subarray(start, start + step));
-    expect(hash.hex()).toBe(createHash('sha256').update(bytes).digest('hex'));
+    const pieces: Uint8Array<ArrayBuffer>[] = [];
+    for (let start = 0, step = 1; start < size; start += step, step = (step * 7 + 3) % 97 || 1) pieces.push(bytes.subarray(start, start + step));
+    expect(await sha256OfBlob(new Blob(pieces), 0)).toBe(createHash('sha256').update(bytes).digest('hex'));
   });
 
   it.each([
