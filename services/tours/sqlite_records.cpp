@@ -38,23 +38,6 @@ CREATE TABLE IF NOT EXISTS live_files (
 );
 )sql";
 
-const char* statusText(TourStatus status) {
-  switch (status) {
-    case TourStatus::Live: return "live";
-    case TourStatus::Offline: return "offline";
-    case TourStatus::Removed: return "removed";
-    case TourStatus::Unpublished: break;
-  }
-  return "unpublished";
-}
-
-TourStatus statusFrom(std::string_view text) {
-  if (text == "live") return TourStatus::Live;
-  if (text == "offline") return TourStatus::Offline;
-  if (text == "removed") return TourStatus::Removed;
-  return TourStatus::Unpublished;
-}
-
 // One prepared statement, finalized when it goes out of scope; failures throw.
 class Statement {
  public:

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "services/tours/file_list.h"
@@ -15,6 +16,10 @@
 namespace orivex::tours {
 
 enum class TourStatus { Unpublished, Live, Offline, Removed };
+
+// The status as records store it and the API answers it ("unpublished", "live", "offline", "removed").
+const char* statusText(TourStatus status);
+TourStatus statusFrom(std::string_view text);
 
 struct TourRecord {
   std::string id;

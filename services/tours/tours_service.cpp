@@ -51,16 +51,6 @@ std::int64_t unixNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-const char* statusText(TourStatus status) {
-  switch (status) {
-    case TourStatus::Live: return "live";
-    case TourStatus::Offline: return "offline";
-    case TourStatus::Removed: return "removed";
-    case TourStatus::Unpublished: break;
-  }
-  return "unpublished";
-}
-
 // Whole megabytes, at least 1, for the size messages.
 std::string megabytes(std::uint64_t bytes) {
   const std::uint64_t rounded = (bytes + 512 * 1024) / (1024 * 1024);
