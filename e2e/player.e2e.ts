@@ -6,7 +6,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { sphericalPosition } from '../document/index.ts';
 import { fixtureTour, launchChromium, removeFolder, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
-import { dominantLandmark, saveScreenshot } from './playerScreens.ts';
+import { dominantLandmark, pixelAt, saveScreenshot } from './playerScreens.ts';
 
 // Narrower than 721 px, so the scene menu starts closed and leaves the lower markers clickable.
 const VIEWPORT = { width: 700, height: 480 };
@@ -273,6 +273,8 @@ describe('the player over the view', () => {
     const lobby = tour.scenes.find((scene) => scene.id === 'scene-lobby');
     const info = lobby?.hotspots.find((hotspot) => hotspot.id === 'hotspot-info');
     if (info) info.opacity = 0.5;
+    const fade = lobby?.hotspots.find((hotspot) => hotspot.id === 'hotspot-to-garden');
+    if (fade?.type === 'navigation') fade.transitionSpeedMs = 1000;
     overDir = writeFixturePackage({ tour }).dir;
     overServer = await serveFolder(overDir);
   });
@@ -309,16 +311,18 @@ describe('the player over the view', () => {
 
   it('lets presses through the look hint, the closed scene-menu strip, the scene title and the toast', async () => {
     const page = await openOver();
+    // The look hint leaves by itself after a few seconds: press on it as soon as it shows.
     await expect.poll(() => page.locator('#lookHint.visible').count()).toBe(1);
-    await expect.poll(() => page.locator('.scene-title-bottom.visible').count()).toBe(1);
     await saveScreenshot(page, 'player-over-view');
+    const hint = await centreOf(page, '#lookHint');
+    expect({ place: 'lookHint', ...(await pressAt(page, hint)) }).toMatchObject({ place: 'lookHint', reached: 'viewer', turned: expect.closeTo(14, 0) });
+    await expect.poll(() => page.locator('.scene-title-bottom.visible').count()).toBe(1);
     const menu = await page.locator('#sceneMenu').boundingBox();
     const toggle = await page.locator('#sceneMenuToggle').boundingBox();
     if (!menu || !toggle) throw new Error('the scene menu is not on screen');
     // The strip reaches beyond its toggle on both sides; its left end covers only the view.
     expect(toggle.x - menu.x).toBeGreaterThan(40);
     const places = {
-      lookHint: await centreOf(page, '#lookHint'),
       sceneTitle: await centreOf(page, '.scene-title-bottom'),
       menuStrip: { x: menu.x + 20, y: toggle.y + toggle.height / 2 },
     };
@@ -343,6 +347,36 @@ describe('the player over the view', () => {
     expect(await marker.evaluate((node) => getComputedStyle(node).opacity)).toBe('0.5');
     const plain = page.locator('[data-hotspot-id="hotspot-wall-text"]');
     expect(await plain.evaluate((node) => getComputedStyle(node).opacity)).toBe('1');
+    await page.close();
+  });
+
+  it('fades the whole screen, header and scene menu too, from the first fade link on', async () => {
+    const page = await browser.context.newPage();
+    // The garden's picture never arrives, so the cover stays dark while it is looked at.
+    await page.route('**/assets/garden.jpg', () => undefined);
+    await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
+    await page.goto(overServer.url);
+    await waitForScene(page);
+    await page.evaluate(() => {
+      const runs: string[] = [];
+      (window as unknown as { fadeRuns: string[] }).fadeRuns = runs;
+      document.addEventListener('transitionrun', (event) => {
+        if ((event.target as Element).classList.contains('scene-fade')) runs.push(event.propertyName);
+      });
+    });
+    for (let i = 0; i < 11; i++) await page.keyboard.press('ArrowLeft');
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await page.click('[data-hotspot-id="hotspot-to-garden"]');
+    const cover = page.locator('.scene-fade');
+    await expect.poll(() => cover.evaluate((node) => getComputedStyle(node).opacity), { timeout: 10_000 }).toBe('1');
+    // It darkened by a transition, not a cut.
+    expect(await page.evaluate(() => (window as unknown as { fadeRuns: string[] }).fadeRuns)).toEqual(['opacity']);
+    await saveScreenshot(page, 'player-fade-dark');
+    for (const selector of ['#shareButton', '#sceneMenuToggle', '#title']) {
+      const point = await centreOf(page, selector);
+      const brightest = Math.max(...(await pixelAt(page, point.x, point.y)));
+      expect({ selector, dark: brightest < 8 }).toEqual({ selector, dark: true });
+    }
     await page.close();
   });
 });
