@@ -5,8 +5,8 @@ import { pathToFileURL } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { sphericalPosition } from '../document/index.ts';
-import { launchChromium, removeFolder, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
-import { dominantLandmark, saveScreenshot } from './playerScreens.ts';
+import { fixtureTour, launchChromium, removeFolder, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
+import { dominantLandmark, pixelAt, saveScreenshot } from './playerScreens.ts';
 
 // Narrower than 721 px, so the scene menu starts closed and leaves the lower markers clickable.
 const VIEWPORT = { width: 700, height: 480 };
@@ -259,6 +259,124 @@ describe('the generated player', () => {
     const errorShown = await page.locator('#error').isVisible();
     if (errorShown) expect(await page.locator('#error span').textContent()).toBe('Could not load panorama image.');
     else expect(await dominantLandmark(page, CENTRE.x, CENTRE.y)).toBe('north');
+    await page.close();
+  });
+});
+
+describe('the player over the view', () => {
+  let overDir = '';
+  let overServer: RunningServer;
+
+  beforeAll(async () => {
+    const tour = fixtureTour();
+    tour.viewer = { ...tour.viewer, sceneTitle: 'bottom' };
+    const lobby = tour.scenes.find((scene) => scene.id === 'scene-lobby');
+    const info = lobby?.hotspots.find((hotspot) => hotspot.id === 'hotspot-info');
+    if (info) info.opacity = 0.5;
+    const fade = lobby?.hotspots.find((hotspot) => hotspot.id === 'hotspot-to-garden');
+    if (fade?.type === 'navigation') fade.transitionSpeedMs = 1000;
+    overDir = writeFixturePackage({ tour }).dir;
+    overServer = await serveFolder(overDir);
+  });
+
+  afterAll(async () => {
+    await overServer?.stop();
+    if (overDir) removeFolder(overDir);
+  });
+
+  async function openOver(): Promise<Page> {
+    const page = await browser.context.newPage();
+    page.on('pageerror', (error) => console.error('page error:', error.message));
+    await page.goto(overServer.url);
+    await waitForScene(page);
+    return page;
+  }
+
+  async function centreOf(page: Page, selector: string) {
+    const box = await page.locator(selector).boundingBox();
+    if (!box) throw new Error(`${selector} is not on screen`);
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  }
+
+  /** The id of what a press at a point reaches, and how far a 100 px drag from there turns the view. */
+  async function pressAt(page: Page, point: { x: number; y: number }) {
+    const reached = await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.id ?? '', point);
+    const before = (await getView(page)).yaw;
+    await page.mouse.move(point.x, point.y);
+    await page.mouse.down();
+    await page.mouse.move(point.x - 100, point.y, { steps: 4 });
+    await page.mouse.up();
+    return { reached, turned: (await getView(page)).yaw - before };
+  }
+
+  it('lets presses through the look hint, the closed scene-menu strip, the scene title and the toast', async () => {
+    const page = await openOver();
+    // The look hint leaves by itself after a few seconds: press on it as soon as it shows.
+    await expect.poll(() => page.locator('#lookHint.visible').count()).toBe(1);
+    await saveScreenshot(page, 'player-over-view');
+    const hint = await centreOf(page, '#lookHint');
+    expect({ place: 'lookHint', ...(await pressAt(page, hint)) }).toMatchObject({ place: 'lookHint', reached: 'viewer', turned: expect.closeTo(14, 0) });
+    await expect.poll(() => page.locator('.scene-title-bottom.visible').count()).toBe(1);
+    const menu = await page.locator('#sceneMenu').boundingBox();
+    const toggle = await page.locator('#sceneMenuToggle').boundingBox();
+    if (!menu || !toggle) throw new Error('the scene menu is not on screen');
+    // The strip reaches beyond its toggle on both sides; its left end covers only the view.
+    expect(toggle.x - menu.x).toBeGreaterThan(40);
+    const places = {
+      sceneTitle: await centreOf(page, '.scene-title-bottom'),
+      menuStrip: { x: menu.x + 20, y: toggle.y + toggle.height / 2 },
+    };
+    for (const [place, point] of Object.entries(places)) {
+      expect({ place, ...(await pressAt(page, point)) }).toMatchObject({ place, reached: 'viewer', turned: expect.closeTo(14, 0) });
+    }
+    await page.click('#shareButton');
+    await expect.poll(() => page.locator('#tourToast.visible').count()).toBe(1);
+    const toast = await centreOf(page, '#tourToast');
+    expect({ place: 'toast', ...(await pressAt(page, toast)) }).toMatchObject({ place: 'toast', reached: 'viewer', turned: expect.closeTo(14, 0) });
+    // What is meant to take input still does.
+    await page.click('#sceneMenuToggle');
+    expect(await page.locator('#sceneMenuList').isVisible()).toBe(true);
+    await page.close();
+  });
+
+  it('keeps a marker\'s own opacity once its entrance has played', async () => {
+    const page = await openOver();
+    const marker = page.locator('[data-hotspot-id="hotspot-info"]');
+    await expect.poll(() => marker.evaluate((node) => node.classList.contains('hs-reveal-pop'))).toBe(true);
+    await marker.evaluate((node) => Promise.all(node.getAnimations().map((animation) => animation.finished)));
+    expect(await marker.evaluate((node) => getComputedStyle(node).opacity)).toBe('0.5');
+    const plain = page.locator('[data-hotspot-id="hotspot-wall-text"]');
+    expect(await plain.evaluate((node) => getComputedStyle(node).opacity)).toBe('1');
+    await page.close();
+  });
+
+  it('fades the whole screen, header and scene menu too, from the first fade link on', async () => {
+    const page = await browser.context.newPage();
+    // The garden's picture never arrives, so the cover stays dark while it is looked at.
+    await page.route('**/assets/garden.jpg', () => undefined);
+    await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
+    await page.goto(overServer.url);
+    await waitForScene(page);
+    await page.evaluate(() => {
+      const runs: string[] = [];
+      (window as unknown as { fadeRuns: string[] }).fadeRuns = runs;
+      document.addEventListener('transitionrun', (event) => {
+        if ((event.target as Element).classList.contains('scene-fade')) runs.push(event.propertyName);
+      });
+    });
+    for (let i = 0; i < 11; i++) await page.keyboard.press('ArrowLeft');
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await page.click('[data-hotspot-id="hotspot-to-garden"]');
+    const cover = page.locator('.scene-fade');
+    await expect.poll(() => cover.evaluate((node) => getComputedStyle(node).opacity), { timeout: 10_000 }).toBe('1');
+    // It darkened by a transition, not a cut.
+    expect(await page.evaluate(() => (window as unknown as { fadeRuns: string[] }).fadeRuns)).toEqual(['opacity']);
+    await saveScreenshot(page, 'player-fade-dark');
+    for (const selector of ['#shareButton', '#sceneMenuToggle', '#title']) {
+      const point = await centreOf(page, selector);
+      const brightest = Math.max(...(await pixelAt(page, point.x, point.y)));
+      expect({ selector, dark: brightest < 8 }).toEqual({ selector, dark: true });
+    }
     await page.close();
   });
 });

@@ -17,6 +17,13 @@ export async function saveScreenshot(page: Page, name: string): Promise<void> {
 
 export type Landmark = keyof typeof LANDMARK_COLOURS | 'other';
 
+/** The red, green and blue of one viewport pixel (from a full-quality JPEG screenshot of it). */
+export async function pixelAt(page: Page, x: number, y: number): Promise<[number, number, number]> {
+  const clip = { x: Math.round(x), y: Math.round(y), width: 1, height: 1 };
+  const shot = jpeg.decode(await page.screenshot({ type: 'jpeg', quality: 100, clip }), { useTArray: true });
+  return [shot.data[0]!, shot.data[1]!, shot.data[2]!];
+}
+
 /** Counts the pixels of each landmark colour in a square around (x, y) of the viewport. */
 export async function landmarkCounts(page: Page, x: number, y: number, radius = 40): Promise<Record<Landmark, number>> {
   const shot = jpeg.decode(await page.screenshot({ type: 'jpeg', quality: 95 }), { useTArray: true });

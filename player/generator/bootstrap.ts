@@ -17,22 +17,23 @@ export function buildVrSyncBootstrapScript(): string {
           async ([syncModule, configModule]) => {
             const { VRSync } = syncModule;
             const { firebaseConfig } = configModule;
+            const session = vrSyncParams.get('session') || '';
+            // The badge says what is starting from its first moment, and leaves if it cannot start.
             const badge = document.createElement('div');
             badge.style.cssText = '${VR_SYNC_BADGE_STYLE}';
+            badge.textContent = vrSyncMode === 'host' ? 'VR Sync: starting host...' : 'VR Sync: joining ' + session + '...';
             document.body.appendChild(badge);
             try {
               await VRSync.init({ firebaseConfig });
               if (vrSyncMode === 'host') {
-                badge.textContent = 'VR Sync: starting host...';
                 const code = await VRSync.startHost();
                 badge.textContent = 'VR Sync HOST - code: ' + code;
               } else {
-                const session = vrSyncParams.get('session') || '';
-                badge.textContent = 'VR Sync: joining ' + session + '...';
                 const id = await VRSync.joinViewer(session);
                 badge.textContent = 'VR Sync VIEWER - synced to ' + id;
               }
             } catch (error) {
+              badge.remove();
               console.error('VR Sync could not start', error);
             }
           },

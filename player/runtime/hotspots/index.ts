@@ -154,7 +154,11 @@ export function installHotspots(core: PlayerCore): void {
     for (const entry of nodes.slice(nodeCount)) {
       if (showIn === 'browser') entry.node.classList.add('hs-browser-only');
       if (showIn === 'vr') entry.node.classList.add('hs-vr-only');
-      if (opacity < 1) entry.node.style.opacity = String(opacity);
+      // The entrance animations end on this property, so they keep the marker's own opacity.
+      if (opacity < 1) {
+        entry.node.style.opacity = String(opacity);
+        entry.node.style.setProperty('--hotspot-opacity', String(opacity));
+      }
     }
     for (const object of objects.slice(objectCount)) {
       object.userData.showIn = showIn;

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { entranceAction, entranceMode, hotspotOpacity, meshVisibleIn, revealDelayMs, showInOf } from './style.ts';
+import type { Hotspot, TourAsset } from '../../../document/index.ts';
+import { entranceAction, entranceMode, hotspotOpacity, mediaAssetForHotspot, meshVisibleIn, revealDelayMs, showInOf } from './style.ts';
 import { directionalVolumeStep } from './sounds.ts';
 
 describe('hotspot presentation', () => {
@@ -39,5 +40,27 @@ describe('hotspot presentation', () => {
     expect(volume).toBeCloseTo(0.15, 3);
     for (let i = 0; i < 200; i++) volume = directionalVolumeStep(volume, 1);
     expect(volume).toBeCloseTo(1, 3);
+  });
+});
+
+describe('media asset of a hotspot', () => {
+  const assets = ['model', 'photo', 'clip', 'sound', 'manual'].map(
+    (id): TourAsset => ({ id, name: `${id} file`, kind: 'image', relativePath: `assets/${id}` }),
+  );
+  it.each([
+    ['an info hotspot takes its object asset', { type: 'info', objectAssetId: 'model' }, 'model'],
+    ['an info hotspot without one has none', { type: 'info' }, undefined],
+    ['an info hotspot ignores a stray assetId', { type: 'info', assetId: 'photo' }, undefined],
+    ['an image hotspot takes its asset', { type: 'image', assetId: 'photo' }, 'photo'],
+    ['a video hotspot takes its asset', { type: 'video', assetId: 'clip' }, 'clip'],
+    ['an audio hotspot takes its asset', { type: 'audio', assetId: 'sound' }, 'sound'],
+    ['a document hotspot takes its asset', { type: 'document', assetId: 'manual' }, 'manual'],
+    ['an object hotspot takes its asset', { type: 'object', assetId: 'model' }, 'model'],
+    ['a media hotspot ignores objectAssetId', { type: 'image', objectAssetId: 'model' }, undefined],
+    ['an id the tour does not have names none', { type: 'video', assetId: 'gone' }, undefined],
+    ['an empty id names none', { type: 'image', assetId: '' }, undefined],
+    ['a navigation hotspot has none', { type: 'navigation', assetId: 'photo', objectAssetId: 'model' }, undefined],
+  ])('%s', (_title, hotspot, expected) => {
+    expect(mediaAssetForHotspot(hotspot as Partial<Hotspot>, assets)?.id).toBe(expected);
   });
 });

@@ -1,7 +1,7 @@
 // Pure presentation rules of hotspots: per-type colours, labels and icons, sizes, opacity, where a
 // hotspot is shown, and the entrance staging of page nodes.
 
-import type { Hotspot } from '../../../document/index.ts';
+import { hotspotMediaAssetId, type Hotspot, type TourAsset } from '../../../document/index.ts';
 import { clamp } from '../core/math.ts';
 
 export {
@@ -16,6 +16,13 @@ export {
   hasHotspotPolygon,
   calloutPoleHeight,
 } from '../../../document/index.ts';
+
+/** A hotspot's media asset: an info hotspot's `objectAssetId` asset, a media hotspot's `assetId`
+ *  asset, else none (also none when the id names no asset of the tour). */
+export function mediaAssetForHotspot(hotspot: Partial<Hotspot>, assets: readonly TourAsset[]): TourAsset | undefined {
+  const id = hotspotMediaAssetId(hotspot);
+  return id === undefined ? undefined : assets.find((asset) => asset.id === id);
+}
 
 /** A hotspot's opacity: its `opacity` within 0.3…1 when a number, else 1. */
 export function hotspotOpacity(opacity: unknown): number {

@@ -5,41 +5,11 @@
 import { shortestYawDelta } from '../../../../document/index.ts';
 import type { PlayerCore } from '../../core/index.ts';
 import { clamp, easeInOutCubic, normalisedFov, normalisedPitch } from '../../core/math.ts';
-import { stageSize, type Three, type ThreeNamespace } from '../../core/three.ts';
+import { stageSize, type ThreeNamespace } from '../../core/three.ts';
+import { createPlanetPass, PLANET_SCALE, setPlanetView, type PlanetPass } from './pass.ts';
 
-export const PLANET_SCALE = 2.4;
 export const SHOWCASE_PLANET_SCALE = 1.25;
 export const PLANET_UNFOLD_MS = 2600;
-
-const FRAGMENT_SHADER = `
-uniform sampler2D map;
-uniform float aspect;
-uniform float scale;
-uniform float projection;
-uniform vec3 forward;
-uniform vec3 right;
-uniform vec3 up;
-varying vec2 vUv;
-void main() {
-  vec2 s = vUv * 2.0 - 1.0;
-  vec2 p = vec2(s.x * aspect, s.y) * scale;
-  float r = length(p);
-  float k = r / (projection + 1.0);
-  float t = atan(k) + asin(clamp(k * projection / sqrt(1.0 + k * k), -1.0, 1.0));
-  vec2 dir = r > 0.00001 ? p / r : vec2(0.0);
-  vec3 world = normalize(right * sin(t) * dir.x + up * sin(t) * dir.y + forward * cos(t));
-  float u = fract(atan(world.z, world.x) / (2.0 * PI) + 1.0);
-  float v = 1.0 - acos(clamp(world.y, -1.0, 1.0)) / PI;
-  gl_FragColor = texture2D(map, vec2(u, v));
-  #include <colorspace_fragment>
-}`;
-
-const VERTEX_SHADER = `
-varying vec2 vUv;
-void main() {
-  vUv = uv;
-  gl_Position = projectionMatrix * modelViewMatrix * vec4(position, 1.0);
-}`;
 
 interface PlanetEnds {
   yaw: number;
@@ -50,45 +20,6 @@ interface PlanetEnds {
 type PlanetIntro =
   | { phase: 'planet'; scale: number; customSrc: string }
   | { phase: 'unfold'; from: PlanetEnds; to: PlanetEnds; startedAt: number; durationMs: number; onDone: () => void; customSrc: string };
-
-interface PlanetPass {
-  scene: ThreeNamespace.Scene;
-  camera: ThreeNamespace.OrthographicCamera;
-  material: ThreeNamespace.ShaderMaterial;
-}
-
-function createPlanetPass(THREE: Three): PlanetPass {
-  const material = new THREE.ShaderMaterial({
-    uniforms: {
-      map: { value: null },
-      aspect: { value: 1 },
-      scale: { value: PLANET_SCALE },
-      projection: { value: 1 },
-      forward: { value: new THREE.Vector3(0, -1, 0) },
-      right: { value: new THREE.Vector3(1, 0, 0) },
-      up: { value: new THREE.Vector3(0, 0, -1) },
-    },
-    vertexShader: VERTEX_SHADER,
-    fragmentShader: FRAGMENT_SHADER,
-    depthTest: false,
-    depthWrite: false,
-  });
-  const scene = new THREE.Scene();
-  scene.add(new THREE.Mesh(new THREE.PlaneGeometry(2, 2), material));
-  const camera = new THREE.OrthographicCamera(-1, 1, 1, -1, 0, 1);
-  camera.position.z = 0.5;
-  return { scene, camera, material };
-}
-
-/** Orients the planet pass: forward from yaw and pitch, right from yaw alone, up = right × forward. */
-function setPlanetView(pass: PlanetPass, yawDeg: number, pitchDeg: number): void {
-  const yaw = (yawDeg * Math.PI) / 180;
-  const pitch = (pitchDeg * Math.PI) / 180;
-  const u = pass.material.uniforms;
-  const forward = (u.forward!.value as ThreeNamespace.Vector3).set(Math.sin(yaw) * Math.cos(pitch), Math.sin(pitch), -Math.cos(yaw) * Math.cos(pitch));
-  const right = (u.right!.value as ThreeNamespace.Vector3).set(Math.cos(yaw), 0, Math.sin(yaw));
-  (u.up!.value as ThreeNamespace.Vector3).crossVectors(right, forward).normalize();
-}
 
 /** The end yaw of the unfold: a quarter turn, then the short way to the start yaw (same direction). */
 export function unfoldEndYaw(fromYaw: number, targetYaw: number): number {

@@ -19,14 +19,17 @@ function wait(ms: number): Promise<void> {
 export function installScenes(core: PlayerCore): void {
   const { view, events, status, tokens, config, active } = core;
   const panorama = createPanorama(core);
-  let fadeCover: HTMLElement | null = null;
+  // The black cover of fade links is on the page from the start, so its first darkening is a
+  // transition from a drawn transparent state rather than a cut.
+  const fadeCover = document.createElement('div');
+  fadeCover.className = 'scene-fade';
+  fadeCover.setAttribute('aria-hidden', 'true');
+  byId('tour')?.append(fadeCover);
 
   /** Opens a scene; resolves when its picture (or preview) is on screen and its hotspots are built. */
   async function openScene(id: string, options: { arrivalView?: ViewLike | null; crossfadeMs?: number } = {}): Promise<void> {
     const scene = sceneById(id);
     if (!scene) return;
-    const crossfade = typeof options.crossfadeMs === 'number' && options.crossfadeMs > 0 ? options.crossfadeMs : 0;
-    if (crossfade && panorama.onScreen() && !config.prefersReducedMotion) panorama.crossfadeNext(crossfade);
     const token = tokens.next('scene');
     active.id = scene.id;
     active.scene = scene;
@@ -35,7 +38,7 @@ export function installScenes(core: PlayerCore): void {
     status.hideError();
     view.set(arrivalViewFor(scene, options.arrivalView));
     try {
-      await panorama.load(scene);
+      await panorama.load(scene, options.crossfadeMs);
       // A newer scene change overtook this one: its own call opens that scene.
       if (!tokens.isCurrent('scene', token)) return;
       status.setLoading(false);
@@ -76,11 +79,6 @@ export function installScenes(core: PlayerCore): void {
   }
 
   async function fadeThrough(sceneId: string, arrivalView: ViewLike | null, speedMs: number): Promise<void> {
-    if (!fadeCover) {
-      fadeCover = document.createElement('div');
-      fadeCover.className = 'scene-fade';
-      byId('tour')?.append(fadeCover);
-    }
     const half = config.prefersReducedMotion ? 0 : speedMs / 2;
     fadeCover.style.transitionDuration = `${half}ms`;
     fadeCover.classList.add('dark');

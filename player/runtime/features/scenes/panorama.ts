@@ -11,12 +11,12 @@ import type { ThreeNamespace } from '../../core/three.ts';
 import { linkedSceneIds, modelAssetIds } from '../../hotspots/index.ts';
 import { PanoramaTextureCache } from './textureCache.ts';
 import { createVideoScene } from './videoScene.ts';
+import { crossfadeOpacity } from './views.ts';
 
 type Texture = ThreeNamespace.Texture;
 type Mesh = ThreeNamespace.Mesh<ThreeNamespace.SphereGeometry, ThreeNamespace.MeshBasicMaterial>;
 
 export const SPHERE_RADIUS = 8;
-const MAX_FADE_STEP_MS = 100;
 
 function loadPanoramaImage(url: string): Promise<HTMLImageElement> {
   return new Promise((resolve, reject) => {
@@ -29,17 +29,15 @@ function loadPanoramaImage(url: string): Promise<HTMLImageElement> {
 }
 
 export interface Panorama {
-  /** Loads and shows a scene's picture; resolves when it (or its preview) is on screen. */
-  load(scene: TourScene): Promise<void>;
+  /** Loads and shows a scene's picture, cross-fading from the one on screen over `crossfadeMs` when
+   *  given; resolves when it (or its preview) is on screen. */
+  load(scene: TourScene, crossfadeMs?: number): Promise<void>;
   /** Starts downloading the first scene's picture while three.js is still being imported. */
   prefetch(scene: TourScene | undefined): void;
   /** Warms the pictures of linked scenes and the browser cache for the scene's models. */
   warmAround(scene: TourScene): void;
   isCached(asset: TourAsset | undefined): boolean;
-  onScreen(): boolean;
   texture(): Texture | null;
-  /** The next picture change cross-fades over this many milliseconds. */
-  crossfadeNext(durationMs: number): void;
 }
 
 export function createPanorama(core: PlayerCore): Panorama {
@@ -53,10 +51,11 @@ export function createPanorama(core: PlayerCore): Panorama {
   const frameMarks = { preview: false, full: false };
   const requestedModelUrls = new Set<string>();
   let activeAssetId = '';
-  let crossfadeNextMs = 0;
+  /** The cross-fade the newest load asked for; every load sets its own, so none outlives its load. */
+  let crossfadeMsOfLoad = 0;
   let sphere: Mesh | null = null;
   let sphereGeometry: ThreeNamespace.SphereGeometry | null = null;
-  let crossfade: { old: Mesh; mesh: Mesh; elapsedMs: number; lastAt: number; durationMs: number } | null = null;
+  let crossfade: { old: Mesh; mesh: Mesh; startedAt: number; durationMs: number } | null = null;
 
   const prefersLight = () => (three.renderer?.capabilities?.maxTextureSize ?? 4096) < 8192 || config.coarsePointer;
 
@@ -131,18 +130,18 @@ export function createPanorama(core: PlayerCore): Panorama {
       sphere.material.needsUpdate = true;
       return;
     }
-    if (crossfadeNextMs > 0 && sphere) {
+    const crossfadeMs = crossfadeMsOfLoad;
+    crossfadeMsOfLoad = 0;
+    if (crossfadeMs > 0 && sphere) {
       const old = sphere;
       old.renderOrder = -2;
       const mesh = newSphereMesh(texture, true);
       mesh.renderOrder = -1;
       scene.add(mesh);
       sphere = mesh;
-      crossfade = { old, mesh, elapsedMs: 0, lastAt: performance.now(), durationMs: crossfadeNextMs };
-      crossfadeNextMs = 0;
+      crossfade = { old, mesh, startedAt: performance.now(), durationMs: crossfadeMs };
       return;
     }
-    crossfadeNextMs = 0;
     if (sphere) {
       scene.remove(sphere);
       sphere.material.dispose();
@@ -151,16 +150,13 @@ export function createPanorama(core: PlayerCore): Panorama {
     scene.add(sphere);
   }
 
-  // Per frame: advances the cross-fade with a smoothstep opacity (frame steps capped at 100 ms).
+  // Per frame: the new picture's opacity at this moment of the cross-fade.
   core.frame.add('fade', () => {
     const fade = crossfade;
     if (!fade) return;
-    const now = performance.now();
-    fade.elapsedMs += Math.min(MAX_FADE_STEP_MS, now - fade.lastAt);
-    fade.lastAt = now;
-    const t = Math.min(1, fade.elapsedMs / Math.max(1, fade.durationMs));
-    fade.mesh.material.opacity = t * t * (3 - 2 * t);
-    if (t >= 1) finishCrossfade();
+    const opacity = crossfadeOpacity(fade.startedAt, performance.now(), fade.durationMs);
+    fade.mesh.material.opacity = opacity;
+    if (opacity >= 1) finishCrossfade();
   });
 
   // Records when the first preview and the first full picture were drawn (performance marks).
@@ -177,7 +173,8 @@ export function createPanorama(core: PlayerCore): Panorama {
     }
   });
 
-  async function load(scene: TourScene): Promise<void> {
+  async function load(scene: TourScene, crossfadeMs = 0): Promise<void> {
+    crossfadeMsOfLoad = sphere && !config.prefersReducedMotion ? crossfadeMs : 0;
     const asset = activeAssetFor(scene);
     if (!asset) throw new Error('Panorama asset path is missing.');
     if (isVideoPanoramaAsset(asset)) {
@@ -273,10 +270,6 @@ export function createPanorama(core: PlayerCore): Panorama {
       }
     },
     isCached: (asset) => Boolean(asset && cache.readyTexture(asset.id)),
-    onScreen: () => Boolean(sphere),
     texture: () => sphere?.material.map ?? null,
-    crossfadeNext(durationMs) {
-      crossfadeNextMs = durationMs;
-    },
   };
 }

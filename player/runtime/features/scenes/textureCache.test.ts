@@ -61,4 +61,24 @@ describe('panorama texture cache', () => {
     expect(cache.get('x')).toBeUndefined();
     expect((await cache.ensure('x', load('x'))).id).toBe('x');
   });
+
+  it('keeps the newer entry of an id when an evicted earlier load of it fails or arrives late', async () => {
+    for (const outcome of ['fails', 'arrives'] as const) {
+      const { cache, load } = setup();
+      let settle: (ok: boolean) => void = () => undefined;
+      const slow = cache.ensure('x', () =>
+        new Promise<FakeTexture>((resolve, reject) => {
+          settle = (ok) => (ok ? resolve({ id: 'x-old', disposed: false }) : reject(new Error('offline')));
+        }),
+      );
+      slow.catch(() => undefined);
+      expect(cache.evictOne(new Set())).toBe(true);
+      const newer = await cache.ensure('x', load('x'));
+      settle(outcome === 'arrives');
+      await slow.catch(() => undefined);
+      expect({ outcome, ready: cache.readyTexture('x') }).toEqual({ outcome, ready: newer });
+      expect(newer.disposed).toBe(false);
+    }
+  });
 });
+

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { arrivalViewFor, transitionKind, transitionSpeedMs, zoomInFov } from './views.ts';
+import { arrivalViewFor, crossfadeOpacity, transitionKind, transitionSpeedMs, zoomInFov } from './views.ts';
 import type { TourScene } from '../../../../document/index.ts';
 
 describe('arrival view', () => {
@@ -16,6 +16,8 @@ describe('arrival view', () => {
 
   it('clamps the transition speed and chooses the transition', () => {
     expect(transitionSpeedMs({})).toBe(450);
+    expect(transitionSpeedMs({ transitionSpeedMs: 0 })).toBe(450);
+    expect(transitionSpeedMs({ transitionSpeedMs: Number.NaN })).toBe(450);
     expect(transitionSpeedMs({ transitionSpeedMs: 100 })).toBe(200);
     expect(transitionSpeedMs({ transitionSpeedMs: 5000 })).toBe(1000);
     expect(zoomInFov(75)).toBeCloseTo(22.5);
@@ -25,5 +27,17 @@ describe('arrival view', () => {
     expect(transitionKind('fade', true)).toBe('plain');
     expect(transitionKind('crossfade', true)).toBe('crossfade');
     expect(transitionKind('none', false)).toBe('plain');
+  });
+});
+
+describe('cross-fade opacity', () => {
+  it.each([
+    ['before it starts', 1000, 900, 0],
+    ['at its start', 1000, 1000, 0],
+    ['half-way, by the clock', 1000, 1300, 0.5],
+    ['a quarter of the way, smoothstepped', 1000, 1150, 0.15625],
+    ['after one long stalled frame it is done', 1000, 3000, 1],
+  ])('%s', (_title, startedAt, now, expected) => {
+    expect(crossfadeOpacity(startedAt, now, 600)).toBeCloseTo(expected, 9);
   });
 });

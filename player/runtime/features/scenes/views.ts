@@ -28,3 +28,10 @@ export function transitionKind(effect: unknown, vrActive: boolean): TransitionKi
   if (!vrActive && (effect === 'zoom' || effect === 'fade')) return effect;
   return 'plain';
 }
+
+/** The incoming picture's opacity during a cross-fade: smoothstep of the time since it started, so a
+ *  stalled frame moves it on as far as the clock did. */
+export function crossfadeOpacity(startedAt: number, now: number, durationMs: number): number {
+  const t = Math.min(1, Math.max(0, (now - startedAt) / Math.max(1, durationMs)));
+  return t * t * (3 - 2 * t);
+}
