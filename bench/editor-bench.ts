@@ -1,4 +1,6 @@
 // Editor benchmarks, run with `npx tsx bench/editor-bench.ts` after `npm run build`.
+// BENCH_PARTS=start runs the start benchmark only; EDITOR_DIST points it at another build of the editor
+// (to compare two builds in one run of the machine).
 //
 // 1. Start: from opening a page to the workspace being interactive (the session's start-up finished),
 //    against the same browser opening a blank page from the same server — the difference is what the
@@ -16,18 +18,22 @@ import { join } from 'node:path';
 import { editorDist, launchChromium, serveFolder } from '../e2e/editorSupport.ts';
 
 const RUNS = Number(process.env.BENCH_RUNS ?? 5);
+const PARTS = process.env.BENCH_PARTS ?? 'start,import';
+const DIST = process.env.EDITOR_DIST ?? editorDist;
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value: number) => `${value.toFixed(0)} ms`;
 
 async function main() {
   const work = mkdtempSync(join(tmpdir(), 'orivex-bench-'));
-  const server = await serveFolder(editorDist);
+  const server = await serveFolder(DIST);
   const browser = await launchChromium();
   try {
     // --- Start -------------------------------------------------------------------------------
-    writeFileSync(join(editorDist, 'bench-blank.html'), '<!doctype html><title>blank</title><p>blank</p>');
+    writeFileSync(join(DIST, 'bench-blank.html'), '<!doctype html><title>blank</title><p>blank</p>');
     const editorTimes: number[] = [];
     const blankTimes: number[] = [];
+    const readyTimes: number[] = [];
+    const paintTimes: number[] = [];
     for (let i = 0; i < RUNS; i += 1) {
       const context = await browser.newContext();
       const page = await context.newPage();
@@ -37,14 +43,21 @@ async function main() {
       t = performance.now();
       await page.goto(server.url);
       await page.waitForSelector('html[data-editor-ready="true"]');
+      readyTimes.push(performance.now() - t);
       await page.waitForSelector('[data-testid="panorama-view"][data-ready="true"]');
       editorTimes.push(performance.now() - t);
+      paintTimes.push(
+        await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? Number.NaN),
+      );
       await context.close();
     }
-    rmSync(join(editorDist, 'bench-blank.html'));
+    rmSync(join(DIST, 'bench-blank.html'));
     console.log(`Editor start (page open → workspace interactive, panorama drawn): median ${ms(median(editorTimes))} of ${RUNS}`);
+    console.log(`  first contentful paint (navigation start → first paint):        median ${ms(median(paintTimes))}`);
+    console.log(`  workspace interactive (page open → start-up finished):          median ${ms(median(readyTimes))}`);
     console.log(`Reference (blank page from the same server):                       median ${ms(median(blankTimes))}`);
 
+    if (!PARTS.includes('import')) return;
     // --- Import ------------------------------------------------------------------------------
     const size = 50 * 1024 * 1024;
     const source = join(work, 'panorama-50mb.jpg');

@@ -2,7 +2,7 @@
 // not depend on what the editor shows; they drive the page bridge with WebDriver's execute script.
 
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, readdirSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -302,6 +302,30 @@ describe('the studio window', () => {
     await session.request('POST', '/url', { url: 'orivex://app/index.html' });
     await session.waitForStartPage();
     expect(await session.run<string>("return (await window.orivexHost.invoke('get_app_info')).name;")).toBe('Orivex Studio');
+  });
+
+  // The chooser opens in the studio's working folder; the author types only a folder name.
+  it.each([
+    { typed: `orivexnewfolder${process.pid}`, what: 'a new folder, created' },
+    { typed: 'e2e', what: 'an existing folder, taken as it is' },
+  ])('the folder chooser takes the typed name of $what', async ({ typed }) => {
+    const existed = existsSync(join(process.cwd(), typed));
+    await session.execute(
+      "window.chosenFolder = 'pending'; window.orivexHost.dialog.openFolder({ title: 'Choose the export folder' }).then((p) => { window.chosenFolder = p; });",
+    );
+    let dialog: string | undefined;
+    await waitFor(() => {
+      const tree = execFileSync('xwininfo', ['-root', '-tree'], { env: session.env, encoding: 'utf8' });
+      dialog = /^\s*(0x[0-9a-f]+) "Choose the export folder"/m.exec(tree)?.[1];
+      return dialog !== undefined;
+    }, 'the folder chooser');
+    execFileSync('python3', [join(repoRoot, 'e2e', 'x11_type.py'), dialog!, typed], { env: session.env });
+    await waitFor(async () => (await session.execute<string>('return window.chosenFolder;')) !== 'pending', 'the chosen folder');
+    const chosen = await session.execute<string | null>('return window.chosenFolder;');
+    const expected = join(process.cwd(), typed);
+    if (chosen === expected) expect(statSync(chosen).isDirectory()).toBe(true);
+    if (!existed) rmSync(expected, { recursive: true, force: true });
+    expect(chosen).toBe(expected);
   });
 
   // Last: it ends the program. The editor holds close requests: with unsaved changes it asks first, and

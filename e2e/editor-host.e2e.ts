@@ -14,7 +14,7 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { editorDist, FILE_ROUTE, launchChromium, screenshotDir, serveFolder } from './editorSupport.ts';
+import { editorDist, everythingShown, FILE_ROUTE, launchChromium, recordEverythingShown, screenshotDir, serveFolder } from './editorSupport.ts';
 import { makeEquirectJpeg } from './playerPictures.ts';
 import { orivexBinary } from './playerPackage.ts';
 
@@ -142,6 +142,7 @@ describe.skipIf(!available)('editor with the real host commands', () => {
     await context.exposeFunction('__hostPickFolder', () => exportDir);
     await context.exposeFunction('__hostExit', () => undefined);
     await context.addInitScript(installBridge, { fileBase: `${server.url.replace(/\/$/, '')}${FILE_ROUTE}` });
+    await context.addInitScript(recordEverythingShown);
   });
 
   afterAll(async () => {
@@ -185,6 +186,10 @@ describe.skipIf(!available)('editor with the real host commands', () => {
     await again.waitForSelector('html[data-editor-ready="true"]');
     expect(await again.textContent('[data-testid="document-title"]')).toBe('Host Tour');
     expect(await status(again)).toBe('Resumed Host Tour');
+    // The sample never showed before the resumed project, in any state of the page.
+    const shown = await everythingShown(again);
+    expect(shown.some((text) => text.includes('Host Tour'))).toBe(true);
+    expect(shown.filter((text) => /Orivex Studio Showcase|sample-project\.json/.test(text))).toEqual([]);
     await again.waitForSelector('[data-testid="panorama-view"][data-ready="true"]');
     expect(await again.getAttribute('[data-testid="panorama-view"]', 'data-source')).toBe('media');
     await again.close();
@@ -241,8 +246,9 @@ describe.skipIf(!available)('editor with the real host commands', () => {
     await page.waitForSelector('html[data-editor-ready="true"]');
     await page.click('nav button[title="Export"]');
     await page.click('button:has-text("Preview in browser")');
-    await waitStatus(page, 'Opened the tour preview in your browser', 90_000);
+    await waitStatus(page, /^Opened the tour preview in your browser at /, 90_000);
     expect(opened).toHaveLength(1);
+    expect(await status(page)).toBe(`Opened the tour preview in your browser at ${opened[0]}`);
     expect(opened[0]).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/$/);
     const answer = await fetch(opened[0]);
     expect(answer.status).toBe(200);
@@ -270,7 +276,7 @@ describe.skipIf(!available)('editor with the real host commands', () => {
     await waitStatus(page, /^Saved package /, 90_000);
     expect((await status(page)).endsWith(` and ${exportDir}.zip`)).toBe(true);
     await page.click('button:has-text("Preview in browser")');
-    await waitStatus(page, 'Opened the tour preview in your browser', 90_000);
+    await waitStatus(page, /^Opened the tour preview in your browser at http/, 90_000);
     await page.close();
 
     const carriers = [exportDir, previewFolder!].flatMap((folder) =>

@@ -6,7 +6,7 @@ import type { Server } from 'node:http';
 import { readFileSync, statSync } from 'node:fs';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { chromium } from 'playwright-core';
-import type { Browser } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
 import { CHROMIUM_FLAGS, CHROMIUM_PATH } from './chromium.ts';
 
 export const repoRoot = resolve(import.meta.dirname, '..');
@@ -63,3 +63,22 @@ export async function launchChromium(): Promise<Browser> {
 }
 
 export const screenshotDir = join(repoRoot, 'e2e', 'screenshots');
+
+/**
+ * Init script: records, from before the editor's script runs, the title and the text the page shows
+ * after every change of the document, in `window.__shown`.
+ */
+export function recordEverythingShown() {
+  const shown: string[] = [];
+  (window as unknown as { __shown: string[] }).__shown = shown;
+  const record = () => {
+    shown.push(document.title);
+    if (document.body) shown.push(document.body.innerText);
+  };
+  new MutationObserver(record).observe(document, { childList: true, subtree: true, characterData: true, attributes: true });
+}
+
+/** What `recordEverythingShown` saw in a page. */
+export async function everythingShown(page: Page): Promise<string[]> {
+  return page.evaluate(() => (window as unknown as { __shown: string[] }).__shown);
+}

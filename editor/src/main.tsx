@@ -4,6 +4,7 @@ import { hostBridge } from '../host/bridge.ts';
 import { EditorSession } from './session/session.ts';
 import { SessionContext } from './state/hooks.ts';
 import { Workspace } from './ui/Workspace.tsx';
+import { StartGate } from './ui/StartGate.tsx';
 import { initialTheme } from './ui/preferences.ts';
 import { importPanoramas } from './import/pipeline.ts';
 import './styles.css';
@@ -27,7 +28,9 @@ Object.assign(window, {
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <SessionContext.Provider value={session}>
-      <Workspace />
+      <StartGate>
+        <Workspace />
+      </StartGate>
     </SessionContext.Provider>
   </StrictMode>,
 );

@@ -298,7 +298,9 @@ struct DialogCall {
 };
 
 void GtkShell::openFileDialog(const FileDialogRequest& request, std::function<void(std::optional<std::string>)> done) {
-  GtkFileChooserAction action = request.folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+  // A folder is chosen in the mode that also takes a typed name: an existing folder is accepted as it is,
+  // a new name is created as a folder (the select-folder mode only accepts folders that already exist).
+  GtkFileChooserAction action = request.folder ? GTK_FILE_CHOOSER_ACTION_CREATE_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
   std::string title = request.title.empty() ? (request.folder ? "Choose a folder" : "Open a file") : request.title;
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
       title.c_str(), window_ != nullptr ? GTK_WINDOW(window_) : nullptr, action, "_Open", "_Cancel");

@@ -133,7 +133,8 @@ describe('a project whose asset paths reach outside its folder', { timeout: 60_0
     await buildExport(session, options);
     expect(session.getState().status).toMatch(/^Saved package plant-tour\.json/);
     await previewInBrowser(session, options);
-    expect(session.getState().status).toBe('Opened the tour preview in your browser');
+    expect(session.getState().status).toBe('Opened the tour preview in your browser at http://127.0.0.1:47001/');
+    expect(host.calls.filter((c) => c.command === 'open_in_browser').map((c) => c.args.url)).toEqual(['http://127.0.0.1:47001/']);
 
     const packages = host.calls.filter((c) => c.command === 'export_project_package');
     expect(packages.map((c) => (c.args.request as { destinationDir: string }).destinationDir)).toEqual([

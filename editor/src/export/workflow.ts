@@ -210,7 +210,8 @@ async function writePreview(session: EditorSession, commands: HostCommands, opti
     await exportToFolder(session, copy, options, folder, false);
     const address = await commands.startTourPreview();
     await commands.openInBrowser(address);
-    session.setStatus('Opened the tour preview in your browser');
+    // The address is part of the message so that the author can open it by hand when no browser opened.
+    session.setStatus(`Opened the tour preview in your browser at ${address}`);
     session.setOnboardingFlag('previewed');
   } catch (error) {
     session.setStatus(error instanceof Error && error.message ? error.message : 'Could not open the preview');

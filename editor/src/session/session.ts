@@ -114,6 +114,7 @@ export class EditorSession {
     const sample = normalizeTourDocument(createSampleTour());
     this.documents = new Store(openedSlice(sample, SAMPLE_PROJECT_PATH));
     this.ui = new Store<UiSlice>({
+      starting: true,
       busy: false,
       projects: [],
       section: 'scenes',
@@ -307,27 +308,42 @@ export class EditorSession {
     this.outsideChanged();
   }
 
-  /** Start-up: resume the newest project (or the project kept in the browser) and check for a crash. */
+  /**
+   * Start-up: resume the newest project (or the project kept in the browser) and check for a crash.
+   * The workspace waits for the resume to decide, so the sample never shows in place of the author's
+   * project; the crash check comes after, as it may ask through a dialog of the workspace.
+   */
   async start(): Promise<void> {
+    let resumed: { path: string; document: TourDocument } | null;
+    try {
+      resumed = await this.resume();
+    } finally {
+      this.set({ starting: false });
+    }
+    if (resumed) await this.recoveryCheck(resumed.path, resumed.document);
+  }
+
+  /** Opens the project to resume, if there is one that reads; null leaves the sample open. */
+  private async resume(): Promise<{ path: string; document: TourDocument } | null> {
     let projects: ProjectSummary[];
     try {
       projects = await this.persistence.listProjects();
     } catch {
-      return;
+      return null;
     }
     this.set({ projects });
     const path = this.persistence.resumePath(projects);
-    if (!path) return;
+    if (!path) return null;
     let loaded: LoadedDocument;
     try {
       loaded = await this.loadProjectFile(path);
     } catch {
-      return;
+      return null;
     }
     this.openDocument(loaded.document, path);
     this.setStatus(`Resumed ${loaded.document.name}`);
     this.tell(loaded.notices);
-    await this.recoveryCheck(path, loaded.document);
+    return { path, document: loaded.document };
   }
 
   /** Toolbar "Open": the native dialog with the host. */

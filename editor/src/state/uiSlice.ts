@@ -17,6 +17,8 @@ export interface UiSlice {
   activeSceneId: string | null;
   selectedHotspotId: string | null;
   selectedFloorplanId: string | null;
+  /** True until the start-up has decided which project to show. */
+  starting: boolean;
   /** True while a save, open, preview or export runs. */
   busy: boolean;
   progress: ImportProgress | null;
