@@ -1,6 +1,7 @@
 # make run  - install what is missing, build everything, open the studio
 # make package - build the Debian package (build/orivex-studio_VERSION_ARCH.deb)
-# make test - install what is missing, build everything, run every test
+# make test - install what is missing, build everything, run every test (the Windows build under Wine too)
+# make test-windows - cross-build the command-line side for Windows (mingw-w64) and run its tests under Wine
 
 BUILD_DIR ?= build
 WINDOWS_BUILD_DIR ?= build-windows
@@ -29,7 +30,7 @@ run: build
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
-test: build test-native test-web test-e2e test-package
+test: build test-native test-web test-e2e test-package test-windows
 
 test-native:
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
