@@ -84,6 +84,16 @@ Json ExportResult::toJson() const {
   return out;
 }
 
+std::filesystem::path pathFromText(std::string_view text) {
+#ifdef _WIN32
+  // A Windows name is UTF-16: bytes that are not UTF-8 cannot name anything and become U+FFFD.
+  const std::string valid = toValidUtf8(text);
+  return std::filesystem::path(std::u8string(valid.begin(), valid.end()));
+#else
+  return std::filesystem::path(std::string(text));
+#endif
+}
+
 std::string pathText(const std::filesystem::path& path) {
 #ifdef _WIN32
   const std::u8string text = path.u8string();

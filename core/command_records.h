@@ -107,4 +107,8 @@ struct ExportResult {
 // UTF-8 become U+FFFD replacement characters.
 std::string pathText(const std::filesystem::path& path);
 
+// The path a UTF-8 text from the page names (on Windows the text is converted to UTF-16, never read
+// in the system's legacy code page).
+std::filesystem::path pathFromText(std::string_view text);
+
 }  // namespace orivex

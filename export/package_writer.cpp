@@ -120,7 +120,7 @@ Result<ExportResult> exportProjectPackage(const ExportPackageRequest& request) {
   // A NUL byte would cut the path short in every system call and so point the
   // removal of assets/ at another folder.
   if (hasNul(request.destinationDir)) return systemError(EINVAL);
-  const fs::path destination(request.destinationDir);
+  const fs::path destination = pathFromText(request.destinationDir);
 
   Result<ResolvedSources> sources = resolveSources(request);
   if (!sources) return sources.error();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/command_records.h"
 #include "store/file_io.h"
 
 namespace orivex::exporter {
@@ -100,7 +101,7 @@ void ParallelDeflater::work() {
     } else {
       result.size = bytes.value().size();
       result.crc = crcOf(bytes.value());
-      if (!deflateRaw(bytes.value(), result.compressed)) result.error = "Could not compress " + files_[index].string();
+      if (!deflateRaw(bytes.value(), result.compressed)) result.error = "Could not compress " + pathText(files_[index]);
       result.compressedSize = result.compressed.size();
     }
     {

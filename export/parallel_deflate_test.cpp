@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include "export/test_support.h"
+#include "store/file_io.h"
 
 namespace orivex::exporter {
 namespace {
@@ -44,7 +45,10 @@ TEST(ParallelDeflater, CompressesEveryFileInOrderOfRequest) {
     deflater.release(i);
     EXPECT_TRUE(deflater.get(i).compressed.empty());
   }
-  EXPECT_EQ(deflater.get(contents.size()).error, "No such file or directory");
+  // The reader's own text for the missing file ("No such file or directory" on POSIX).
+  const std::string missing = store::readFileBytes(files.back()).error().message();
+  EXPECT_FALSE(missing.empty());
+  EXPECT_EQ(deflater.get(contents.size()).error, missing);
 }
 
 TEST(ParallelDeflater, StopsCleanlyWhenAbandoned) {

@@ -1,12 +1,11 @@
 #include "export/project_sources.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <string>
 #include <system_error>
 
 #include "core/utf8.h"
+#include "core/command_records.h"
+#include "store/file_io.h"
 #include "store/path_rules.h"
 
 namespace orivex::exporter {
@@ -46,7 +45,7 @@ Result<fs::path> ProjectSources::resolve(std::string_view relativePath) const {
   Result<std::string> checked = store::safePackageRelativePath(relativePath);
   if (!checked) return checked.error();
   std::error_code error;
-  fs::path file = fs::canonical(folder_ / fs::path(checked.value()), error);
+  fs::path file = fs::canonical(folder_ / pathFromText(checked.value()), error);
   if (error) return notFound(relativePath);
   if (!isInside(file, folder_) || file == folder_) {
     return CommandError::filesystem("Asset file lies outside the project folder: " + toValidUtf8(relativePath));
@@ -55,12 +54,9 @@ Result<fs::path> ProjectSources::resolve(std::string_view relativePath) const {
 }
 
 Result<FileDescriptor> ProjectSources::open(const fs::path& resolved, std::string_view relativePath) {
-  FileDescriptor fd(::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-  struct stat info {};
-  if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return notFound(relativePath);
-  // Reads of a regular file never block; the flag only kept a FIFO from holding the open.
-  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  Result<store::OpenedFile> file = store::openRegularFile(resolved);
+  if (!file) return notFound(relativePath);
+  return std::move(file.value().fd);
 }
 
 }  // namespace orivex::exporter

@@ -12,7 +12,9 @@
 #include <utility>
 
 #include "export/parallel_deflate.h"
+#include "core/command_records.h"
 #include "core/utf8.h"
+#include "store/file_io.h"
 
 namespace orivex::exporter {
 
@@ -97,6 +99,24 @@ struct EntrySource {
   }
 };
 
+// A name as UTF-8 bytes (on POSIX the name's bytes as they are, valid UTF-8 or not).
+std::string nameBytes(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// What an entry of the package folder is, without following a link.
+fs::file_type entryType(const fs::path& path) {
+  Result<store::EntryType> type = store::entryTypeOf(path);
+  if (!type) return fs::file_type::unknown;
+  switch (type.value()) {
+    case store::EntryType::RegularFile: return fs::file_type::regular;
+    case store::EntryType::Folder: return fs::file_type::directory;
+    case store::EntryType::Link: return fs::file_type::symlink;
+    default: return fs::file_type::unknown;
+  }
+}
+
 }  // namespace
 
 fs::path archivePathFor(const fs::path& packageDir) {
@@ -105,9 +125,9 @@ fs::path archivePathFor(const fs::path& packageDir) {
   while (named.has_relative_path() && (named.filename().empty() || named.filename() == ".")) {
     named = named.parent_path();
   }
-  const std::string name = named.has_relative_path() ? named.filename().string() : std::string();
+  const std::string name = named.has_relative_path() ? nameBytes(named.filename()) : std::string();
   if (name.empty() || name == ".." || name == "." || !utf8::isValid(name)) return packageDir / "tour.zip";
-  return named.parent_path() / (name + ".zip");
+  return named.parent_path() / pathFromText(name + ".zip");
 }
 
 Result<std::vector<std::string>> packageEntries(const fs::path& packageDir, const fs::path& skip) {
@@ -120,17 +140,15 @@ Result<std::vector<std::string>> packageEntries(const fs::path& packageDir, cons
     std::vector<std::pair<std::string, fs::file_type>> entries;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-      std::error_code typeError;
-      const fs::file_type type = it->symlink_status(typeError).type();
-      entries.emplace_back(it->path().filename().string(), typeError ? fs::file_type::unknown : type);
+      entries.emplace_back(nameBytes(it->path().filename()), entryType(it->path()));
     }
     if (error) return CommandError::filesystem(error.message());
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [name, type] : entries) {
       if (type == fs::file_type::directory) {
-        folders.emplace_back(folder / name, prefix + name + "/");
+        folders.emplace_back(folder / pathFromText(name), prefix + name + "/");
       } else if (type == fs::file_type::regular) {
-        if (!skipNormal.empty() && (folder / name).lexically_normal() == skipNormal) continue;
+        if (!skipNormal.empty() && (folder / pathFromText(name)).lexically_normal() == skipNormal) continue;
         files.push_back(prefix + name);
       }
     }
@@ -150,10 +168,11 @@ Status writePackageArchive(const fs::path& packageDir, const fs::path& archivePa
       return CommandError::invalidAssetContents("Unsafe file name in export package: " + toValidUtf8(name));
     }
     std::error_code sizeError;
-    const std::uintmax_t size = fs::file_size(packageDir / name, sizeError);
+    const fs::path file = packageDir / pathFromText(name);
+    const std::uintmax_t size = fs::file_size(file, sizeError);
     if (sizeError) return CommandError::filesystem(sizeError.message());
     if (size > kMaxEntryBytes) return CommandError::filesystem("File too large for the archive: " + name);
-    files.push_back(packageDir / name);
+    files.push_back(file);
   }
   // Deflate is the slow part: it runs on every core, a few files ahead of the writer.
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
@@ -162,7 +181,7 @@ Status writePackageArchive(const fs::path& packageDir, const fs::path& archivePa
   std::vector<std::unique_ptr<EntrySource>> sources;
   // Declared after the deflater and the sources: discarding the archive still calls into its sources.
   int openError = 0;
-  std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError));
+  std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(nameBytes(archivePath).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError));
   if (!archive) {
     zip_error_t error;
     zip_error_init_with_code(&error, openError);

@@ -5,7 +5,7 @@
 
 #include "host/commands.h"
 #include "store/base64.h"
-#include "store/test_support.h"
+#include "store/test_support_posix.h"
 
 namespace orivex {
 namespace {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/command_records.h"
 #include "core/utf8.h"
 
 namespace orivex::preview {
@@ -110,7 +111,7 @@ std::optional<fs::path> targetToRelativePath(std::string_view target) {
     if (first && hasDrivePrefix(component)) return std::nullopt;
     if (component == "..") return std::nullopt;
     if (component == "." && first) return std::nullopt;  // "./x" starts with the current folder
-    if (!component.empty() && component != ".") relative /= fs::path(std::string(component));
+    if (!component.empty() && component != ".") relative /= pathFromText(component);
     first = false;
     start = end + 1;
   }

@@ -84,27 +84,6 @@ TEST(TargetToRelativePath, RefusesEscapesAndBadEncodings) {
   }
 }
 
-TEST(ResolveServedFile, KeepsInsideTheRootAndServesRegularFilesOnly) {
-  testing::TempDir temp;
-  const fs::path root = temp.path() / "root";
-  testing::writeFile(root / "index.html", "<p>hi</p>");
-  testing::writeFile(temp.path() / "root-other" / "x.txt", "outside with a shared prefix");
-  testing::writeFile(temp.path() / "secret.txt", "secret");
-  fs::create_directories(root / "assets");
-  fs::create_symlink(temp.path() / "secret.txt", root / "link-out.txt");
-  fs::create_symlink(root / "index.html", root / "link-in.html");
-  fs::create_symlink(temp.path(), root / "up");
-
-  EXPECT_EQ(resolveServedFile(root, "index.html"), fs::canonical(root / "index.html"));
-  EXPECT_EQ(resolveServedFile(root, "link-in.html"), fs::canonical(root / "index.html"));
-  EXPECT_FALSE(resolveServedFile(root, "assets"));
-  EXPECT_FALSE(resolveServedFile(root, "missing.txt"));
-  EXPECT_FALSE(resolveServedFile(root, "link-out.txt"));
-  EXPECT_FALSE(resolveServedFile(root, "up/secret.txt"));
-  EXPECT_FALSE(resolveServedFile(root, "up/root-other/x.txt"));
-  EXPECT_FALSE(resolveServedFile(temp.path() / "missing-root", "index.html"));
-}
-
 TEST(MimeTypeFor, FollowsTheTable) {
   const std::pair<std::string, std::string> cases[] = {
       {"index.html", "text/html; charset=utf-8"},

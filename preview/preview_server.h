@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/command_error.h"
+#include "preview/socket_io.h"
 
 namespace orivex::preview {
 
@@ -65,14 +66,13 @@ class PreviewServer {
   std::filesystem::path root() const { return root_->get(); }
 
  private:
-  PreviewServer(int listener, int wakeRead, int wakeWrite, std::uint16_t port, std::filesystem::path root,
-                ServerLimits limits);
+  PreviewServer(net::Socket listener, std::unique_ptr<net::AcceptWaiter> waiter, std::uint16_t port,
+                std::filesystem::path root, ServerLimits limits);
   void acceptLoop();
-  void answerBusy(int connection) const;
+  void answerBusy(net::Socket connection) const;
 
-  int listener_;
-  int wakeRead_;
-  int wakeWrite_;
+  net::Socket listener_;
+  std::unique_ptr<net::AcceptWaiter> waiter_;
   std::uint16_t port_;
   ServerLimits limits_;
   std::shared_ptr<SharedRoot> root_;
@@ -83,7 +83,7 @@ class PreviewServer {
 
 // Answers one request on a connected socket from the given root, for a server
 // on `port`, then closes it. The request head must arrive before `deadline`.
-void serveConnection(int socket, const std::filesystem::path& root, std::uint16_t port,
+void serveConnection(net::Socket socket, const std::filesystem::path& root, std::uint16_t port,
                      std::chrono::steady_clock::time_point deadline);
 
 }  // namespace orivex::preview

@@ -2,16 +2,12 @@
 
 // Helpers for the preview tests: a raw socket client, and the store's temporary folders.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "preview/socket_io.h"
 #include "store/test_support.h"
 
 namespace orivex::preview::testing {
@@ -19,28 +15,14 @@ namespace orivex::preview::testing {
 using store::testing::TempDir;
 using store::testing::writeFile;
 
-// Connects to 127.0.0.1:port; -1 on failure.
-inline int connectLoopback(std::uint16_t port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+using net::connectLoopback;
 
 // Reads until the server closes the connection (or nothing arrives for timeoutMs).
-inline std::string readUntilClosed(int fd, int timeoutMs = 5000) {
+inline std::string readUntilClosed(net::Socket socket, int timeoutMs = 5000) {
   std::string received;
   char buffer[65536];
-  for (;;) {
-    pollfd watched{fd, POLLIN, 0};
-    if (poll(&watched, 1, timeoutMs) <= 0) break;
-    const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+  while (net::waitReadable(socket, std::chrono::milliseconds(timeoutMs)) == net::Wait::Ready) {
+    const long got = net::receiveSome(socket, buffer, sizeof buffer);
     if (got <= 0) break;
     received.append(buffer, static_cast<std::size_t>(got));
   }
@@ -49,12 +31,12 @@ inline std::string readUntilClosed(int fd, int timeoutMs = 5000) {
 
 // Sends raw bytes (then ends the sending side when asked) and answers all the server sent.
 inline std::string roundTrip(std::uint16_t port, std::string_view request, bool endSending = false) {
-  const int fd = connectLoopback(port);
-  if (fd < 0) return "<connect failed>";
-  send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-  if (endSending) shutdown(fd, SHUT_WR);
-  std::string answer = readUntilClosed(fd);
-  close(fd);
+  const net::Socket socket = connectLoopback(port);
+  if (socket == net::kNoSocket) return "<connect failed>";
+  net::sendAll(socket, request);
+  if (endSending) net::shutdownSending(socket);
+  std::string answer = readUntilClosed(socket);
+  net::closeSocket(socket);
   return answer;
 }
 

@@ -8,6 +8,7 @@
 #include "core/app_identity.h"
 #include "core/command_records.h"
 #include "preview/preview_server.h"
+#include "store/file_io.h"
 
 namespace orivex::preview {
 
@@ -24,15 +25,23 @@ Result<std::string> prepareTourPreviewDir(const fs::path& localAppDataDir) {
   Result<fs::path> folder = tourPreviewDir(localAppDataDir);
   if (!folder) return folder.error();
   std::error_code error;
-  const fs::file_status status = fs::symlink_status(folder.value(), error);
-  if (fs::exists(status)) {
-    // Only a folder is removed whole; a plain file of that name is not ours to delete.
-    if (!fs::is_directory(status) && !fs::is_symlink(status)) {
-      return CommandError::filesystem(std::system_category().message(ENOTDIR));
-    }
-    fs::remove_all(folder.value(), error);
-    if (error) return CommandError::filesystem(error.message());
+  Result<store::EntryType> existing = store::entryTypeOf(folder.value());
+  if (!existing) return existing.error();
+  switch (existing.value()) {
+    case store::EntryType::Missing:
+      break;
+    case store::EntryType::Link:
+      // The link itself goes, never what it leads to.
+      fs::remove(folder.value(), error);
+      break;
+    case store::EntryType::Folder:
+      fs::remove_all(folder.value(), error);
+      break;
+    default:
+      // A plain file of that name is not ours to delete.
+      return CommandError::filesystem(std::make_error_code(std::errc::not_a_directory).message());
   }
+  if (error) return CommandError::filesystem(error.message());
   fs::create_directories(folder.value(), error);
   if (error) return CommandError::filesystem(error.message());
   return pathText(folder.value());

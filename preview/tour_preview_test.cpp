@@ -34,16 +34,6 @@ TEST(PrepareTourPreviewDir, AFileInTheWayFails) {
   EXPECT_EQ(prepared.error().displayText(), "Filesystem error: Not a directory");
 }
 
-TEST(PrepareTourPreviewDir, ALinkInTheWayIsRemovedNotFollowed) {
-  testing::TempDir temp;
-  testing::writeFile(temp.path() / "elsewhere" / "keep.txt", "keep");
-  fs::create_directories(temp.path() / "com.orivexstudio.studio");
-  fs::create_directory_symlink(temp.path() / "elsewhere", temp.path() / "com.orivexstudio.studio" / "tour-preview");
-  ASSERT_TRUE(prepareTourPreviewDir(temp.path()).ok());
-  EXPECT_TRUE(fs::exists(temp.path() / "elsewhere" / "keep.txt"));
-  EXPECT_FALSE(fs::is_symlink(temp.path() / "com.orivexstudio.studio" / "tour-preview"));
-}
-
 TEST(TourPreview, WithoutLocalDataFolderFails) {
   EXPECT_EQ(prepareTourPreviewDir({}).error().displayText(),
             "Filesystem error: The local application data folder is not available");

@@ -80,6 +80,20 @@ class AtomicFileWriter {
   bool done_ = false;
 };
 
+// A regular file opened for reading, with its size at the time it was opened.
+struct OpenedFile {
+  FileDescriptor fd;
+  std::uint64_t size = 0;
+};
+// Opens a regular file for reading without following a link in its last component and without
+// blocking on a FIFO. A link, folder, FIFO, device or socket there fails with "Not a regular file";
+// a missing or unreadable file with the system's description.
+Result<OpenedFile> openRegularFile(const std::filesystem::path& path);
+
+// What is at a path, without following a link in its last component.
+enum class EntryType { Missing, RegularFile, Folder, Link, Other };
+Result<EntryType> entryTypeOf(const std::filesystem::path& path);
+
 // Removes one file (never a folder). A file that is already gone counts as removed.
 Status removeFileIfPresent(const std::filesystem::path& path);
 

@@ -214,6 +214,31 @@ Status writeFileAtomically(const std::filesystem::path& path, std::string_view b
   return writer.value().commit(/*durable=*/true);
 }
 
+Result<OpenedFile> openRegularFile(const std::filesystem::path& path) {
+  if (hasNul(path)) return nulError();
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) return errno == ELOOP ? notRegularFileError() : filesystemError(lastError());
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return filesystemError(lastError());
+  if (!S_ISREG(info.st_mode)) return notRegularFileError();
+  // Reads of a regular file never block; the flag only kept a FIFO from holding the open.
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  return OpenedFile{std::move(fd), static_cast<std::uint64_t>(info.st_size)};
+}
+
+Result<EntryType> entryTypeOf(const std::filesystem::path& path) {
+  if (hasNul(path)) return nulError();
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return EntryType::Missing;
+    return filesystemError(lastError());
+  }
+  if (S_ISLNK(info.st_mode)) return EntryType::Link;
+  if (S_ISDIR(info.st_mode)) return EntryType::Folder;
+  if (S_ISREG(info.st_mode)) return EntryType::RegularFile;
+  return EntryType::Other;
+}
+
 Status removeFileIfPresent(const std::filesystem::path& path) {
   if (hasNul(path)) return nulError();
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return Done{};

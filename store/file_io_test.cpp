@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "store/test_support.h"
+#include "store/test_support_posix.h"
 
 namespace orivex::store {
 namespace {

@@ -43,10 +43,10 @@ std::string_view trimUnicodeWhiteSpace(std::string_view text) {
 
 Result<std::filesystem::path> validateProjectFilePath(std::string_view path) {
   if (trimUnicodeWhiteSpace(path).empty()) return CommandError::emptyProjectPath();
-  std::filesystem::path accepted{std::string(path)};
+  std::filesystem::path accepted = pathFromText(path);
   // extension() is empty for a name that only begins with a dot (".json"),
   // for "." and "..", and for a path ending in a separator.
-  const std::string extension = accepted.extension().string();
+  const std::string extension = pathText(accepted.extension());
   if (extension.size() != 5) return CommandError::notJsonProjectFile();
   std::string lowered;
   for (char c : extension) lowered += asciiLower(c);

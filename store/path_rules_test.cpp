@@ -1,5 +1,7 @@
 #include "store/path_rules.h"
 
+#include "core/command_records.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +17,7 @@ TEST(ValidateProjectFilePath, AcceptsJsonPathsUnchanged) {
   for (const std::string& text : accepted) {
     Result<std::filesystem::path> result = validateProjectFilePath(text);
     ASSERT_TRUE(result.ok()) << text;
-    EXPECT_EQ(result.value().native(), text);
+    EXPECT_EQ(pathText(result.value()), text);
   }
 }
 

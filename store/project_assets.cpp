@@ -1,7 +1,5 @@
 #include "store/project_assets.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 
 #include "store/base64.h"
@@ -23,10 +21,10 @@ Result<fs::path> assetsFolder(const fs::path& projectFolder) {
   std::error_code error;
   fs::create_directories(assets, error);
   if (error) return filesystemError(error);
-  struct stat info {};
-  if (::lstat(assets.c_str(), &info) != 0) return filesystemError(std::error_code(errno, std::generic_category()));
-  if (S_ISLNK(info.st_mode)) return CommandError::filesystem("Refusing to write through a link: " + pathText(assets));
-  if (!S_ISDIR(info.st_mode)) return filesystemError(std::make_error_code(std::errc::not_a_directory));
+  Result<EntryType> type = entryTypeOf(assets);
+  if (!type) return type.error();
+  if (type.value() == EntryType::Link) return CommandError::filesystem("Refusing to write through a link: " + pathText(assets));
+  if (type.value() != EntryType::Folder) return filesystemError(std::make_error_code(std::errc::not_a_directory));
   return assets;
 }
 

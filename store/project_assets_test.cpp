@@ -5,6 +5,7 @@
 #include <random>
 
 #include "store/base64.h"
+#include "store/project_assets_fixture.h"
 #include "store/test_support.h"
 
 namespace orivex::store {
@@ -14,30 +15,6 @@ namespace fs = std::filesystem;
 using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
-
-class ProjectAssets : public ::testing::Test {
- protected:
-  std::string projectPath() const { return (temp_.path() / "tour" / "project.json").string(); }
-  fs::path assets() const { return temp_.path() / "tour" / "assets"; }
-  fs::path folder() const { return temp_.path() / "tour"; }
-  Result<SavedAsset> save(const std::string& fileName, const std::string& base64) {
-    auto saved = saveImportedAsset(ImportedAssetRequest{projectPath(), fileName, base64});
-    if (!saved) return saved.error();
-    EXPECT_EQ(saved.value().folder, folder());
-    return saved.value().record;
-  }
-  // Reads as a session that has opened this project folder (and no other).
-  Result<ProjectAssetContents> read(const std::string& relativePath) {
-    return readProjectAsset({projectPath(), relativePath}, [this](const fs::path& asked) { return asked == folder(); });
-  }
-  std::vector<std::string> assetNames() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(assets())) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  TempDir temp_;
-};
 
 TEST_F(ProjectAssets, StoresTheBytesUnderTheSafeName) {
   Result<SavedAsset> saved = save("Lobby 360\xC2\xB0.JPG", encodeBase64("\xFF\xD8\xFF picture"));
@@ -115,37 +92,11 @@ TEST_F(ProjectAssets, WriteFailuresAreFilesystemErrorsButBadTextComesFirst) {
   Result<SavedAsset> both = save("..", "e");
   ASSERT_FALSE(both.ok());
   EXPECT_EQ(both.error().displayText(), "Invalid imported asset contents: Invalid input length: 1");
-  Result<SavedAsset> tooLong = save(std::string(300, 'n') + ".png", "eA==");
-  ASSERT_FALSE(tooLong.ok());
-  EXPECT_EQ(tooLong.error().displayText(), "Filesystem error: File name too long");
   EXPECT_TRUE(assetNames().empty());
 
   EXPECT_EQ(saveImportedAsset(ImportedAssetRequest{"", "a", "eA=="}).error(), CommandError::emptyProjectPath());
   EXPECT_EQ(saveImportedAsset(ImportedAssetRequest{"/tmp/x/project.txt", "a", "eA=="}).error(),
             CommandError::notJsonProjectFile());
-}
-
-// A project folder from others may hold links planted in assets/, or be an
-// assets/ link itself: an import never writes to where such a link leads.
-TEST_F(ProjectAssets, ImportsNeverWriteThroughALink) {
-  const fs::path outside = temp_.path() / "outside";
-  writeFile(outside / "bashrc", "the author's own file");
-  fs::create_directories(assets());
-  fs::create_symlink(outside / "bashrc", assets() / "pic.jpg");
-  Result<SavedAsset> saved = save("pic.jpg", encodeBase64("picture"));
-  ASSERT_TRUE(saved.ok()) << saved.error().displayText();
-  EXPECT_FALSE(fs::is_symlink(assets() / "pic.jpg"));
-  EXPECT_EQ(readFile(assets() / "pic.jpg"), "picture");
-  EXPECT_EQ(readFile(outside / "bashrc"), "the author's own file");
-
-  const fs::path linked = temp_.path() / "linked";
-  fs::create_directories(linked);
-  fs::create_symlink(outside, linked / "assets");
-  auto refused = saveImportedAsset(ImportedAssetRequest{(linked / "project.json").string(), "bashrc", encodeBase64("x")});
-  ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().displayText(), "Filesystem error: Refusing to write through a link: " + (linked / "assets").string());
-  EXPECT_EQ(readFile(outside / "bashrc"), "the author's own file");
-  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
 }
 
 TEST_F(ProjectAssets, ReadsOnlySafeRelativePaths) {

@@ -13,7 +13,8 @@ namespace {
 constexpr std::string_view kRecoverySuffix = ".recovery.json";
 
 bool isRecoverySnapshotName(const fs::path& name) {
-  const std::string& text = name.native();
+  const std::u8string utf8 = name.u8string();
+  const std::string text(utf8.begin(), utf8.end());
   if (text.empty() || !utf8::isValid(text) || text.size() < kRecoverySuffix.size()) return false;
   std::string tail = text.substr(text.size() - kRecoverySuffix.size());
   for (char& c : tail) {

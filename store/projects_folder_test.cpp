@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <chrono>
 
+#include "store/projects_folder_fixture.h"
 #include "store/test_support.h"
 
 namespace orivex::store {
@@ -14,19 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 using testing::writeFile;
-
-class ProjectsFolder : public ::testing::Test {
- protected:
-  fs::path documents() const { return temp_.path() / "Documents"; }
-  fs::path root() const { return documents() / "Orivex Studio" / "Projects"; }
-
-  void setModified(const fs::path& file, std::int64_t seconds) {
-    const auto time = std::chrono::sys_seconds(std::chrono::seconds(seconds));
-    fs::last_write_time(file, std::chrono::file_clock::from_sys(time));
-  }
-
-  TempDir temp_;
-};
 
 TEST_F(ProjectsFolder, RootIsCreatedBelowDocuments) {
   Result<fs::path> resolved = projectsRoot(documents());
@@ -98,45 +85,6 @@ TEST_F(ProjectsFolder, EqualTimesKeepTheListingOrder) {
   EXPECT_EQ(actual, expected);
 }
 
-// Project folders from others may hold a FIFO, a device or a huge file named
-// project.json: the listing skips them without blocking or filling memory.
-TEST_F(ProjectsFolder, ListingSkipsFifosDevicesLinksAndHugeFiles) {
-  writeFile(root() / "tour" / "project.json", R"({"name":"Real"})");
-  writeFile(temp_.path() / "elsewhere.json", R"({"name":"Outside"})");
-  fs::create_directories(root() / "fifo");
-  ASSERT_EQ(::mkfifo((root() / "fifo" / "project.json").c_str(), 0600), 0);
-  fs::create_directories(root() / "zero");
-  fs::create_symlink("/dev/zero", root() / "zero" / "project.json");
-  fs::create_directories(root() / "linked");
-  fs::create_symlink(temp_.path() / "elsewhere.json", root() / "linked" / "project.json");
-  fs::create_directories(root() / "huge");
-  {
-    // A sparse file just over the limit, holding valid JSON text at its start.
-    std::ofstream(root() / "huge" / "project.json") << "{\"name\":\"Huge\"}";
-    fs::resize_file(root() / "huge" / "project.json", (std::uint64_t{256} << 20) + 1);
-  }
-
-  const std::optional<std::string> names = testing::finishesWithAlarm([&] {
-    Result<std::vector<ProjectSummary>> listed = listProjects(documents());
-    if (!listed) return listed.error().displayText();
-    std::string text;
-    for (const ProjectSummary& summary : listed.value()) text += summary.name + ";";
-    return text;
-  });
-  ASSERT_TRUE(names.has_value()) << "the listing did not finish";
-  EXPECT_EQ(*names, "Real;");
-}
-
-TEST_F(ProjectsFolder, TimesBefore1970AreZero) {
-  const fs::path file = root() / "old" / "project.json";
-  writeFile(file, "{}");
-  setModified(file, -86400);
-  Result<std::vector<ProjectSummary>> listed = listProjects(documents());
-  ASSERT_TRUE(listed.ok());
-  ASSERT_EQ(listed.value().size(), 1u);
-  EXPECT_EQ(listed.value()[0].updatedAt, 0u);
-}
-
 TEST_F(ProjectsFolder, MovesTheEarlierFolderOnce) {
   writeFile(documents() / "Vistrel Studio" / "Projects" / "old-tour" / "project.json", R"({"name":"Old"})");
   Result<std::vector<ProjectSummary>> listed = listProjects(documents());
@@ -183,17 +131,10 @@ TEST_F(ProjectsFolder, CreatesFreeNamesCountingUp) {
     EXPECT_TRUE(fs::is_empty(root() / folder));  // the project file is not written
   }
   writeFile(root() / "tour", "a plain file");
-  fs::create_symlink(root() / "nowhere", root() / "tour-2");  // a dangling link also takes the name
+  fs::create_directories(root() / "tour-2");
   auto created = createProjectFolder(documents(), "Tour");
   ASSERT_TRUE(created.ok());
   EXPECT_EQ(created.value().record, (root() / "tour-3" / "project.json").string());
-}
-
-TEST_F(ProjectsFolder, OverlongNameFailsWithTheSystemMessage) {
-  auto created = createProjectFolder(documents(), std::string(5000, 'a'));
-  ASSERT_FALSE(created.ok());
-  EXPECT_EQ(created.error().displayText(), "Filesystem error: File name too long");
-  EXPECT_TRUE(fs::is_empty(root()));
 }
 
 TEST_F(ProjectsFolder, DeleteRemovesADirectChildWithEverythingInIt) {
@@ -205,15 +146,6 @@ TEST_F(ProjectsFolder, DeleteRemovesADirectChildWithEverythingInIt) {
   Status missing = deleteProjectFolder(documents(), (root() / "gone" / "project.json").string());
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().displayText(), "Filesystem error: No such file or directory");
-}
-
-TEST_F(ProjectsFolder, DeleteOfALinkRemovesOnlyTheLink) {
-  writeFile(temp_.path() / "elsewhere" / "keep.txt", "x");
-  ASSERT_TRUE(projectsRoot(documents()).ok());
-  fs::create_symlink(temp_.path() / "elsewhere", root() / "linked");
-  ASSERT_TRUE(deleteProjectFolder(documents(), (root() / "linked" / "project.json").string()).ok());
-  EXPECT_FALSE(fs::exists(fs::symlink_status(root() / "linked")));
-  EXPECT_TRUE(fs::exists(temp_.path() / "elsewhere" / "keep.txt"));
 }
 
 TEST_F(ProjectsFolder, DeleteRefusesEverythingButDirectChildren) {

@@ -8,7 +8,7 @@
 
 #include "core/json.h"
 #include "store/base64.h"
-#include "store/test_support.h"
+#include "store/test_support_posix.h"
 
 namespace orivex::store {
 namespace {

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Runs a Windows program under Wine, headless, in a Wine prefix of its own below the build folder
+# (made with `wineboot -i` on first use). HOME points into the build folder too, so the prefix's
+# Documents and other shell folders never lead into the real home.
+# Usage: scripts/wine-run.sh BUILD PROGRAM [ARGUMENTS...]
+set -eu
+BUILD=$(realpath "$1")
+shift
+WINE=/usr/lib/wine/wine64
+[ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
+export WINEPREFIX="$BUILD/wine/prefix"
+export HOME="$BUILD/wine/home"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export DISPLAY=
+mkdir -p "$HOME"
+if [ ! -f "$WINEPREFIX/.booted" ]; then
+  "$WINE" wineboot -i >/dev/null 2>&1
+  touch "$WINEPREFIX/.booted"
+fi
+exec "$WINE" "$@"
