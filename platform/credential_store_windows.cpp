@@ -40,7 +40,9 @@ CredentialOutcome checkNames(std::string_view service, std::string_view account)
 
 }  // namespace
 
-CredentialOutcome readCredential(std::string_view service, std::string_view account) {
+// The Credential Manager answers in-process and cannot stall like a session-bus service, so the
+// timeout has nothing to bound here.
+CredentialOutcome readCredential(std::string_view service, std::string_view account, std::chrono::milliseconds) {
   if (CredentialOutcome names = checkNames(service, account); !names.ok) return names;
   PCREDENTIALW credential = nullptr;
   if (!CredReadW(targetName(service, account).c_str(), CRED_TYPE_GENERIC, 0, &credential)) {
@@ -54,7 +56,8 @@ CredentialOutcome readCredential(std::string_view service, std::string_view acco
   return CredentialOutcome::success(std::move(secret));
 }
 
-CredentialOutcome writeCredential(std::string_view service, std::string_view account, std::string_view secret) {
+CredentialOutcome writeCredential(std::string_view service, std::string_view account, std::string_view secret,
+                                  std::chrono::milliseconds) {
   if (CredentialOutcome names = checkNames(service, account); !names.ok) return names;
   if (secret.size() > CRED_MAX_CREDENTIAL_BLOB_SIZE) {
     return CredentialOutcome::failure("Credential store error: the secret is longer than " +
@@ -80,7 +83,7 @@ CredentialOutcome writeCredential(std::string_view service, std::string_view acc
   return CredentialOutcome::success();
 }
 
-CredentialOutcome deleteCredential(std::string_view service, std::string_view account) {
+CredentialOutcome deleteCredential(std::string_view service, std::string_view account, std::chrono::milliseconds) {
   if (CredentialOutcome names = checkNames(service, account); !names.ok) return names;
   if (!CredDeleteW(targetName(service, account).c_str(), CRED_TYPE_GENERIC, 0) && GetLastError() != ERROR_NOT_FOUND) {
     return storeFailure(GetLastError());
