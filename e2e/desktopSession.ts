@@ -8,6 +8,7 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { afterAll, beforeAll } from 'vitest';
 
 export const repoRoot = fileURLToPath(new URL('..', import.meta.url));
 export const studioBinary = resolve(repoRoot, process.env.ORIVEX_BINARY ?? 'build/orivex-studio');
@@ -182,4 +183,17 @@ export class DesktopSession {
     }
     throw new Error('the start page did not load');
   }
+}
+
+/** A studio window for the tests of one file: started and showing its start page before them, stopped after them. */
+export function desktopSessionForFile(keyring?: Keyring): DesktopSession {
+  const session = new DesktopSession(keyring);
+  beforeAll(async () => {
+    await session.start();
+    await session.waitForStartPage();
+  }, 180_000);
+  afterAll(async () => {
+    await session.stop();
+  });
+  return session;
 }

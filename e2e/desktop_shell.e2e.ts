@@ -5,20 +5,11 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { DesktopSession, repoRoot } from './desktopSession';
+import { desktopSessionForFile, repoRoot } from './desktopSession';
 
-const session = new DesktopSession();
-
-beforeAll(async () => {
-  await session.start();
-  await session.waitForStartPage();
-}, 180_000);
-
-afterAll(async () => {
-  await session.stop();
-});
+const session = desktopSessionForFile();
 
 // The one top-level window of 1440 × 900 on the Xvfb screen: its X id and title.
 function mainWindow(): { id: string; title: string } {

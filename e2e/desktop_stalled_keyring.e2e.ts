@@ -1,20 +1,11 @@
 // The studio window with a keyring that takes every call and never answers: the window keeps answering
 // the page while a key is being read, and the read ends with a clear text instead of hanging.
 
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { DesktopSession } from './desktopSession';
+import { desktopSessionForFile } from './desktopSession';
 
-const session = new DesktopSession('stalled');
-
-beforeAll(async () => {
-  await session.start();
-  await session.waitForStartPage();
-}, 180_000);
-
-afterAll(async () => {
-  await session.stop();
-});
+const session = desktopSessionForFile('stalled');
 
 describe('a stalled credential store', () => {
   it('leaves the window answering other calls while a key read is pending, then fails the read clearly', async () => {

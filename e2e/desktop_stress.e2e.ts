@@ -4,20 +4,11 @@
 
 import { existsSync, mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { DesktopSession } from './desktopSession';
+import { desktopSessionForFile } from './desktopSession';
 
-const session = new DesktopSession();
-
-beforeAll(async () => {
-  await session.start();
-  await session.waitForStartPage();
-}, 180_000);
-
-afterAll(async () => {
-  await session.stop();
-});
+const session = desktopSessionForFile();
 
 // Starts a burst of calls in the page without waiting for them; `reload` then replaces the page at once.
 const burst = `
