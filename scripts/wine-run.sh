@@ -13,9 +13,14 @@ export HOME="$BUILD/wine/home"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export DISPLAY=
-mkdir -p "$HOME"
-if [ ! -f "$WINEPREFIX/.booted" ]; then
-  "$WINE" wineboot -i >/dev/null 2>&1
-  touch "$WINEPREFIX/.booted"
-fi
+mkdir -p "$HOME" "$BUILD/wine"
+# Tests run in parallel: the first one boots the prefix while the others wait on the lock, so two
+# wineboots never race on a fresh prefix (a lost race failed a test without a word).
+(
+  flock 9
+  if [ ! -f "$WINEPREFIX/.booted" ]; then
+    "$WINE" wineboot -i >/dev/null 2>&1 || { echo "wine-run: wineboot failed" >&2; exit 1; }
+    touch "$WINEPREFIX/.booted"
+  fi
+) 9>"$BUILD/wine/.boot-lock"
 exec "$WINE" "$@"
