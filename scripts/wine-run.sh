@@ -16,9 +16,9 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export DISPLAY=
 mkdir -p "$HOME" "$BUILD/wine"
-# Tests run in parallel, and Wine programs that start together on a freshly booted prefix fail at
-# once with c0000135. So, under a lock, the first caller boots the prefix and runs its program to the
-# end before anyone else starts one. Wine's programs never inherit the lock's descriptor.
+# Tests run in parallel; on a fresh prefix two callers would boot it at the same time, and the loser
+# failed at once without a word. So, under a lock, the first caller boots the prefix and runs its
+# program to the end before anyone else starts one. Wine's programs never inherit the lock.
 exec 9>"$BUILD/wine/.boot-lock"
 flock 9
 if [ ! -f "$WINEPREFIX/.booted" ]; then
