@@ -17,7 +17,12 @@ export interface PlayerServices {
   openScene(id: string, options?: OpenSceneOptions): Promise<void>;
   /** The one entry for clicks, taps and VR selection of a hotspot. */
   activateHotspot(hotspot: Hotspot | null | undefined): void;
+  /** Opens the information panel for a hotspot (replacing what it shows). */
   showPanel(hotspot: Hotspot): void;
+  /** Closes the information panel, stopping its media. */
+  closePanel(): void;
+  /** Pauses the scene sound a hotspot plays, if it plays one. */
+  pauseSceneSound(hotspotId: string): void;
   /** The picture on the panorama sphere now, if any. */
   panoramaTexture(): ThreeNamespace.Texture | null;
   /** Shows the little-planet opening behind the welcome page. */
