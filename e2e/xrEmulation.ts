@@ -20,6 +20,13 @@ export interface XrEmulationControl {
   frames(): number;
   /** Ends the running session as the headset's own exit would. */
   exit(): void;
+  /**
+   * Starts reading the drawn colour at points of the layer (fractions of its width and height from the
+   * top left) after every frame, as the headset's display would see it.
+   */
+  watch(points: Array<[number, number]>): void;
+  /** The colours read since `watch`, one list of [r, g, b] per frame (the newest 600 frames). */
+  samples(): Array<Array<[number, number, number]>>;
 }
 
 export interface XrEmulationOptions {
@@ -56,6 +63,7 @@ export function installXrEmulation(options: XrEmulationOptions = {}): void {
     framebufferWidth: number;
     framebufferHeight: number;
     constructor(_session: unknown, gl: WebGLRenderingContext) {
+      layerContext = gl;
       this.framebufferWidth = gl.drawingBufferWidth;
       this.framebufferHeight = gl.drawingBufferHeight;
     }
@@ -77,6 +85,24 @@ export function installXrEmulation(options: XrEmulationOptions = {}): void {
 
   let session: FakeSession | null = null;
   let frameCount = 0;
+  let layerContext: WebGLRenderingContext | null = null;
+  let watched: Array<[number, number]> = [];
+  const samples: Array<Array<[number, number, number]>> = [];
+
+  function sampleFrame(): void {
+    const gl = layerContext;
+    if (!gl || watched.length === 0) return;
+    const pixel = new Uint8Array(4);
+    samples.push(
+      watched.map(([fx, fy]) => {
+        const x = Math.min(gl.drawingBufferWidth - 1, Math.floor(fx * gl.drawingBufferWidth));
+        const y = Math.min(gl.drawingBufferHeight - 1, Math.floor((1 - fy) * gl.drawingBufferHeight));
+        gl.readPixels(x, y, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        return [pixel[0]!, pixel[1]!, pixel[2]!];
+      }),
+    );
+    if (samples.length > 600) samples.shift();
+  }
 
   class FakeSession extends EventTarget {
     renderState: Record<string, unknown> = { baseLayer: null, depthNear: 0.1, depthFar: 1000, inlineVerticalFieldOfView: null };
@@ -153,6 +179,8 @@ export function installXrEmulation(options: XrEmulationOptions = {}): void {
       const frame = this.frame();
       frameCount += 1;
       for (const callback of due) callback(time, frame);
+      // The drawing buffer still holds this frame until the task ends.
+      sampleFrame();
     }
   }
 
@@ -182,6 +210,11 @@ export function installXrEmulation(options: XrEmulationOptions = {}): void {
     running: () => session !== null,
     frames: () => frameCount,
     exit: () => void session?.end(),
+    watch(points) {
+      watched = points;
+      samples.length = 0;
+    },
+    samples: () => samples.map((frame) => frame.map((rgb) => [...rgb] as [number, number, number])),
   };
 
   Object.defineProperty(navigator, 'xr', { value: xr, configurable: true });

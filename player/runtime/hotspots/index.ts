@@ -183,6 +183,7 @@ export function installHotspots(core: PlayerCore): void {
   }
 
   services.provide('activateHotspot', activateHotspot);
+  services.provide('hotspotObjects', () => objects);
   events.on('sceneWillOpen', clear);
   events.on('sceneOpened', ({ scene }) => {
     for (const hotspot of scene.hotspots ?? []) build(hotspot);
