@@ -13,6 +13,7 @@ import type {
   TourDocument,
   TransitionEffect,
   ViewDirection,
+  ViewState,
   WallTextChanges,
 } from '../model.ts';
 import {
@@ -263,4 +264,9 @@ export function attachModel(document: TourDocument, sceneId: string, hotspotId: 
   return attachAsset(document, sceneId, hotspotId, asset, `Attached 3D model ${label}`, (h) => ({ ...h, objectAssetId: asset.id }), {
     hotspotId,
   });
+}
+
+/** Where visitors look when this navigation hotspot brings them to its target: the camera, rounded. */
+export function setArrivalView(document: TourDocument, sceneId: string, hotspotId: string, camera: ViewState): EditResult | null {
+  return editNavigation(document, sceneId, hotspotId, 'Set where visitors look when they arrive', (h) => setHotspotOptions(h, { targetView: camera }));
 }

@@ -240,6 +240,8 @@ export class EditorSession {
       activeSceneId: startScene(document)?.id ?? null,
       selectedHotspotId: null,
       selectedFloorplanId: null,
+      placement: null,
+      arrivalPick: null,
       section: 'scenes',
     });
     void this.refreshAiBotKey(document);
