@@ -45,6 +45,7 @@ describe('project and scene field edits', () => {
     ['rename scene', renameScene(d, 's1', '\tHall'), { scenes: [{ name: 'Hall' }, {}, {}] }, 'Unsaved changes'],
     ['rename scene to nothing', renameScene(d, 's1', ' '), { scenes: [{ name: 'Untitled Scene' }, {}, {}] }, 'Unsaved changes'],
     ['scene details', updateSceneDetails(d, 's2', { areaId: 'area-b' }), { scenes: [{}, { areaId: 'area-b' }, {}] }, 'Updated scene properties'],
+    ['scene details, several', updateSceneDetails(d, 's1', { category: 'Lobby', tags: ['a', 'b'], description: 'Hi' }), { scenes: [{ category: 'Lobby', tags: ['a', 'b'], description: 'Hi' }, {}, {}] }, 'Updated scene properties'],
     ['starting view', setStartingView(d, 's3', { yaw: 12.6, pitch: -4.4, fov: 70.5 }), { scenes: [{}, {}, { initialView: { yaw: 13, pitch: -4, fov: 71 } }] }, 'Saved the starting view for Scene s3'],
   ])('%s', (_name, result, fields, message) => {
     expect(result?.message).toBe(message);
@@ -201,5 +202,13 @@ describe('use a library panorama in the active scene, search', () => {
     const d = tour();
     d.scenes[2] = { ...d.scenes[2], category: 'Lobby', tags: ['safety'], description: 'Forklift lane' };
     expect(sceneMatches(d, d.scenes[2], query)).toBe(found);
+  });
+});
+
+describe('scene thumbnail', () => {
+  it('"Use panorama" removes the chosen thumbnail', () => {
+    const withThumb = updateSceneDetails(tour(), 's1', { thumbnailAssetId: 'pic' })!.document;
+    expect(withThumb.scenes[0].thumbnailAssetId).toBe('pic');
+    expect(Object.keys(updateSceneDetails(withThumb, 's1', { thumbnailAssetId: undefined })!.document.scenes[0])).not.toContain('thumbnailAssetId');
   });
 });

@@ -52,8 +52,13 @@ export function renameScene(document: TourDocument, sceneId: string, text: strin
 
 export type SceneDetails = Partial<Pick<TourScene, 'areaId' | 'category' | 'tags' | 'description' | 'thumbnailAssetId'>>;
 
+/** Merges the details; a detail given as undefined (the thumbnail choice "Use panorama") is removed. */
 export function updateSceneDetails(document: TourDocument, sceneId: string, details: SceneDetails): EditResult | null {
-  const next = updateScene(document, sceneId, (s) => ({ ...s, ...details }));
+  const next = updateScene(document, sceneId, (s) => {
+    const merged: Record<string, unknown> = { ...s, ...details };
+    for (const [field, value] of Object.entries(details)) if (value === undefined) delete merged[field];
+    return merged as unknown as TourScene;
+  });
   return next && edit(next, 'Updated scene properties');
 }
 
