@@ -1,7 +1,7 @@
 import { ChevronDown, ChevronLeft, ChevronRight, ChevronUp, Copy, Crosshair, Eye, Lock, Save, Trash2, Unlock, Upload } from 'lucide-react';
 import type { KeyboardEvent as ReactKeyboardEvent, MouseEvent as ReactMouseEvent } from 'react';
 import type { Hotspot, HotspotShape, MediaHotspot, NavigationHotspot, TourDocument, TourScene } from '../../model.ts';
-import { calloutPoleHeight, clampIconSize, DEFAULT_ICON_SIZE, HOTSPOT_ICONS, hotspotColor, hotspotShape, hotspotTypeLabel, isMediaHotspot } from '../../model.ts';
+import { calloutPoleHeight, clampIconSize, DEFAULT_ICON_SIZE, HOTSPOT_ICONS, hotspotColor, hotspotShape, hotspotTypeInfo, isMediaHotspot } from '../../model.ts';
 import * as ops from '../../operations/hotspots.ts';
 import { copyHotspot } from '../../operations/hotspotCopies.ts';
 import {
@@ -51,7 +51,7 @@ export function HotspotProperties({ document, scene, hotspot }: { document: Tour
   return (
     <section className="prop-group" data-testid="hotspot-properties">
       <div className="prop-head">
-        <h3>{hotspotTypeLabel(hotspot)} hotspot</h3>
+        <h3>{hotspotTypeInfo(hotspot.type)?.name ?? 'Hotspot'}</h3>
         <button
           type="button"
           className="icon-btn small"

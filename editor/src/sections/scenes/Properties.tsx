@@ -1,5 +1,5 @@
 import { Copy, Crosshair, Flag, Trash2 } from 'lucide-react';
-import { getProjectAreas, getSceneAreaId } from '../../model.ts';
+import { getProjectAreas, getSceneAreaId, hotspotTypeLabel } from '../../model.ts';
 import { renameProject, setStartScene } from '../../operations/project.ts';
 import { duplicateScene, renameScene, setStartingView, updateSceneDetails } from '../../operations/scenes.ts';
 import { askToDeleteScene } from '../../session/deletions.ts';
@@ -103,6 +103,19 @@ export function Properties() {
                 ))}
             </select>
           </label>
+          <div className="field">
+            <span>Hotspots</span>
+            <ul className="hotspot-list" aria-label="Hotspots of this scene">
+              {scene.hotspots.map((h) => (
+                <li key={h.id}>
+                  <button type="button" className={h.id === selectedHotspotId ? 'on' : ''} aria-pressed={h.id === selectedHotspotId} onClick={() => session.selectHotspot(h.id)}>
+                    <span className="muted">{hotspotTypeLabel(h)}</span> {h.label}
+                  </button>
+                </li>
+              ))}
+              {scene.hotspots.length === 0 && <li className="muted">None yet - place one from the tools above the view</li>}
+            </ul>
+          </div>
           <div className="field">
             <span>Panorama</span>
             <div className="field-value">{panorama ? panorama.name : 'Missing panorama'}</div>
