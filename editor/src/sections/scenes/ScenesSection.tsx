@@ -1,4 +1,4 @@
-import { Suspense, lazy } from 'react';
+import { Suspense, lazy, useEffect, useMemo, useState } from 'react';
 import { AlertTriangle, Box, Compass, ImagePlus, Sparkles, Upload } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../../model.ts';
 import { addGeneratedScene } from '../../operations/scenes.ts';
@@ -6,6 +6,11 @@ import { brokenPanoramaMessages } from '../../import/pictures.ts';
 import type { PanoramaState } from '../../import/pictures.ts';
 import { usePanoramaStates } from '../../ui/panoramaStates.ts';
 import { useActiveScene, useCameraPose, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
+import type { TourDocument } from '../../model.ts';
+import type { EditorSession } from '../../session/session.ts';
+import { HotspotPalette } from './HotspotPalette.tsx';
+import { ViewBanners } from './ViewBanners.tsx';
+import { panoramaViewCallbacks } from './viewCallbacks.ts';
 
 const PanoramaView = lazy(() => import('../../views/PanoramaView.tsx'));
 
@@ -27,6 +32,19 @@ function CameraReadout() {
   );
 }
 
+/** How long the document must rest before its checks run again, so that a drag does not check per move. */
+const CHECK_DELAY_MS = 250;
+
+/** The document checks, worked out once the document has stopped changing for a moment. */
+function useRestingChecks(session: EditorSession, document: TourDocument): string[] {
+  const [messages, setMessages] = useState(() => session.validate(document));
+  useEffect(() => {
+    const timer = setTimeout(() => setMessages(session.validate(document)), CHECK_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [session, document]);
+  return messages;
+}
+
 /** The central column: the active scene in a look-around view, and the document checks below it. */
 export function ScenesSection({ onImport }: { onImport: (areaId?: string) => void }) {
   const session = useSession();
@@ -34,13 +52,18 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
   const scene = useActiveScene();
   useUi((ui) => ui.outsideRevision);
   const panoramas = usePanoramaStates(document);
-  const messages = [...session.validate(document), ...brokenPanoramaMessages(document, panoramas)];
+  const placing = useUi((ui) => ui.placement !== null);
+  const selectedHotspotId = useUi((ui) => ui.selectedHotspotId);
+  const focusRequest = useUi((ui) => ui.focusRequest);
+  const callbacks = useMemo(() => panoramaViewCallbacks(session, placing), [session, placing]);
+  const messages = [...useRestingChecks(session, document), ...brokenPanoramaMessages(document, panoramas)];
   const asset = scene ? document.assets.find((a) => a.id === scene.panoramaAssetId) : undefined;
   const area = scene ? getProjectAreas(document).find((a) => a.id === getSceneAreaId(document, scene)) : undefined;
 
   return (
     <div className="scenes-section">
       <div className="panorama-column">
+        <HotspotPalette />
         {scene ? (
           <div className="panorama-frame">
             <Suspense fallback={<div className="panorama-loading">Loading view…</div>}>
@@ -48,8 +71,10 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
                 scene={scene}
                 asset={asset}
                 onCamera={session.setCamera}
+                {...{ assets: document.assets, selectedHotspotId, focusRequest, ...callbacks }}
               />
             </Suspense>
+            <ViewBanners />
             <div className="scene-label">
               <span className="scene-label-name">{scene.name}</span>
               {area && <span className="scene-label-area">{area.name}</span>}
