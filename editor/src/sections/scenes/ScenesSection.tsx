@@ -1,13 +1,24 @@
-import { Suspense, lazy } from 'react';
+import { useEffect, useState } from 'react';
 import { AlertTriangle, Box, Compass, ImagePlus, Sparkles, Upload } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../../model.ts';
+import type { Hotspot, TourDocument } from '../../model.ts';
 import { addGeneratedScene } from '../../operations/scenes.ts';
 import { brokenPanoramaMessages } from '../../import/pictures.ts';
 import type { PanoramaState } from '../../import/pictures.ts';
 import { usePanoramaStates } from '../../ui/panoramaStates.ts';
 import { useActiveScene, useCameraPose, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
+import { LazyPanoramaView } from '../../views/LazyPanoramaView.tsx';
+import { moveHotspotInView, reshapeHotspotInView } from '../../views/panoramaEdits.ts';
 
-const PanoramaView = lazy(() => import('../../views/PanoramaView.tsx'));
+/** The document once edits have paused, so checks do not run on every step of a drag. */
+function useSettledDocument(document: TourDocument): TourDocument {
+  const [settled, setSettled] = useState(document);
+  useEffect(() => {
+    const timer = window.setTimeout(() => setSettled(document), 250);
+    return () => window.clearTimeout(timer);
+  }, [document]);
+  return settled;
+}
 
 /** What the chip under the view says the scene shows. */
 function sceneChipLabel(state: PanoramaState | undefined): string {
@@ -33,8 +44,10 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
   const document = useTourDocument();
   const scene = useActiveScene();
   useUi((ui) => ui.outsideRevision);
+  const selectedHotspotId = useUi((ui) => ui.selectedHotspotId);
   const panoramas = usePanoramaStates(document);
-  const messages = [...session.validate(document), ...brokenPanoramaMessages(document, panoramas)];
+  const checked = useSettledDocument(document);
+  const messages = [...session.validate(checked), ...brokenPanoramaMessages(checked, panoramas)];
   const asset = scene ? document.assets.find((a) => a.id === scene.panoramaAssetId) : undefined;
   const area = scene ? getProjectAreas(document).find((a) => a.id === getSceneAreaId(document, scene)) : undefined;
 
@@ -43,13 +56,21 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
       <div className="panorama-column">
         {scene ? (
           <div className="panorama-frame">
-            <Suspense fallback={<div className="panorama-loading">Loading view…</div>}>
-              <PanoramaView
-                scene={scene}
-                asset={asset}
-                onCamera={session.setCamera}
-              />
-            </Suspense>
+            <LazyPanoramaView
+              scene={scene}
+              asset={asset}
+              assets={document.assets}
+              selectedHotspotId={selectedHotspotId}
+              onCameraPoseChange={session.setCamera}
+              onSelectHotspot={session.selectHotspot}
+              onActivateHotspot={(hotspot: Hotspot) => {
+                // A link opens its scene; anything else stays selected, which shows its content.
+                if (hotspot.type !== 'navigation' || hotspot.targetSceneId === scene.id) return;
+                if (document.scenes.some((s) => s.id === hotspot.targetSceneId)) session.setActiveScene(hotspot.targetSceneId);
+              }}
+              onMoveHotspot={(id, position) => session.apply(moveHotspotInView(session.documents.get().document, scene.id, id, position))}
+              onUpdatePolygon={(id, corners) => session.apply(reshapeHotspotInView(session.documents.get().document, scene.id, id, corners))}
+            />
             <div className="scene-label">
               <span className="scene-label-name">{scene.name}</span>
               {area && <span className="scene-label-area">{area.name}</span>}
