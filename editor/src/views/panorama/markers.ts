@@ -144,6 +144,9 @@ export class MarkerLayer {
     const { yaw, pitch } = positionOf(hotspot);
     const p = sphericalPosition(yaw, pitch, MARKER_RADIUS);
     object.position.set(p.x, p.y, p.z);
+    // The direction it stands at, as the player's nodes carry it.
+    const node = object.element.firstElementChild as HTMLElement | null;
+    if (node) Object.assign(node.dataset, { yaw: String(yaw), pitch: String(pitch) });
     if (hotspot.type === 'text') {
       object.lookAt(0, 0, 0);
       const tilt = (hotspot as TextHotspot).tilt;
