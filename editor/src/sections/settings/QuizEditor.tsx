@@ -19,7 +19,7 @@ import {
 } from '../../operations/training.ts';
 import type { HotspotAnswer } from '../../operations/training.ts';
 import { useSession } from '../../state/hooks.ts';
-import { Toggle } from './fields.tsx';
+import { NumberInput, Toggle } from './fields.tsx';
 
 const TYPES = Object.keys(QUESTION_TYPE_LABELS) as QuizQuestionType[];
 
@@ -32,7 +32,7 @@ export function QuizEditor({ document, scene }: { document: TourDocument; scene:
       <Toggle label={`Quiz in ${scene.name}`} checked={quiz.enabled} onChange={(v) => session.apply(setQuizEnabled(document, scene.id, v))} />
       <label className="field">
         <span>Pass mark (%)</span>
-        <input type="number" min={0} max={100} value={quiz.passThreshold ?? 70} onChange={(e) => session.apply(setPassThreshold(document, scene.id, Number(e.target.value)))} />
+        <NumberInput label="Pass mark" min={0} max={100} value={quiz.passThreshold ?? 70} onCommit={(n) => session.apply(setPassThreshold(session.getState().document, scene.id, n))} />
       </label>
       {quiz.questions.map((q, i) => (
         <QuestionEditor key={i} document={document} scene={scene} question={q} index={i} count={quiz.questions.length} />
@@ -64,7 +64,7 @@ function QuestionEditor({ document, scene, question: q, index, count }: { docume
           ))}
         </select>
         <label className="points">
-          Points <input type="number" min={0} value={q.points ?? 0} onChange={(e) => session.apply(updateQuestion(document, scene.id, index, { points: Number(e.target.value) }))} />
+          Points <NumberInput label={`Points of question ${index + 1}`} min={0} value={q.points ?? 0} onCommit={(n) => session.apply(updateQuestion(session.getState().document, scene.id, index, { points: n }))} />
         </label>
         <button type="button" className="icon-btn" aria-label="Move question up" disabled={index === 0} onClick={() => session.apply(moveQuestion(document, scene.id, index, -1))}>
           <ArrowUp size={14} />

@@ -1,5 +1,6 @@
 // Small form fields shared by the settings pages: each shows one value and reports a new one.
 
+import { useEffect, useState } from 'react';
 import type { ReactNode } from 'react';
 import type { AssetKind, TourAsset } from '../../model.ts';
 
@@ -156,5 +157,32 @@ export function Card({ title, children, wide }: { title: string; children: React
       <h2>{title}</h2>
       {children}
     </section>
+  );
+}
+
+/**
+ * A number typed freely and stored when the author leaves the field or presses Enter, so the stored
+ * value's rules (rounding, clamping) do not fight the typing.
+ */
+export function NumberInput({ label, value, onCommit, min, max }: { label: string; value: number; onCommit: (value: number) => void; min?: number; max?: number }) {
+  const [text, setText] = useState(String(value));
+  useEffect(() => setText(String(value)), [value]);
+  const commit = () => {
+    const n = Number(text);
+    if (text.trim() === '' || !Number.isFinite(n)) setText(String(value));
+    else if (n !== value) onCommit(n);
+    else setText(String(value));
+  };
+  return (
+    <input
+      type="number"
+      aria-label={label}
+      min={min}
+      max={max}
+      value={text}
+      onChange={(e) => setText(e.target.value)}
+      onBlur={commit}
+      onKeyDown={(e) => e.key === 'Enter' && commit()}
+    />
   );
 }

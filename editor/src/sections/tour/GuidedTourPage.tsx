@@ -4,7 +4,7 @@ import { formatTourDuration } from '../../model.ts';
 import { addedStopToast, addViewToGuidedTour, guidedTourOf, guidedTourSeconds, moveStop, oneStopPerScene, removeStop, setGuidedOptions, updateStop } from '../../operations/guidedTour.ts';
 import { plural } from '../../words.ts';
 import { useActiveScene, useSession } from '../../state/hooks.ts';
-import { AssetChoice, Card, Choice, Toggle } from '../settings/fields.tsx';
+import { AssetChoice, Card, Choice, NumberInput, Toggle } from '../settings/fields.tsx';
 
 const KIOSK_CHOICES = [
   [0, 'Never'],
@@ -67,14 +67,7 @@ export function GuidedTourPage({ document }: { document: TourDocument }) {
                 </select>
                 <label className="points">
                   Seconds{' '}
-                  <input
-                    type="number"
-                    min={3}
-                    max={60}
-                    aria-label={`Seconds of stop ${i + 1}`}
-                    value={stop.durationSeconds}
-                    onChange={(e) => session.apply(updateStop(document, stop.id, { durationSeconds: Number(e.target.value) }))}
-                  />
+                  <NumberInput label={`Seconds of stop ${i + 1}`} min={3} max={60} value={stop.durationSeconds} onCommit={(n) => session.apply(updateStop(session.getState().document, stop.id, { durationSeconds: n }))} />
                 </label>
                 <button type="button" className="icon-btn" aria-label={`Move stop ${i + 1} up`} disabled={i === 0} onClick={() => session.apply(moveStop(document, stop.id, -1))}>
                   <ArrowUp size={14} />
