@@ -4,6 +4,7 @@ import { referencedAssetIds } from '../../model.ts';
 import { useSession, useTourDocument } from '../../state/hooks.ts';
 import { askToDeleteAsset } from '../../session/deletions.ts';
 import { plural } from '../../words.ts';
+import { ModelPreviewButton } from '../../views/model/ModelPreviewButton.tsx';
 
 const KIND_ICONS = { panorama: ImageIcon, image: ImageIcon, video: Video, audio: Music, document: FileText, object: Box, floorplan: Map };
 
@@ -78,6 +79,7 @@ export function AssetsSection({ onAddMedia }: { onAddMedia: () => void }) {
                   <td className="muted">{assetSizeLabel(asset)}</td>
                   <td className="muted">{assetUsage(document, asset)}</td>
                   <td>
+                    {asset.kind === 'object' && <ModelPreviewButton asset={asset} />}
                     <button
                       type="button"
                       className="icon-btn small danger"
