@@ -1,6 +1,6 @@
 // Settings of the build that publishing uses: the tours service it publishes to and the chat address
-// the share area opens. The service's address is the page's `orivex-tours-service` meta element, so
-// a build for a self-hosted service changes one line of editor/index.html.
+// the share area opens. The service's address is the page's `orivex-tours-service` meta element,
+// written at build time from VITE_ORIVEX_TOURS_SERVICE (editor/.env, or the build's environment).
 
 export const DEFAULT_TOURS_SERVICE = 'https://tours.orivexstudio.com';
 /** WhatsApp's click-to-chat address; the message goes into its `text` query key. */
