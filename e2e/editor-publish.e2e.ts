@@ -169,6 +169,14 @@ describe.skipIf(!toursBinaryBuilt)('publishing from the editor (browser)', () =>
     await page.waitForSelector('[data-testid="share-area"] button:has-text("Copied")');
     expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(url);
 
+    const opened = context.waitForEvent('page');
+    await panel().locator('.share-link button:has-text("Open")').click();
+    const tourPage = await opened;
+    await tourPage.waitForLoadState();
+    expect(tourPage.url()).toBe(url);
+    expect(await tourPage.title()).toBe('Harbour Museum');
+    await tourPage.close();
+
     await context.route('https://wa.me/**', (route) => route.fulfill({ status: 200, contentType: 'text/html', body: '<title>chat</title>' }));
     const chat = context.waitForEvent('page');
     await panel().locator('.share-card:has-text("WhatsApp")').click();
@@ -311,5 +319,42 @@ describe.skipIf(!toursBinaryBuilt)('publishing from the editor (browser)', () =>
     expect(await panel().locator('[data-testid="share-area"]').count()).toBe(0);
     expect(await visitorStatus(url)).toBe(410);
     await shot('publish-warning-410.png');
+  });
+  it('finishes a first publication cut off at its last step, after the next reconnect, sending nothing again', async () => {
+    const fresh = await context.newPage();
+    await fresh.clock.install();
+    await fresh.goto(site.url);
+    await fresh.waitForSelector('html[data-editor-ready="true"]', { timeout: 30_000 });
+    await fresh.evaluate(() => localStorage.clear());
+    await fresh.evaluate(() => {
+      const editor = (window as unknown as { __orivexEditor: { getState(): { document: object }; commit(d: object, m: string): void } }).__orivexEditor;
+      editor.commit({ ...editor.getState().document, id: 'second-tour', name: 'Boat House' }, 'Renamed tour');
+    });
+    await fresh.click('nav button[title="Export"]');
+    const freshPanel = fresh.locator('[data-testid="publish-panel"]');
+    await fresh.waitForSelector('[data-testid="publish-panel"][data-state="new"]');
+    await fresh.locator('.option-row:has-text("Optimize panoramas") input').uncheck();
+    await freshPanel.locator('.consent input').check();
+    await fresh.route('**/api/v1/tours/*/publish', (route) => route.abort('connectionrefused'));
+    await service.takeLog();
+    await freshPanel.locator('button:has-text("Publish tour")').click();
+    await fresh.waitForSelector('[data-testid="publish-notice"]:has-text("Upload paused")', { timeout: 120_000 });
+    await fresh.waitForSelector('[data-testid="publish-panel"][data-state="unfinished"]');
+    expect(await freshPanel.locator('h2').textContent()).toBe('Almost there: finish publishing');
+    expect(await freshPanel.locator('p.muted').first().textContent()).toMatch(/\/boat-house-[a-z0-9]{5} is reserved for you\. It starts working when the upload finishes\.$/);
+    expect(await freshPanel.locator('button:has-text("Finish publishing")').isDisabled()).toBe(true);
+    expect(await freshPanel.locator('[data-testid="share-area"]').count()).toBe(0);
+    expect(blobPuts(await service.takeLog()).length).toBeGreaterThan(0);
+    await freshPanel.screenshot({ path: join(screenshotDir, 'publish-unfinished.png') });
+
+    await fresh.unroute('**/api/v1/tours/*/publish');
+    await fresh.clock.fastForward(RECONNECT_INTERVAL_MS);
+    await fresh.waitForSelector('[data-testid="publish-panel"][data-state="live"]', { timeout: 120_000 });
+    await fresh.waitForSelector('[data-testid="publish-progress"]', { state: 'detached', timeout: 120_000 });
+    expect(await fresh.textContent('[data-testid="status-line"]')).toBe('Your tour is online');
+    const log = await service.takeLog();
+    expect(blobPuts(log)).toEqual([]);
+    expect(log.filter((r) => r.method === 'POST' && r.path === '/api/v1/tours')).toEqual([]);
+    await fresh.close();
   });
 });

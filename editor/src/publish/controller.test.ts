@@ -215,6 +215,8 @@ describe.skipIf(!toursBinaryBuilt)('the publication controller against the tours
     // The page and the lobby picture arrived before the service went away: only the hall is sent.
     expect(log.filter((r) => r.method === 'PUT')).toHaveLength(1);
     expect(viewOf(setup).state).toBe('live');
+    // Its first publication: the tour is new to the author although the record was made before.
+    expect(setup.session.getState().status).toBe('Your tour is online');
     expect(clock.pending).toEqual([]);
   });
 

@@ -247,7 +247,8 @@ export class PublishController {
       const { offlineSince: _offlineSince, ...online } = record;
       this.storeRecord({ ...online, url: information.url ?? record.url, publishedAt: information.updatedAt, publishedFrom: document.updatedAt });
       this.state.set({ information, warning: null, informationOf: record.tourId });
-      this.session.setStatus(existing ? 'Tour updated - same link' : 'Your tour is online');
+      // A tour that was never online (its first publication cut off and finished now) is new to the author.
+      this.session.setStatus(existing?.publishedAt ? 'Tour updated - same link' : 'Your tour is online');
     } catch (error) {
       if (error instanceof PublishError && error.code === 'offline') {
         this.resume = { documentId: document.id, linkName, fileOptions };
