@@ -135,7 +135,7 @@ export function panelView(input: PanelInput): PanelView {
   const link = displayLink(url);
   const blocker = blockerOf(input);
   const changed = record ? changedSincePublishing(record, document) : false;
-  const busy = status.running || !status.limits || !online || blocker !== null;
+  const unavailable = status.running || !status.limits || !online || blocker !== null;
 
   let linkField: LinkField | null = null;
   let button: MainButton | null = null;
@@ -148,10 +148,10 @@ export function panelView(input: PanelInput): PanelView {
       problem,
       hint: `Your link will look like ${service}/${slug}-${LINK_CODE_EXAMPLE}. The short code at the end is added for you and makes the link unique. It can't be changed later.`,
     };
-    button = { label: 'Publish tour', primary: true, enabled: !busy && input.consent && problem === null };
+    button = { label: 'Publish tour', primary: true, enabled: !unavailable && input.consent && problem === null };
   } else if (!warning) {
     const label = state === 'unfinished' ? 'Finish publishing' : state === 'offline' ? 'Publish again' : 'Update tour';
-    button = { label, primary: changed || state !== 'live', enabled: !busy && !status.pendingResume };
+    button = { label, primary: changed || state !== 'live', enabled: !unavailable && !status.pendingResume };
   }
 
   const reportsLive = information?.status === 'live';

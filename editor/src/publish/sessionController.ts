@@ -3,10 +3,23 @@
 
 import type { EditorSession } from '../session/session.ts';
 import { PublishController } from './controller.ts';
+import type { ConnectionEvents } from './controller.ts';
 import { publishFileList } from './fileList.ts';
 import { toursServiceAddress } from './settings.ts';
 
 const controllers = new WeakMap<EditorSession, PublishController>();
+
+/** `navigator.onLine` with the window's online and offline events. */
+const browserConnection = (): ConnectionEvents | null =>
+  typeof window === 'undefined'
+    ? null
+    : {
+        get online() {
+          return navigator.onLine;
+        },
+        addEventListener: (type, listener) => window.addEventListener(type, listener),
+        removeEventListener: (type, listener) => window.removeEventListener(type, listener),
+      };
 
 export function publishControllerOf(session: EditorSession): PublishController {
   let controller = controllers.get(session);
@@ -16,7 +29,7 @@ export function publishControllerOf(session: EditorSession): PublishController {
     controller = new PublishController(session, {
       server: toursServiceAddress(),
       fileList: (document, options, onProgress) => publishFileList(document, options, loadableUrl, onProgress),
-      connection: typeof window === 'undefined' ? null : { get online() { return navigator.onLine; }, addEventListener: (type, listener) => window.addEventListener(type, listener), removeEventListener: (type, listener) => window.removeEventListener(type, listener) },
+      connection: browserConnection(),
     });
     controllers.set(session, controller);
   }
