@@ -239,6 +239,26 @@ describe.skipIf(!toursBinaryBuilt)('the publication controller against the tours
     expect(viewOf(setup)).toMatchObject({ state: 'warning', warning: 'Removed after a copyright complaint.', share: null, button: null });
   });
 
+  it('moves an owner key found beside a kept record into the credential store', async () => {
+    const first = setUp(service.server, 'Tower');
+    await first.controller.open();
+    await first.controller.publish('Tower', FILE_OPTIONS);
+    const document = first.session.getState().document;
+    const { tourId } = first.controller.record()!;
+    const ownerKey = (await first.credentials.get(ownerKeyService(service.server), tourId!))!;
+
+    // Another installation's storage, as an older version kept it: the key inside the record.
+    const later = setUp(service.server, 'Tower');
+    const withKey = { ...first.controller.record()!, ownerKey };
+    later.storage.setItem(PUBLISHED_TOURS_KEY, JSON.stringify({ [document.id!]: withKey }));
+    later.session.openDocument({ ...document, publish: undefined }, 'browser:tower');
+    await later.controller.open();
+    expect(await later.credentials.get(ownerKeyService(service.server), tourId!)).toBe(ownerKey);
+    expect(later.storage.getItem(PUBLISHED_TOURS_KEY)).not.toContain(ownerKey);
+    expect(JSON.stringify(later.session.getState().document)).not.toContain(ownerKey);
+    expect(viewOf(later)).toMatchObject({ state: 'live', share: { canTakeOffline: true } });
+  });
+
   it('follows the browser connection and the service pause', async () => {
     const setup = setUp(service.server, 'Garden');
     const { controller, connection, clock } = setup;
