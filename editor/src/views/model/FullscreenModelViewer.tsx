@@ -1,5 +1,5 @@
 import { X } from 'lucide-react';
-import { useEscapeKey } from '../../ui/DialogLayer.tsx';
+import { useEscapeKey } from '../../escapeKey.ts';
 import { ModelAssetViewer } from './ModelAssetViewer.tsx';
 
 /** A model view filling a modal dialog; Escape or Close leaves it. */
