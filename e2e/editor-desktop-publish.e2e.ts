@@ -2,8 +2,9 @@
 // into the sample (read back from disk through the host's file addresses), the owner key in the real
 // credential store (GNOME keyring on its own session bus) and nowhere else, the link opens, an update
 // sends only the changed page, taking the tour offline stops the link and publishing again brings it
-// back. The window's page is pointed at the loopback service through its build setting (the meta
-// element), before the Export page first asks for it.
+// back. The program must be built for a tours service on loopback (its page may fetch only from the
+// service it was built for); the page is pointed at it through its setting (the meta element) before
+// the Export page first asks for it.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -12,8 +13,25 @@ import { desktopSessionForFile, repoRoot, studioBinary } from './desktopSession.
 import { makeEquirectJpeg } from './playerPictures.ts';
 import { startToursService, toursBinaryBuilt, type RunningService } from '../editor/src/publish/testService.ts';
 
-const ready = existsSync(studioBinary) && toursBinaryBuilt;
-if (!ready) console.warn('Skipping publishing from the studio window: build/orivex-studio or build/orivex-tours is not built.');
+/**
+ * The window's page may fetch only from the tours service the program was built for: the loopback port
+ * of a build configured with -DORIVEX_TOURS_ORIGIN=http://127.0.0.1:PORT, else none.
+ */
+function builtToursPort(): number | null {
+  const cache = join(studioBinary, '..', 'CMakeCache.txt');
+  const origin = existsSync(cache) ? /^ORIVEX_TOURS_ORIGIN:STRING=(.*)$/m.exec(readFileSync(cache, 'utf8'))?.[1] : undefined;
+  const port = origin?.match(/^http:\/\/127\.0\.0\.1:(\d+)$/)?.[1];
+  return port ? Number(port) : null;
+}
+
+const toursPort = builtToursPort();
+const ready = existsSync(studioBinary) && toursBinaryBuilt && toursPort !== null;
+if (!ready) {
+  console.warn(
+    'Skipping publishing from the studio window: it needs build/orivex-studio and build/orivex-tours, built with ' +
+      '-DORIVEX_TOURS_ORIGIN=http://127.0.0.1:PORT so that the window may reach a tours service on loopback.',
+  );
+}
 
 const EARTH_PATH = '/usr/share/xplanet/images/earth.jpg';
 const earthBytes = () => (existsSync(EARTH_PATH) ? readFileSync(EARTH_PATH) : makeEquirectJpeg('A', 2048, 1024));
@@ -24,7 +42,7 @@ describe.skipIf(!ready)('publishing from the studio window', () => {
   let service: RunningService;
 
   beforeAll(async () => {
-    service = await startToursService();
+    service = await startToursService([], toursPort!);
     mkdirSync(screenshotDir, { recursive: true });
   });
   afterAll(async () => service?.stop());
@@ -40,14 +58,20 @@ describe.skipIf(!ready)('publishing from the studio window', () => {
   const panelState = (state: string) => `document.querySelector('[data-testid="publish-panel"][data-state="${state}"]')`;
   const noProgress = `!document.querySelector('[data-testid="publish-progress"]')`;
   const statusLine = () => session.execute<string>(`return document.querySelector('[data-testid="status-line"]').textContent;`);
-  const clickButton = (scope: string, label: string) =>
-    session.execute(
-      `const button = [...document.querySelectorAll(arguments[0] + ' button')].find((b) => b.textContent.trim() === arguments[1]);
-       if (!button || button.disabled) throw new Error('no enabled button ' + arguments[1]);
-       button.click();`,
-      scope,
-      label,
-    );
+  const findButton = `[...document.querySelectorAll(arguments[0] + ' button')].find((b) => b.textContent.trim() === arguments[1])`;
+  /** Clicks the button once it is there and enabled. */
+  async function clickButton(scope: string, label: string): Promise<void> {
+    const end = Date.now() + 60_000;
+    while (!(await session.execute<boolean>(`const b = ${findButton}; return Boolean(b && !b.disabled);`, scope, label))) {
+      if (Date.now() > end) {
+        const shown = await session.execute<string>(`return document.querySelector('[data-testid="publish-panel"]')?.textContent ?? '';`);
+        writeFileSync(join(screenshotDir, 'publish-desktop-failure.png'), Buffer.from((await session.request('GET', '/screenshot')) as string, 'base64'));
+        throw new Error(`no enabled button ${label}; the panel shows: ${shown}`);
+      }
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    await session.execute(`${findButton}.click();`, scope, label);
+  }
   const puts = async () => (await service.takeLog()).filter((r) => r.method === 'PUT').length;
 
   it('publishes, keeps the key in the credential store only, updates, takes offline and brings the tour back', async () => {

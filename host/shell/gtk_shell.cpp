@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/app_identity.h"
+#include "host/build_settings.h"
 #include "host/readable_folders.h"
 #include "host/shell/app_addresses.h"
 #include "host/shell/asset_import.h"
@@ -35,7 +36,7 @@ void respondWithText(WebKitURISchemeRequest* request, guint status, const char* 
   soup_message_headers_replace(headers, "Content-Type", mimeType.c_str());
   if (crossOrigin) soup_message_headers_replace(headers, "Access-Control-Allow-Origin", std::string(kAppOrigin).c_str());
   if (editorPolicy) {
-    soup_message_headers_replace(headers, "Content-Security-Policy", std::string(kEditorContentSecurityPolicy).c_str());
+    soup_message_headers_replace(headers, "Content-Security-Policy", editorContentSecurityPolicy(settings::kToursOrigin).c_str());
   }
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);

@@ -46,11 +46,12 @@ async function kill(process: Process | null): Promise<void> {
   await ended;
 }
 
-export async function startToursService(extraArguments: string[] = []): Promise<RunningService> {
+/** Starts the service on the given loopback port (0: a free one). */
+export async function startToursService(extraArguments: string[] = [], port = 0): Promise<RunningService> {
   const data = mkdtempSync(join(tmpdir(), 'orivex-tours-'));
-  let running: Process | null = await spawnService(data, 0, extraArguments);
+  let running: Process | null = await spawnService(data, port, extraArguments);
   const server = running.address;
-  const port = Number(new URL(server).port);
+  const boundPort = Number(new URL(server).port);
   return {
     server,
     data,
@@ -68,7 +69,7 @@ export async function startToursService(extraArguments: string[] = []): Promise<
     },
     async restart() {
       await kill(running);
-      running = await spawnService(data, port, extraArguments);
+      running = await spawnService(data, boundPort, extraArguments);
     },
     async stop() {
       // Ended at once: a graceful stop would wait for idle kept-alive connections to time out.
