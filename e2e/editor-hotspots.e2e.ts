@@ -166,3 +166,19 @@ describe('placing and editing hotspots', () => {
     expect(asset).toMatchObject({ name: 'Control panel.jpg', kind: 'image' });
   });
 });
+
+describe('the asset library', () => {
+  it('shows how each asset is used, renames on leaving the name, and keeps used assets from deletion', async () => {
+    await page.click('nav button[title="Assets"]');
+    const row = page.locator('tr', { has: page.locator('input[aria-label="Name of Control panel.jpg"]') });
+    expect(await row.locator('td').nth(3).textContent()).toBe('1 hotspot');
+    expect(await row.locator('button[aria-label^="Delete"]').isDisabled()).toBe(true);
+    const name = row.locator('input');
+    await name.fill('Panel photo.jpg');
+    await name.press('Enter');
+    await waitStatus('Renamed asset to Panel photo.jpg');
+    await page.screenshot({ path: join(screenshotDir, 'editor-asset-library.png') });
+    await page.click('button[aria-label="Undo"]');
+    await page.waitForSelector('input[aria-label="Name of Control panel.jpg"]');
+  });
+});
