@@ -144,6 +144,23 @@ describe('placing and editing hotspots', () => {
     expect(await page.locator(`${properties} button:has-text("Change")`).count()).toBe(1);
   });
 
+  it('moves the hotspot by pressing on the flattened mini map, but not while it is locked', async () => {
+    await page.click('.hotspot-list button:has-text("Exit door")');
+    await page.click(`${properties} [role="tab"]:has-text("Position")`);
+    const map = page.locator('[data-testid="position-mini-map"]');
+    const box = (await map.boundingBox())!;
+    await page.mouse.click(box.x + box.width * 0.25, box.y + box.height * 0.5);
+    expect(Number(await field('Yaw').inputValue())).toBe(-90);
+    expect(Number(await field('Pitch').inputValue())).toBe(0);
+    await page.screenshot({ path: join(screenshotDir, 'editor-hotspot-mini-map.png') });
+
+    await page.click(`${properties} button[aria-label="Lock hotspot"]`);
+    await waitStatus('Updated hotspot options');
+    await page.mouse.click(box.x + box.width * 0.75, box.y + box.height * 0.5);
+    expect(Number(await field('Yaw').inputValue())).toBe(-90);
+    await page.click(`${properties} button[aria-label="Unlock hotspot"]`);
+  });
+
   it('places an image hotspot with its imported picture, and saves it all', async () => {
     const chooser = page.waitForEvent('filechooser');
     await page.click('[data-testid="hotspot-palette"] button:has-text("Image")');
