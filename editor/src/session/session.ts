@@ -285,8 +285,8 @@ export class EditorSession {
 
   private aiBotApiKey: string | undefined;
 
-  /** Reads the assistant's key of the open document (for the checks). */
-  private async refreshAiBotKey(document: TourDocument): Promise<void> {
+  /** Reads the assistant's key of the open document (for the checks); called again after the key changes. */
+  async refreshAiBotKey(document: TourDocument): Promise<void> {
     try {
       this.aiBotApiKey = (await this.secrets.get(AI_KEY_SERVICE, document.id)) ?? undefined;
     } catch {

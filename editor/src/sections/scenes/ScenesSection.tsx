@@ -1,4 +1,4 @@
-import { Suspense, lazy, useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { AlertTriangle, Box, Compass, ImagePlus, Sparkles, Upload } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../../model.ts';
 import { addGeneratedScene } from '../../operations/scenes.ts';
@@ -8,11 +8,10 @@ import { usePanoramaStates } from '../../ui/panoramaStates.ts';
 import { useActiveScene, useCameraPose, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
 import type { TourDocument } from '../../model.ts';
 import type { EditorSession } from '../../session/session.ts';
+import { LazyPanoramaView } from '../../views/LazyPanoramaView.tsx';
 import { HotspotPalette } from './HotspotPalette.tsx';
 import { ViewBanners } from './ViewBanners.tsx';
 import { panoramaViewCallbacks } from './viewCallbacks.ts';
-
-const PanoramaView = lazy(() => import('../../views/PanoramaView.tsx'));
 
 /** What the chip under the view says the scene shows. */
 function sceneChipLabel(state: PanoramaState | undefined): string {
@@ -51,9 +50,9 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
   const document = useTourDocument();
   const scene = useActiveScene();
   useUi((ui) => ui.outsideRevision);
+  const selectedHotspotId = useUi((ui) => ui.selectedHotspotId);
   const panoramas = usePanoramaStates(document);
   const placing = useUi((ui) => ui.placement !== null);
-  const selectedHotspotId = useUi((ui) => ui.selectedHotspotId);
   const focusRequest = useUi((ui) => ui.focusRequest);
   const callbacks = useMemo(() => panoramaViewCallbacks(session, placing), [session, placing]);
   const messages = [...useRestingChecks(session, document), ...brokenPanoramaMessages(document, panoramas)];
@@ -66,14 +65,14 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
         <HotspotPalette />
         {scene ? (
           <div className="panorama-frame">
-            <Suspense fallback={<div className="panorama-loading">Loading view…</div>}>
-              <PanoramaView
-                scene={scene}
-                asset={asset}
-                onCamera={session.setCamera}
-                {...{ assets: document.assets, selectedHotspotId, focusRequest, ...callbacks }}
-              />
-            </Suspense>
+            <LazyPanoramaView
+              scene={scene}
+              asset={asset}
+              assets={document.assets}
+              selectedHotspotId={selectedHotspotId}
+              focusRequest={focusRequest}
+              {...callbacks}
+            />
             <ViewBanners />
             <div className="scene-label">
               <span className="scene-label-name">{scene.name}</span>
