@@ -131,6 +131,7 @@ describe('placing and editing hotspots', () => {
     await page.click('.hotspot-list button:has-text("Exit door")');
     expect(await field('Label').inputValue()).toBe('Exit door');
     await page.click(`${properties} [role="tab"]:has-text("Destination")`);
+    await page.locator('.properties').screenshot({ path: join(screenshotDir, 'editor-hotspot-destination.png') });
     await page.click(`${properties} button:has-text("Choose view")`);
     await page.waitForSelector('[data-testid="arrival-banner"]');
     expect(await page.textContent('.scene-label-name')).toBe('Production Floor');
@@ -170,6 +171,8 @@ describe('placing and editing hotspots', () => {
     await waitStatus('Placed image hotspot Control panel');
     expect(await page.textContent(`${properties} h3`)).toBe('Image media point');
     await page.screenshot({ path: join(screenshotDir, 'editor-image-hotspot.png') });
+    await page.click(`${properties} [role="tab"]:has-text("Appearance")`);
+    await page.locator('.properties').screenshot({ path: join(screenshotDir, 'editor-hotspot-appearance.png') });
 
     const download = page.waitForEvent('download');
     await page.click('button[title^="Save"]');
