@@ -131,6 +131,7 @@ describe('placing and editing hotspots', () => {
     await page.click('.hotspot-list button:has-text("Exit door")');
     expect(await field('Label').inputValue()).toBe('Exit door');
     await page.click(`${properties} [role="tab"]:has-text("Destination")`);
+    await page.locator('.properties').screenshot({ path: join(screenshotDir, 'editor-hotspot-destination.png') });
     await page.click(`${properties} button:has-text("Choose view")`);
     await page.waitForSelector('[data-testid="arrival-banner"]');
     expect(await page.textContent('.scene-label-name')).toBe('Production Floor');
@@ -144,6 +145,23 @@ describe('placing and editing hotspots', () => {
     expect(await page.locator(`${properties} button:has-text("Change")`).count()).toBe(1);
   });
 
+  it('moves the hotspot by pressing on the flattened mini map, but not while it is locked', async () => {
+    await page.click('.hotspot-list button:has-text("Exit door")');
+    await page.click(`${properties} [role="tab"]:has-text("Position")`);
+    const map = page.locator('[data-testid="position-mini-map"]');
+    const box = (await map.boundingBox())!;
+    await page.mouse.click(box.x + box.width * 0.25, box.y + box.height * 0.5);
+    expect(Number(await field('Yaw').inputValue())).toBe(-90);
+    expect(Number(await field('Pitch').inputValue())).toBe(0);
+    await page.screenshot({ path: join(screenshotDir, 'editor-hotspot-mini-map.png') });
+
+    await page.click(`${properties} button[aria-label="Lock hotspot"]`);
+    await waitStatus('Updated hotspot options');
+    await page.mouse.click(box.x + box.width * 0.75, box.y + box.height * 0.5);
+    expect(Number(await field('Yaw').inputValue())).toBe(-90);
+    await page.click(`${properties} button[aria-label="Unlock hotspot"]`);
+  });
+
   it('places an image hotspot with its imported picture, and saves it all', async () => {
     const chooser = page.waitForEvent('filechooser');
     await page.click('[data-testid="hotspot-palette"] button:has-text("Image")');
@@ -153,6 +171,8 @@ describe('placing and editing hotspots', () => {
     await waitStatus('Placed image hotspot Control panel');
     expect(await page.textContent(`${properties} h3`)).toBe('Image media point');
     await page.screenshot({ path: join(screenshotDir, 'editor-image-hotspot.png') });
+    await page.click(`${properties} [role="tab"]:has-text("Appearance")`);
+    await page.locator('.properties').screenshot({ path: join(screenshotDir, 'editor-hotspot-appearance.png') });
 
     const download = page.waitForEvent('download');
     await page.click('button[title^="Save"]');
@@ -164,5 +184,21 @@ describe('placing and editing hotspots', () => {
     const image = lobby.hotspots.find((h: { type: string }) => h.type === 'image');
     const asset = saved.assets.find((a: { id: string }) => a.id === image.assetId);
     expect(asset).toMatchObject({ name: 'Control panel.jpg', kind: 'image' });
+  });
+});
+
+describe('the asset library', () => {
+  it('shows how each asset is used, renames on leaving the name, and keeps used assets from deletion', async () => {
+    await page.click('nav button[title="Assets"]');
+    const row = page.locator('tr', { has: page.locator('input[aria-label="Name of Control panel.jpg"]') });
+    expect(await row.locator('td').nth(3).textContent()).toBe('1 hotspot');
+    expect(await row.locator('button[aria-label^="Delete"]').isDisabled()).toBe(true);
+    const name = row.locator('input');
+    await name.fill('Panel photo.jpg');
+    await name.press('Enter');
+    await waitStatus('Renamed asset to Panel photo.jpg');
+    await page.screenshot({ path: join(screenshotDir, 'editor-asset-library.png') });
+    await page.click('button[aria-label="Undo"]');
+    await page.waitForSelector('input[aria-label="Name of Control panel.jpg"]');
   });
 });

@@ -1,7 +1,7 @@
 import { ChevronDown, ChevronLeft, ChevronRight, ChevronUp, Copy, Crosshair, Eye, Lock, Save, Trash2, Unlock, Upload } from 'lucide-react';
 import type { KeyboardEvent as ReactKeyboardEvent, MouseEvent as ReactMouseEvent } from 'react';
 import type { Hotspot, HotspotShape, MediaHotspot, NavigationHotspot, TourDocument, TourScene } from '../../model.ts';
-import { calloutPoleHeight, clampIconSize, DEFAULT_ICON_SIZE, HOTSPOT_ICONS, hotspotColor, hotspotShape, hotspotTypeInfo, isMediaHotspot } from '../../model.ts';
+import { assetLoadableUrl, calloutPoleHeight, clampIconSize, DEFAULT_ICON_SIZE, HOTSPOT_ICONS, hotspotColor, hotspotShape, hotspotTypeInfo, isMediaHotspot } from '../../model.ts';
 import * as ops from '../../operations/hotspots.ts';
 import { copyHotspot } from '../../operations/hotspotCopies.ts';
 import {
@@ -22,6 +22,7 @@ import { resetArrivalView, startArrivalPick } from '../../session/placement.ts';
 import type { EditorSession } from '../../session/session.ts';
 import { useSession } from '../../state/hooks.ts';
 import { useChoicePreference } from '../../ui/preferences.ts';
+import { PositionMiniMap } from './PositionMiniMap.tsx';
 import { CheckField, ColorField, FieldNote, NumberField, RangeField, SelectField, TextField } from './fields.tsx';
 
 const TABS = ['content', 'appearance', 'position', 'options'] as const;
@@ -357,8 +358,10 @@ function PositionPane({ session, document, scene, hotspot, edit }: PaneProps) {
   const move = (to: { yaw?: number; pitch?: number }) => edit((d, s, h) => ops.moveHotspot(d, s, h, to));
   const wrap = (y: number) => ((((y + 180) % 360) + 360) % 360) - 180;
   const others = document.scenes.filter((s) => s.id !== scene.id);
+  const picture = assetLoadableUrl(document.assets.find((a) => a.id === scene.panoramaAssetId));
   return (
     <>
+      <PositionMiniMap hotspot={hotspot} picture={picture} onMove={move} />
       <div className="field-row">
         <NumberField label="Yaw" min={-180} max={180} value={Math.round(yaw * 10) / 10} onChange={(v) => move({ yaw: v })} />
         <NumberField label="Pitch" min={-90} max={90} value={Math.round(pitch * 10) / 10} onChange={(v) => move({ pitch: v })} />
