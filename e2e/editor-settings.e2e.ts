@@ -3,11 +3,20 @@
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { existsSync, mkdirSync } from 'node:fs';
-import { join } from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { basename, join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { editorDist, launchChromium, screenshotDir, serveFolder } from './editorSupport.ts';
 
 const FLOOR_PLAN_PICTURE = '/usr/share/xplanet/images/earth.jpg';
+const BROCHURE_FILE = findPdf();
+
+/** A real PDF from the system's documentation. */
+function findPdf(): string {
+  const found = execFileSync('sh', ['-c', 'find /usr/share/doc -name "*.pdf" -size -2M 2>/dev/null | head -n 1'], { encoding: 'utf8' }).trim();
+  if (!found) throw new Error('No PDF under /usr/share/doc');
+  return found;
+}
 
 let server: { url: string; close: () => Promise<void> };
 let browser: Browser;
@@ -62,6 +71,11 @@ describe('settings pages', () => {
     await field('Email').locator('input').fill('hello@example.com');
     expect(await field('Email').textContent()).toContain('Opens a new email to you.');
     expect(await status()).toBe('Updated visitor experience');
+    const brochure = page.waitForEvent('filechooser');
+    await page.click('button:has-text("Add brochure")');
+    await (await brochure).setFiles(BROCHURE_FILE);
+    await page.waitForFunction(() => document.querySelector('[data-testid="status-line"]')?.textContent?.startsWith('Added brochure '));
+    expect(await field('Brochure').locator('select option:checked').textContent()).toBe(basename(BROCHURE_FILE));
     await page.screenshot({ path: join(screenshotDir, 'editor-settings-contact.png') });
 
     // The last section shown is remembered for the next visit.
