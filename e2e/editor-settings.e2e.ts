@@ -229,3 +229,25 @@ describe('floor-plan pins', () => {
     await page.screenshot({ path: join(screenshotDir, 'editor-generated-map.png') });
   });
 });
+
+describe('overview map', () => {
+  it('opens in the explorer, remembers that, and moves a hotspot dragged on it', async () => {
+    await openSection('Scenes');
+    await page.click('.scene-card:has-text("Welcome Lobby")');
+    await page.click('button.overview-toggle');
+    await page.waitForSelector('[data-testid="overview-map"] .overview-dot');
+    expect(await page.evaluate(() => localStorage.getItem('vrt-editor-overview-expanded'))).toBe('true');
+    const dot = page.locator('.overview-dot[aria-label="Hotspot About this Tour"]');
+    const before = (await dot.boundingBox())!;
+    const x = before.x + before.width / 2;
+    const y = before.y + before.height / 2;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    for (let step = 1; step <= 5; step += 1) await page.mouse.move(x + step * 8, y);
+    await page.mouse.up();
+    expect(await status()).toBe('Updated hotspot');
+    const after = (await dot.boundingBox())!;
+    expect(after.x - before.x).toBeGreaterThan(30);
+    await page.screenshot({ path: join(screenshotDir, 'editor-overview-map.png') });
+  });
+});

@@ -6,12 +6,14 @@ import { askToDeleteArea } from '../../session/deletions.ts';
 import { getProjectAreas, isVideoPanoramaAsset, sceneThumbnailUrl, scenesInArea } from '../../model.ts';
 import { useActiveScene, useSession, useTourDocument } from '../../state/hooks.ts';
 import { useIdListPreference } from '../../ui/preferences.ts';
+import { OverviewMap } from '../maps/OverviewMap.tsx';
 
 /** Areas and their scenes, with search and folding. */
 export function Explorer({ onImport }: { onImport: (areaId?: string) => void }) {
   const session = useSession();
   const document = useTourDocument();
-  const activeId = useActiveScene()?.id;
+  const activeScene = useActiveScene();
+  const activeId = activeScene?.id;
   const [collapsed, setCollapsed] = useIdListPreference('vrt-editor-collapsed-areas');
   const [query, setQuery] = useState('');
   const areas = getProjectAreas(document);
@@ -120,6 +122,7 @@ export function Explorer({ onImport }: { onImport: (areaId?: string) => void }) 
           );
         })}
       </div>
+      {activeScene && <OverviewMap scene={activeScene} />}
     </div>
   );
 }
