@@ -1,18 +1,10 @@
 import { X } from 'lucide-react';
-import { useEffect } from 'react';
+import { useEscapeKey } from '../../escapeKey.ts';
 import { ModelAssetViewer } from './ModelAssetViewer.tsx';
 
 /** A model view filling a modal dialog; Escape or Close leaves it. */
 export function FullscreenModelViewer({ label, source, onClose }: { label: string; source: string; onClose: () => void }) {
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape') return;
-      event.stopPropagation();
-      onClose();
-    };
-    window.addEventListener('keydown', onKey, true);
-    return () => window.removeEventListener('keydown', onKey, true);
-  }, [onClose]);
+  useEscapeKey(onClose);
   return (
     <div className="modal-backdrop model-fullscreen-backdrop">
       <div className="model-fullscreen" role="dialog" aria-modal="true" aria-label={`Fullscreen 3D model viewer for ${label}`}>
