@@ -123,11 +123,14 @@ describe('guided tour', () => {
     await seconds.fill('');
     await seconds.pressSequentially('15', { delay: 30 });
     await seconds.press('Enter');
-    expect(await page.textContent('[data-testid="guided-summary"]')).toBe('3 stops · 31s');
+    await expect.poll(() => page.textContent('[data-testid="guided-summary"]')).toBe('3 stops · 31s');
     await seconds.fill('2');
     await seconds.press('Enter');
-    expect(await seconds.inputValue()).toBe('3');
-    expect(await page.textContent('[data-testid="guided-summary"]')).toBe('3 stops · 19s');
+    await expect.poll(() => seconds.inputValue()).toBe('3');
+    await seconds.fill('1');
+    await seconds.press('Enter');
+    await expect.poll(() => seconds.inputValue()).toBe('3');
+    await expect.poll(() => page.textContent('[data-testid="guided-summary"]')).toBe('3 stops · 19s');
 
     await page.click('button[aria-label="Move stop 3 up"]');
     expect(await status()).toBe('Reordered the guided tour');
