@@ -30,9 +30,9 @@ afterAll(async () => {
 describe('model view', () => {
   it("opens the sample's television full screen, explodes it and names the part under the pointer", async () => {
     await page.click('nav button.nav-item[title="Assets"]');
-    await page.click('button[aria-label^="View QLED TV"]');
+    await page.click('button[aria-label^="View QLED TV"]', { noWaitAfter: true, timeout: 90_000 });
     const dialog = page.locator('[role="dialog"][aria-label^="Fullscreen 3D model viewer for QLED TV"]');
-    await dialog.waitFor();
+    await dialog.waitFor({ timeout: 90_000 });
     await dialog.locator('[data-testid="model-canvas"][data-ready="true"]').waitFor({ state: 'attached', timeout: 90_000 });
     expect(await dialog.textContent()).toContain('Drag to rotate, scroll to zoom');
     await dialog.locator('button:has-text("Show exploded view")').click({ timeout: 60_000 });

@@ -3,11 +3,20 @@
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { existsSync, mkdirSync } from 'node:fs';
-import { join } from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { basename, join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { editorDist, launchChromium, screenshotDir, serveFolder } from './editorSupport.ts';
 
 const FLOOR_PLAN_PICTURE = '/usr/share/xplanet/images/earth.jpg';
+const BROCHURE_FILE = findPdf();
+
+/** A real PDF from the system's documentation. */
+function findPdf(): string {
+  const found = execFileSync('sh', ['-c', 'find /usr/share/doc -name "*.pdf" -size -2M 2>/dev/null | head -n 1'], { encoding: 'utf8' }).trim();
+  if (!found) throw new Error('No PDF under /usr/share/doc');
+  return found;
+}
 
 let server: { url: string; close: () => Promise<void> };
 let browser: Browser;
@@ -62,6 +71,11 @@ describe('settings pages', () => {
     await field('Email').locator('input').fill('hello@example.com');
     expect(await field('Email').textContent()).toContain('Opens a new email to you.');
     expect(await status()).toBe('Updated visitor experience');
+    const brochure = page.waitForEvent('filechooser');
+    await page.click('button:has-text("Add brochure")');
+    await (await brochure).setFiles(BROCHURE_FILE);
+    await page.waitForFunction(() => document.querySelector('[data-testid="status-line"]')?.textContent?.startsWith('Added brochure '));
+    expect(await field('Brochure').locator('select option:checked').textContent()).toBe(basename(BROCHURE_FILE));
     await page.screenshot({ path: join(screenshotDir, 'editor-settings-contact.png') });
 
     // The last section shown is remembered for the next visit.
@@ -109,11 +123,14 @@ describe('guided tour', () => {
     await seconds.fill('');
     await seconds.pressSequentially('15', { delay: 30 });
     await seconds.press('Enter');
-    expect(await page.textContent('[data-testid="guided-summary"]')).toBe('3 stops · 31s');
+    await expect.poll(() => page.textContent('[data-testid="guided-summary"]')).toBe('3 stops · 31s');
     await seconds.fill('2');
     await seconds.press('Enter');
-    expect(await seconds.inputValue()).toBe('3');
-    expect(await page.textContent('[data-testid="guided-summary"]')).toBe('3 stops · 19s');
+    await expect.poll(() => seconds.inputValue()).toBe('3');
+    await seconds.fill('1');
+    await seconds.press('Enter');
+    await expect.poll(() => seconds.inputValue()).toBe('3');
+    await expect.poll(() => page.textContent('[data-testid="guided-summary"]')).toBe('3 stops · 19s');
 
     await page.click('button[aria-label="Move stop 3 up"]');
     expect(await status()).toBe('Reordered the guided tour');
@@ -213,5 +230,27 @@ describe('floor-plan pins', () => {
     expect(await page.textContent('[data-testid="map-counts"]')).toBe('1 Area3 Scenes2 Connections1 Unlinked');
     expect(await page.locator('.map-edges > path').count()).toBeGreaterThan(0);
     await page.screenshot({ path: join(screenshotDir, 'editor-generated-map.png') });
+  });
+});
+
+describe('overview map', () => {
+  it('opens in the explorer, remembers that, and moves a hotspot dragged on it', async () => {
+    await openSection('Scenes');
+    await page.click('.scene-card:has-text("Welcome Lobby")');
+    await page.click('button.overview-toggle');
+    await page.waitForSelector('[data-testid="overview-map"] .overview-dot');
+    expect(await page.evaluate(() => localStorage.getItem('vrt-editor-overview-expanded'))).toBe('true');
+    const dot = page.locator('.overview-dot[aria-label="Hotspot About this Tour"]');
+    const before = (await dot.boundingBox())!;
+    const x = before.x + before.width / 2;
+    const y = before.y + before.height / 2;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    for (let step = 1; step <= 5; step += 1) await page.mouse.move(x + step * 8, y);
+    await page.mouse.up();
+    expect(await status()).toBe('Updated hotspot');
+    const after = (await dot.boundingBox())!;
+    expect(after.x - before.x).toBeGreaterThan(30);
+    await page.screenshot({ path: join(screenshotDir, 'editor-overview-map.png') });
   });
 });

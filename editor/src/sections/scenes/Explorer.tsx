@@ -8,6 +8,7 @@ import { askToDeleteArea } from '../../session/deletions.ts';
 import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset, sceneThumbnailUrl, scenesInArea } from '../../model.ts';
 import { useActiveScene, useSession, useTourDocument } from '../../state/hooks.ts';
 import { useIdListPreference } from '../../ui/preferences.ts';
+import { OverviewMap } from '../maps/OverviewMap.tsx';
 
 /** Pointer travel before pressing a scene card becomes a drag. */
 const DRAG_START_PX = 6;
@@ -88,7 +89,8 @@ async function askToRenameArea(session: EditorSession, areaId: string, name: str
 export function Explorer({ onImport }: { onImport: (areaId?: string) => void }) {
   const session = useSession();
   const document = useTourDocument();
-  const activeId = useActiveScene()?.id;
+  const activeScene = useActiveScene();
+  const activeId = activeScene?.id;
   const [collapsed, setCollapsed] = useIdListPreference('vrt-editor-collapsed-areas');
   const [query, setQuery] = useState('');
   const sceneDrag = useSceneDrag(session);
@@ -219,6 +221,7 @@ export function Explorer({ onImport }: { onImport: (areaId?: string) => void }) 
           );
         })}
       </div>
+      {activeScene && <OverviewMap scene={activeScene} />}
     </div>
   );
 }

@@ -2,6 +2,10 @@ import type { ContactLinkKind, ContactSettings, TourDocument } from '../../model
 import { CONTACT_FIELD_TEXTS, CONTACT_LINK_KINDS, contactLinkFor, mergeViewerDefaults } from '../../model.ts';
 import { setViewerFields, withContactField } from '../../operations/settings.ts';
 import { useSession } from '../../state/hooks.ts';
+import { FileText, ImagePlus } from 'lucide-react';
+import { importBrochure, importContactPictures } from '../../import/pipeline.ts';
+import { BROCHURE_FILTER, MEDIA_FILTERS } from '../../import/kinds.ts';
+import { pickFiles } from '../../session/browserFiles.ts';
 import { AssetChoice, Card, Choice, TextField, Toggle } from './fields.tsx';
 
 const PLACEHOLDERS: Record<ContactLinkKind, string> = {
@@ -75,6 +79,14 @@ export function ContactPage({ document }: { document: TourDocument }) {
           ))}
         </div>
         <AssetChoice label="Brochure" value={contact.brochureAssetId} assets={document.assets} kinds={['document']} none="No brochure" onChange={(v) => store('brochureAssetId', v)} />
+        <div className="button-row">
+          <button type="button" className="btn btn-small" onClick={() => void pickFiles(MEDIA_FILTERS.image, true).then((files) => importContactPictures(session, files))}>
+            <ImagePlus size={14} /> Add pictures
+          </button>
+          <button type="button" className="btn btn-small" onClick={() => void pickFiles(BROCHURE_FILTER, false).then((files) => importBrochure(session, files))}>
+            <FileText size={14} /> Add brochure
+          </button>
+        </div>
       </Card>
     </div>
   );

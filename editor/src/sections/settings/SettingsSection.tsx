@@ -162,18 +162,18 @@ export function SettingsSection({ theme, setTheme }: { theme: Theme; setTheme: (
         after={(tab) =>
           tab === 'general' ? (
             <div className="card-grid editor-cards">
-        <section className="card">
-          <h2>Editor theme</h2>
-          <div className="segmented" role="radiogroup" aria-label="Editor theme">
-            <button type="button" role="radio" aria-checked={theme === 'light'} className={theme === 'light' ? 'on' : ''} onClick={() => setTheme('light')}>
-              <Sun size={15} /> Light
-            </button>
-            <button type="button" role="radio" aria-checked={theme === 'dark'} className={theme === 'dark' ? 'on' : ''} onClick={() => setTheme('dark')}>
-              <Moon size={15} /> Dark
-            </button>
-          </div>
-        </section>
-        <AboutPanel />
+              <section className="card">
+                <h2>Editor theme</h2>
+                <div className="segmented" role="radiogroup" aria-label="Editor theme">
+                  <button type="button" role="radio" aria-checked={theme === 'light'} className={theme === 'light' ? 'on' : ''} onClick={() => setTheme('light')}>
+                    <Sun size={15} /> Light
+                  </button>
+                  <button type="button" role="radio" aria-checked={theme === 'dark'} className={theme === 'dark' ? 'on' : ''} onClick={() => setTheme('dark')}>
+                    <Moon size={15} /> Dark
+                  </button>
+                </div>
+              </section>
+              <AboutPanel />
             </div>
           ) : null
         }

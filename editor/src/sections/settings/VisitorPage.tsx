@@ -2,6 +2,10 @@ import type { TourDocument, ViewerButtonKey } from '../../model.ts';
 import { mergeViewerDefaults, safeWebUrl, VIEWER_BUTTON_KEYS, VIEWER_BUTTON_LABELS } from '../../model.ts';
 import { setViewerFields } from '../../operations/settings.ts';
 import { useSession } from '../../state/hooks.ts';
+import { Music } from 'lucide-react';
+import { importBackgroundMusic } from '../../import/pipeline.ts';
+import { MEDIA_FILTERS } from '../../import/kinds.ts';
+import { pickFiles } from '../../session/browserFiles.ts';
 import { AssetChoice, Card, Choice, TextField, Toggle } from './fields.tsx';
 
 /** What visitors see around the view: bars, buttons, maps, hotspot entrance, music, progress. */
@@ -68,6 +72,9 @@ export function VisitorPage({ document }: { document: TourDocument }) {
           none="No music"
           onChange={(v) => set({ backgroundAudioAssetId: v })}
         />
+        <button type="button" className="btn btn-small" onClick={() => void pickFiles(MEDIA_FILTERS.audio, false).then((files) => importBackgroundMusic(session, files))}>
+          <Music size={14} /> Import background music
+        </button>
         <Toggle label="Show exploring progress" checked={viewer.exploreProgress} onChange={(v) => set({ exploreProgress: v })} />
         {viewer.exploreProgress && (
           <>

@@ -1,6 +1,6 @@
 // Small form fields shared by the settings pages: each shows one value and reports a new one.
 
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import type { ReactNode } from 'react';
 import type { AssetKind, TourAsset } from '../../model.ts';
 
@@ -165,13 +165,12 @@ export function Card({ title, children, wide }: { title: string; children: React
  * value's rules (rounding, clamping) do not fight the typing.
  */
 export function NumberInput({ label, value, onCommit, min, max }: { label: string; value: number; onCommit: (value: number) => void; min?: number; max?: number }) {
-  const [text, setText] = useState(String(value));
-  useEffect(() => setText(String(value)), [value]);
+  // The typed text while the author edits; otherwise the stored value shows.
+  const [typed, setTyped] = useState<string | null>(null);
   const commit = () => {
-    const n = Number(text);
-    if (text.trim() === '' || !Number.isFinite(n)) setText(String(value));
-    else if (n !== value) onCommit(n);
-    else setText(String(value));
+    const n = Number(typed);
+    if (typed !== null && typed.trim() !== '' && Number.isFinite(n) && n !== value) onCommit(n);
+    setTyped(null);
   };
   return (
     <input
@@ -179,8 +178,8 @@ export function NumberInput({ label, value, onCommit, min, max }: { label: strin
       aria-label={label}
       min={min}
       max={max}
-      value={text}
-      onChange={(e) => setText(e.target.value)}
+      value={typed ?? String(value)}
+      onChange={(e) => setTyped(e.target.value)}
       onBlur={commit}
       onKeyDown={(e) => e.key === 'Enter' && commit()}
     />
