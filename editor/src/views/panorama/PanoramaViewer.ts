@@ -84,6 +84,7 @@ export class PanoramaViewer {
   private readonly raycaster = new THREE.Raycaster();
   private readonly markers: MarkerLayer;
   private readonly highlights: HighlightLayer;
+  private readonly flatMarkers: HTMLElement;
   private readonly pins: HTMLElement;
   private readonly labels: PinnedNodes;
   private readonly handles: PinnedNodes;
@@ -111,12 +112,15 @@ export class PanoramaViewer {
     private readonly host: HTMLElement,
     private readonly events: PanoramaViewerEvents,
   ) {
-    this.renderer = new THREE.WebGLRenderer({ antialias: false, preserveDrawingBuffer: true });
+    this.renderer = new THREE.WebGLRenderer({ antialias: false });
     this.renderer.setPixelRatio(Math.min(1.5, Math.max(1, window.devicePixelRatio || 1)));
     const canvas = this.renderer.domElement;
     host.appendChild(canvas);
     this.css.domElement.classList.add('pano-markers');
     host.appendChild(this.css.domElement);
+    this.flatMarkers = document.createElement('div');
+    this.flatMarkers.className = 'pano-markers';
+    host.appendChild(this.flatMarkers);
     this.pins = document.createElement('div');
     this.pins.className = 'pano-pins';
     host.appendChild(this.pins);
@@ -125,7 +129,7 @@ export class PanoramaViewer {
 
     this.geometry.scale(-1, 1, 1);
     this.world.add(new THREE.Mesh(this.geometry, this.material));
-    this.markers = new MarkerLayer(this.world, iconSvgBodies, {
+    this.markers = new MarkerLayer(this.world, this.flatMarkers, iconSvgBodies, {
       onPointerDown: (hotspot, event) => this.pressMarker(hotspot, event),
       onClick: (hotspot) => this.clickHotspot(hotspot),
     });
@@ -270,6 +274,7 @@ export class PanoramaViewer {
       const easing = this.highlights.step(now);
       this.renderer.render(this.world, this.camera);
       this.css.render(this.world, this.camera);
+      this.markers.layout(this.camera, this.size.width, this.size.height);
       this.labels.layout(this.camera, this.size.width, this.size.height);
       this.handles.layout(this.camera, this.size.width, this.size.height);
       this.host.dataset.frames = String(Number(this.host.dataset.frames ?? 0) + 1);
@@ -559,6 +564,7 @@ export class PanoramaViewer {
     this.renderer.dispose();
     this.renderer.domElement.remove();
     this.css.domElement.remove();
+    this.flatMarkers.remove();
     this.pins.remove();
   }
 }
