@@ -28,7 +28,7 @@ import { ExclusiveRunner } from './runner.ts';
 import { Updates } from './updates.ts';
 import { markOnboarding, readOnboarding } from './onboarding.ts';
 import type { OnboardingFlags } from './onboarding.ts';
-import { selectionPatch } from '../state/uiSlice.ts';
+import { initialUi, selectionPatch } from '../state/uiSlice.ts';
 import type { Toast, UiSlice } from '../state/uiSlice.ts';
 import { offerTextFile } from './browserFiles.ts';
 import type { HostCommands, ProjectSummary } from './commands.ts';
@@ -113,22 +113,7 @@ export class EditorSession {
     this.runner = new ExclusiveRunner((busy) => this.set({ busy }));
     const sample = normalizeTourDocument(createSampleTour());
     this.documents = new Store(openedSlice(sample, SAMPLE_PROJECT_PATH));
-    this.ui = new Store<UiSlice>({
-      starting: true,
-      busy: false,
-      projects: [],
-      section: 'scenes',
-      activeSceneId: startScene(sample)?.id ?? null,
-      selectedHotspotId: null,
-      selectedFloorplanId: null,
-      progress: null,
-      status: '',
-      toasts: [],
-      update: null,
-      installingUpdate: false,
-      browserProject: null,
-      outsideRevision: 0,
-    });
+    this.ui = new Store<UiSlice>(initialUi(startScene(sample)?.id ?? null));
     this.ui.set({ browserProject: this.persistence.keptProjectInfo() });
     this.updates = options.host ? new Updates(options.host, this.ui, this.setStatus) : null;
     this.documents.subscribe(() => this.scheduleSnapshot());
@@ -255,6 +240,8 @@ export class EditorSession {
       activeSceneId: startScene(document)?.id ?? null,
       selectedHotspotId: null,
       selectedFloorplanId: null,
+      placement: null,
+      arrivalPick: null,
       section: 'scenes',
     });
     void this.refreshAiBotKey(document);

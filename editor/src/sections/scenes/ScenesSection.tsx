@@ -1,24 +1,17 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { AlertTriangle, Box, Compass, ImagePlus, Sparkles, Upload } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../../model.ts';
-import type { Hotspot, TourDocument } from '../../model.ts';
 import { addGeneratedScene } from '../../operations/scenes.ts';
 import { brokenPanoramaMessages } from '../../import/pictures.ts';
 import type { PanoramaState } from '../../import/pictures.ts';
 import { usePanoramaStates } from '../../ui/panoramaStates.ts';
 import { useActiveScene, useCameraPose, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
+import type { TourDocument } from '../../model.ts';
+import type { EditorSession } from '../../session/session.ts';
 import { LazyPanoramaView } from '../../views/LazyPanoramaView.tsx';
-import { moveHotspotInView, reshapeHotspotInView } from '../../views/panoramaEdits.ts';
-
-/** The document once edits have paused, so checks do not run on every step of a drag. */
-function useSettledDocument(document: TourDocument): TourDocument {
-  const [settled, setSettled] = useState(document);
-  useEffect(() => {
-    const timer = window.setTimeout(() => setSettled(document), 250);
-    return () => window.clearTimeout(timer);
-  }, [document]);
-  return settled;
-}
+import { HotspotPalette } from './HotspotPalette.tsx';
+import { ViewBanners } from './ViewBanners.tsx';
+import { panoramaViewCallbacks } from './viewCallbacks.ts';
 
 /** What the chip under the view says the scene shows. */
 function sceneChipLabel(state: PanoramaState | undefined): string {
@@ -38,6 +31,19 @@ function CameraReadout() {
   );
 }
 
+/** How long the document must rest before its checks run again, so that a drag does not check per move. */
+const CHECK_DELAY_MS = 250;
+
+/** The document checks, worked out once the document has stopped changing for a moment. */
+function useRestingChecks(session: EditorSession, document: TourDocument): string[] {
+  const [messages, setMessages] = useState(() => session.validate(document));
+  useEffect(() => {
+    const timer = setTimeout(() => setMessages(session.validate(document)), CHECK_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [session, document]);
+  return messages;
+}
+
 /** The central column: the active scene in a look-around view, and the document checks below it. */
 export function ScenesSection({ onImport }: { onImport: (areaId?: string) => void }) {
   const session = useSession();
@@ -46,14 +52,17 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
   useUi((ui) => ui.outsideRevision);
   const selectedHotspotId = useUi((ui) => ui.selectedHotspotId);
   const panoramas = usePanoramaStates(document);
-  const checked = useSettledDocument(document);
-  const messages = [...session.validate(checked), ...brokenPanoramaMessages(checked, panoramas)];
+  const placing = useUi((ui) => ui.placement !== null);
+  const focusRequest = useUi((ui) => ui.focusRequest);
+  const callbacks = useMemo(() => panoramaViewCallbacks(session, placing), [session, placing]);
+  const messages = [...useRestingChecks(session, document), ...brokenPanoramaMessages(document, panoramas)];
   const asset = scene ? document.assets.find((a) => a.id === scene.panoramaAssetId) : undefined;
   const area = scene ? getProjectAreas(document).find((a) => a.id === getSceneAreaId(document, scene)) : undefined;
 
   return (
     <div className="scenes-section">
       <div className="panorama-column">
+        <HotspotPalette />
         {scene ? (
           <div className="panorama-frame">
             <LazyPanoramaView
@@ -61,16 +70,10 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
               asset={asset}
               assets={document.assets}
               selectedHotspotId={selectedHotspotId}
-              onCameraPoseChange={session.setCamera}
-              onSelectHotspot={session.selectHotspot}
-              onActivateHotspot={(hotspot: Hotspot) => {
-                // A link opens its scene; anything else stays selected, which shows its content.
-                if (hotspot.type !== 'navigation' || hotspot.targetSceneId === scene.id) return;
-                if (document.scenes.some((s) => s.id === hotspot.targetSceneId)) session.setActiveScene(hotspot.targetSceneId);
-              }}
-              onMoveHotspot={(id, position) => session.apply(moveHotspotInView(session.documents.get().document, scene.id, id, position))}
-              onUpdatePolygon={(id, corners) => session.apply(reshapeHotspotInView(session.documents.get().document, scene.id, id, corners))}
+              focusRequest={focusRequest}
+              {...callbacks}
             />
+            <ViewBanners />
             <div className="scene-label">
               <span className="scene-label-name">{scene.name}</span>
               {area && <span className="scene-label-area">{area.name}</span>}
