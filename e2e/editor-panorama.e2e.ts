@@ -196,6 +196,31 @@ describe('markers on the panorama', () => {
   });
 });
 
+describe('placing', () => {
+  it('a click in placement mode places the hotspot where its marker then appears', async () => {
+    const ids = async () => (await page.evaluate(() => (window as unknown as EditorWindow).__orivexEditor.getState().document.scenes[0].hotspots.map((h) => h.id)));
+    const before = await ids();
+    await page.click('[data-testid="hotspot-palette"] button[title="A popup with text (and an optional 3D view)"]');
+    await page.waitForSelector(`${view}.placing`);
+    // The centre of a view looking at yaw 150, pitch 0.
+    const canvas = (await page.locator(`${view} canvas`).boundingBox())!;
+    const click = { x: canvas.x + canvas.width / 2, y: canvas.y + canvas.height / 2 };
+    await page.mouse.click(click.x, click.y);
+    await page.waitForFunction((n) => (window as unknown as EditorWindow).__orivexEditor.getState().document.scenes[0].hotspots.length > n, before.length);
+    await settle();
+    const placedId = (await ids()).find((id) => !before.includes(id))!;
+    const placed = await hotspotInDocument(placedId);
+    expect(placed.position).toEqual({ yaw: 150, pitch: 0 });
+    // Within the whole-degree rounding of a new hotspot (half a degree is about 5 px here) and the
+    // parallax of a marker at radius 4.5 against the photo at 8, seen from the camera 0.1 off the centre.
+    const shown = await centreOf(page.locator(`.pano-marker-anchor button[data-hotspot-id="${placedId}"]`));
+    expect(Math.abs(shown.x - click.x)).toBeLessThan(8);
+    expect(Math.abs(shown.y - click.y)).toBeLessThan(8);
+    expect(await page.locator(`${view}.placing`).count()).toBe(0);
+    await page.screenshot({ path: join(screenshotDir, 'editor-panorama-placed.png') });
+  });
+});
+
 describe('highlight shapes', () => {
   const handle = (label: string) => page.locator(`.pano-pins button[aria-label="${label}"]`);
 
