@@ -270,7 +270,13 @@ export class PanoramaViewer {
     this.frame = requestAnimationFrame((now) => {
       this.frame = 0;
       const turning = this.stepTurn(now);
+      // The orbit's own change event ignores steps below its distance threshold, which at a distance of
+      // 0.1 are turns of half a degree: the easing-out is followed here until it is truly still, so no
+      // leftover turn lands on a later frame.
+      const before = this.viewDirection();
       if (!turning) this.controls.update();
+      const coasting = before.angleTo(this.viewDirection()) > 1e-5;
+      if (coasting) this.reportPose();
       const easing = this.highlights.step(now);
       this.renderer.render(this.world, this.camera);
       this.css.render(this.world, this.camera);
@@ -278,7 +284,7 @@ export class PanoramaViewer {
       this.labels.layout(this.camera, this.size.width, this.size.height);
       this.handles.layout(this.camera, this.size.width, this.size.height);
       this.host.dataset.frames = String(Number(this.host.dataset.frames ?? 0) + 1);
-      if (turning || easing || this.picture?.isVideo) this.invalidate();
+      if (turning || coasting || easing || this.picture?.isVideo) this.invalidate();
     });
   }
 
