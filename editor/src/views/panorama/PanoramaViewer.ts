@@ -309,8 +309,10 @@ export class PanoramaViewer {
       const node = this.labels.get(key) ?? document.createElement('span');
       const mode = hotspot.labelMode || 'hover';
       const lit = hotspot.id === this.selectedId || hotspot.id === this.highlights.hovered;
-      node.className = `viewer-hotspot-polygon-label label-${mode}${lit ? ' hovered' : ''}`;
-      node.textContent = hotspot.label || '';
+      // Written only when changed: this runs on every edit, also on every step of a drag.
+      const className = `viewer-hotspot-polygon-label label-${mode}${lit ? ' hovered' : ''}`;
+      if (node.className !== className) node.className = className;
+      if (node.textContent !== (hotspot.label || '')) node.textContent = hotspot.label || '';
       this.labels.pin(key, node, centre);
       keys.add(key);
     }
