@@ -295,3 +295,26 @@ describe('highlight shapes', () => {
     after.forEach((p, i) => expect(p.pitch).toBeCloseTo(before[i].pitch, 0));
   });
 });
+
+describe('focus requests', () => {
+  it('a request with a new id turns the view there; the same id again does not', async () => {
+    type Camera = { camera: { get(): { yaw: number; pitch: number } }; ui: { set(patch: object): void } };
+    const pose = () => page.evaluate(() => ((window as unknown as { __orivexEditor: Camera }).__orivexEditor.camera.get()));
+    const request = (id: string, yaw: number, pitch: number) =>
+      page.evaluate(([i, y, p]) => (window as unknown as { __orivexEditor: Camera }).__orivexEditor.ui.set({ focusRequest: { id: i, yaw: y, pitch: p } }), [id, yaw, pitch] as const);
+
+    await request('turn-1', -100, 20);
+    await page.waitForFunction(() => {
+      const p = (window as unknown as { __orivexEditor: Camera }).__orivexEditor.camera.get();
+      return Math.abs(p.yaw + 100) < 0.01 && Math.abs(p.pitch - 20) < 0.01;
+    }, undefined, { timeout: 10_000 });
+    await page.screenshot({ path: join(screenshotDir, 'editor-panorama-focused.png') });
+
+    // The same request again (another object, same id) leaves the view where it is.
+    await request('turn-1', 60, 0);
+    await page.waitForTimeout(800);
+    const after = await pose();
+    expect(after.yaw).toBeCloseTo(-100, 1);
+    expect(after.pitch).toBeCloseTo(20, 1);
+  });
+});
