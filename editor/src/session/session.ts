@@ -3,7 +3,7 @@
 // state; every action of the author goes through its methods.
 
 import type { OrivexHostBridge } from '../../host/bridge.ts';
-import type { TourDocument, ViewState } from '../model.ts';
+import type { PublishRecord, TourDocument, ViewState } from '../model.ts';
 import {
   createSampleTour,
   createTourDocument,
@@ -285,8 +285,8 @@ export class EditorSession {
 
   private aiBotApiKey: string | undefined;
 
-  /** Reads the assistant's key of the open document (for the checks). */
-  private async refreshAiBotKey(document: TourDocument): Promise<void> {
+  /** Reads the assistant's key of the open document (for the checks); called again after the key changes. */
+  async refreshAiBotKey(document: TourDocument): Promise<void> {
     try {
       this.aiBotApiKey = (await this.secrets.get(AI_KEY_SERVICE, document.id)) ?? undefined;
     } catch {
@@ -544,6 +544,15 @@ export class EditorSession {
     await this.refreshProjects();
     return path;
   }
+
+  /**
+   * Keeps the publication record (never its owner key) in the document: not an edit the author made,
+   * so no undo step and no new edit time, but unsaved until the next save.
+   */
+  setPublishRecord = (record: PublishRecord): void => {
+    const { ownerKey: _ownerKey, ...kept } = record;
+    this.set({ document: { ...this.state.document, publish: kept }, dirty: true });
+  };
 
   /** Marks the current document as saved (after an export wrote it). */
   markSaved(document: TourDocument): void {

@@ -7,6 +7,7 @@ import { importBackgroundMusic, importBrochure, importContactPictures } from '..
 import { pickFiles } from '../../session/browserFiles.ts';
 import { useActiveScene, useSession, useTourDocument } from '../../state/hooks.ts';
 import { askToDeleteAsset } from '../../session/deletions.ts';
+import { ModelPreviewButton } from '../../views/model/ModelPreviewButton.tsx';
 
 const KIND_ICONS = { panorama: ImageIcon, image: ImageIcon, video: Video, audio: Music, document: FileText, object: Box, floorplan: Map };
 
@@ -90,6 +91,7 @@ export function AssetsSection({ onAddMedia }: { onAddMedia: () => void }) {
                         <ImagePlay size={14} />
                       </button>
                     )}
+                    {asset.kind === 'object' && <ModelPreviewButton asset={asset} />}
                     <button
                       type="button"
                       className="icon-btn small danger"
