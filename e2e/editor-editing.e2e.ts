@@ -21,15 +21,22 @@ async function chipYaw(p: Page): Promise<number> {
   return Number(match[1]);
 }
 
-/** Drags across the middle of the view from right to left. */
+/** Drags across the lower part of the view (clear of the markers, which a press would grab) from right to left. */
 async function lookAround(p: Page, pixels: number) {
   const box = (await p.locator(`${view} canvas`).boundingBox())!;
   const x = box.x + box.width / 2;
-  const y = box.y + box.height / 2;
+  const y = box.y + box.height * 0.85;
   await p.mouse.move(x, y);
   await p.mouse.down();
   for (let i = 1; i <= 10; i += 1) await p.mouse.move(x - (pixels * i) / 10, y);
   await p.mouse.up();
+  // The turn eases out after the release: wait until the view draws no more frames.
+  const frames = () => p.getAttribute(view, 'data-frames');
+  let last: string | null = null;
+  for (let now = await frames(); now !== last; now = await frames()) {
+    last = now;
+    await p.waitForTimeout(600);
+  }
 }
 
 /** Keeps the view's canvas element so that a later check can tell whether it was replaced. */

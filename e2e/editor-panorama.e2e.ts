@@ -196,6 +196,31 @@ describe('markers on the panorama', () => {
   });
 });
 
+describe('placing', () => {
+  it('a click in placement mode places the hotspot where its marker then appears', async () => {
+    const ids = async () => (await page.evaluate(() => (window as unknown as EditorWindow).__orivexEditor.getState().document.scenes[0].hotspots.map((h) => h.id)));
+    const before = await ids();
+    await page.click('[data-testid="hotspot-palette"] button[title="A popup with text (and an optional 3D view)"]');
+    await page.waitForSelector(`${view}.placing`);
+    // The centre of a view looking at yaw 150, pitch 0.
+    const canvas = (await page.locator(`${view} canvas`).boundingBox())!;
+    const click = { x: canvas.x + canvas.width / 2, y: canvas.y + canvas.height / 2 };
+    await page.mouse.click(click.x, click.y);
+    await page.waitForFunction((n) => (window as unknown as EditorWindow).__orivexEditor.getState().document.scenes[0].hotspots.length > n, before.length);
+    await settle();
+    const placedId = (await ids()).find((id) => !before.includes(id))!;
+    const placed = await hotspotInDocument(placedId);
+    expect(placed.position).toEqual({ yaw: 150, pitch: 0 });
+    // Within the whole-degree rounding of a new hotspot (half a degree is about 5 px here) and the
+    // parallax of a marker at radius 4.5 against the photo at 8, seen from the camera 0.1 off the centre.
+    const shown = await centreOf(page.locator(`.pano-marker-anchor button[data-hotspot-id="${placedId}"]`));
+    expect(Math.abs(shown.x - click.x)).toBeLessThan(8);
+    expect(Math.abs(shown.y - click.y)).toBeLessThan(8);
+    expect(await page.locator(`${view}.placing`).count()).toBe(0);
+    await page.screenshot({ path: join(screenshotDir, 'editor-panorama-placed.png') });
+  });
+});
+
 describe('highlight shapes', () => {
   const handle = (label: string) => page.locator(`.pano-pins button[aria-label="${label}"]`);
 
@@ -268,5 +293,28 @@ describe('highlight shapes', () => {
     expect(shifts[0]).toBeLessThan(-2);
     for (const shift of shifts) expect(shift).toBeCloseTo(shifts[0], 0);
     after.forEach((p, i) => expect(p.pitch).toBeCloseTo(before[i].pitch, 0));
+  });
+});
+
+describe('focus requests', () => {
+  it('a request with a new id turns the view there; the same id again does not', async () => {
+    type Camera = { camera: { get(): { yaw: number; pitch: number } }; ui: { set(patch: object): void } };
+    const pose = () => page.evaluate(() => ((window as unknown as { __orivexEditor: Camera }).__orivexEditor.camera.get()));
+    const request = (id: string, yaw: number, pitch: number) =>
+      page.evaluate(([i, y, p]) => (window as unknown as { __orivexEditor: Camera }).__orivexEditor.ui.set({ focusRequest: { id: i, yaw: y, pitch: p } }), [id, yaw, pitch] as const);
+
+    await request('turn-1', -100, 20);
+    await page.waitForFunction(() => {
+      const p = (window as unknown as { __orivexEditor: Camera }).__orivexEditor.camera.get();
+      return Math.abs(p.yaw + 100) < 0.01 && Math.abs(p.pitch - 20) < 0.01;
+    }, undefined, { timeout: 10_000 });
+    await page.screenshot({ path: join(screenshotDir, 'editor-panorama-focused.png') });
+
+    // The same request again (another object, same id) leaves the view where it is.
+    await request('turn-1', 60, 0);
+    await page.waitForTimeout(800);
+    const after = await pose();
+    expect(after.yaw).toBeCloseTo(-100, 1);
+    expect(after.pitch).toBeCloseTo(20, 1);
   });
 });

@@ -5,6 +5,8 @@
 import { useState } from 'react';
 import { ChevronLeft, ChevronRight, FileText, X } from 'lucide-react';
 import { assetLoadableUrl, richTextToHtml, type Hotspot, type InfoHotspot, type MediaHotspot, type TourAsset } from '../model.ts';
+import { FullscreenModelViewer } from './model/FullscreenModelViewer.tsx';
+import { ModelAssetViewer } from './model/ModelAssetViewer.tsx';
 
 export interface HotspotContentPreviewProps {
   hotspot: Hotspot;
@@ -54,12 +56,23 @@ function Gallery({ entries, assets }: { entries: { assetId: string; caption?: st
   );
 }
 
-function ModelNote({ asset }: { asset: TourAsset | undefined }) {
+/** A model in its 3D view, with the full-screen form one button away. */
+function ModelView({ asset, label }: { asset: TourAsset | undefined; label: string }) {
+  const [full, setFull] = useState<{ label: string; source: string } | null>(null);
+  return (
+    <>
+      <ModelAssetViewer source={assetLoadableUrl(asset)} label={label} onOpenFullscreen={setFull} />
+      {full && <FullscreenModelViewer label={full.label} source={full.source} onClose={() => setFull(null)} />}
+    </>
+  );
+}
+
+function ModelSection({ asset, label }: { asset: TourAsset | undefined; label: string }) {
   return (
     <section className="pano-preview-model">
       <h4>3D view</h4>
       {assetLoadableUrl(asset) ? (
-        <p>{asset?.name}</p>
+        <ModelView asset={asset} label={label} />
       ) : (
         <p className="muted">3D model is attached, but the preview file is not available. Upload it again to restore preview.</p>
       )}
@@ -74,7 +87,7 @@ function InfoContent({ hotspot, assets }: { hotspot: InfoHotspot; assets: readon
       <h3>{hotspot.title || hotspot.label}</h3>
       {picture && <img className="pano-preview-picture" src={picture} alt="" />}
       <Description text={hotspot.description} fallback="No description added yet." />
-      {hotspot.objectAssetId && <ModelNote asset={findAsset(assets, hotspot.objectAssetId)} />}
+      {hotspot.objectAssetId && <ModelSection asset={findAsset(assets, hotspot.objectAssetId)} label={hotspot.title || hotspot.label} />}
     </>
   );
 }
@@ -102,7 +115,7 @@ function MediaBody({ hotspot, asset, assets }: { hotspot: MediaHotspot; asset: T
         </div>
       );
     case 'object':
-      return <ModelNote asset={asset} />;
+      return <ModelView asset={asset} label={hotspot.title || hotspot.label} />;
   }
 }
 

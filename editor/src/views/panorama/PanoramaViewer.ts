@@ -8,7 +8,7 @@ import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import { CSS3DRenderer } from 'three/examples/jsm/renderers/CSS3DRenderer.js';
 import { directionOfPoint, sphericalPosition, type Hotspot, type TourAsset, type TourScene, type ViewDirection, type ViewState } from '../../model.ts';
 import { iconSvgBodies } from '../../../../player/generator/icons.ts';
-import { HOTSPOT_POLYGON_RADIUS } from '../../../../player/present/index.ts';
+import { HOTSPOT_POLYGON_RADIUS } from '../../../../player/runtime/hotspots/shapes/geometry.ts';
 import {
   blendDirections,
   canRemoveCorner,
@@ -84,6 +84,7 @@ export class PanoramaViewer {
   private readonly raycaster = new THREE.Raycaster();
   private readonly markers: MarkerLayer;
   private readonly highlights: HighlightLayer;
+  private readonly flatMarkers: HTMLElement;
   private readonly pins: HTMLElement;
   private readonly labels: PinnedNodes;
   private readonly handles: PinnedNodes;
@@ -111,12 +112,15 @@ export class PanoramaViewer {
     private readonly host: HTMLElement,
     private readonly events: PanoramaViewerEvents,
   ) {
-    this.renderer = new THREE.WebGLRenderer({ antialias: false, preserveDrawingBuffer: true });
+    this.renderer = new THREE.WebGLRenderer({ antialias: false });
     this.renderer.setPixelRatio(Math.min(1.5, Math.max(1, window.devicePixelRatio || 1)));
     const canvas = this.renderer.domElement;
     host.appendChild(canvas);
     this.css.domElement.classList.add('pano-markers');
     host.appendChild(this.css.domElement);
+    this.flatMarkers = document.createElement('div');
+    this.flatMarkers.className = 'pano-markers';
+    host.appendChild(this.flatMarkers);
     this.pins = document.createElement('div');
     this.pins.className = 'pano-pins';
     host.appendChild(this.pins);
@@ -125,7 +129,7 @@ export class PanoramaViewer {
 
     this.geometry.scale(-1, 1, 1);
     this.world.add(new THREE.Mesh(this.geometry, this.material));
-    this.markers = new MarkerLayer(this.world, iconSvgBodies, {
+    this.markers = new MarkerLayer(this.world, this.flatMarkers, iconSvgBodies, {
       onPointerDown: (hotspot, event) => this.pressMarker(hotspot, event),
       onClick: (hotspot) => this.clickHotspot(hotspot),
     });
@@ -266,14 +270,21 @@ export class PanoramaViewer {
     this.frame = requestAnimationFrame((now) => {
       this.frame = 0;
       const turning = this.stepTurn(now);
+      // The orbit's own change event ignores steps below its distance threshold, which at a distance of
+      // 0.1 are turns of half a degree: the easing-out is followed here until it is truly still, so no
+      // leftover turn lands on a later frame.
+      const before = this.viewDirection();
       if (!turning) this.controls.update();
+      const coasting = before.angleTo(this.viewDirection()) > 1e-5;
+      if (coasting) this.reportPose();
       const easing = this.highlights.step(now);
       this.renderer.render(this.world, this.camera);
       this.css.render(this.world, this.camera);
+      this.markers.layout(this.camera, this.size.width, this.size.height);
       this.labels.layout(this.camera, this.size.width, this.size.height);
       this.handles.layout(this.camera, this.size.width, this.size.height);
       this.host.dataset.frames = String(Number(this.host.dataset.frames ?? 0) + 1);
-      if (turning || easing || this.picture?.isVideo) this.invalidate();
+      if (turning || coasting || easing || this.picture?.isVideo) this.invalidate();
     });
   }
 
@@ -298,8 +309,10 @@ export class PanoramaViewer {
       const node = this.labels.get(key) ?? document.createElement('span');
       const mode = hotspot.labelMode || 'hover';
       const lit = hotspot.id === this.selectedId || hotspot.id === this.highlights.hovered;
-      node.className = `viewer-hotspot-polygon-label label-${mode}${lit ? ' hovered' : ''}`;
-      node.textContent = hotspot.label || '';
+      // Written only when changed: this runs on every edit, also on every step of a drag.
+      const className = `viewer-hotspot-polygon-label label-${mode}${lit ? ' hovered' : ''}`;
+      if (node.className !== className) node.className = className;
+      if (node.textContent !== (hotspot.label || '')) node.textContent = hotspot.label || '';
       this.labels.pin(key, node, centre);
       keys.add(key);
     }
@@ -559,6 +572,7 @@ export class PanoramaViewer {
     this.renderer.dispose();
     this.renderer.domElement.remove();
     this.css.domElement.remove();
+    this.flatMarkers.remove();
     this.pins.remove();
   }
 }

@@ -1,18 +1,24 @@
 // Highlight shapes on the panorama: fill, black shadow band and outline band at radius 7.6, drawn over
 // the photo without depth test, with opacities that ease toward what the shape's state asks for. The
-// geometry is the player's; it is rebuilt only when a shape's corners change.
+// geometry and the colour rule are the player's; geometry is rebuilt only when a shape's corners change.
 
 import * as THREE from 'three';
-import { hasHotspotPolygon, polygonCenter, type Hotspot, type ViewDirection } from '../../model.ts';
+import { hasHotspotPolygon, hotspotColor, polygonCenter, type Hotspot, type ViewDirection } from '../../model.ts';
 import {
-  HIGHLIGHT_OUTLINE_WIDTH,
-  HIGHLIGHT_SHADOW_WIDTH,
-  highlightColor,
+  highlightColour,
+  HOTSPOT_POLYGON_RADIUS,
   polygonFillPositions,
   polygonRibbonPositions,
   unwrapPolygonYaws,
-} from '../../../../player/present/index.ts';
+  type Triangulate,
+} from '../../../../player/runtime/hotspots/shapes/geometry.ts';
 import { easeOpacity, highlightOpacityTargets } from './editing.ts';
+
+const SHADOW_WIDTH = 0.9;
+const OUTLINE_WIDTH = 0.32;
+
+const triangulate: Triangulate = (contour) => THREE.ShapeUtils.triangulateShape(contour.map((p) => new THREE.Vector2(p.yaw, p.pitch)), []);
+const highlightColor = (hotspot: Hotspot) => highlightColour(hotspotColor(hotspot));
 
 interface Shape {
   hotspot: Hotspot;
@@ -146,9 +152,9 @@ export class HighlightLayer {
     const contour = unwrapPolygonYaws(corners);
     const color = highlightColor(hotspot);
     const opacity = (part: 'fill' | 'shadow' | 'outline') => previous?.[part].material.opacity ?? 0;
-    const shadow = mesh(geometryOf(polygonRibbonPositions(contour, HIGHLIGHT_SHADOW_WIDTH)), bandMaterial('#000000', opacity('shadow')), 2);
-    const fill = mesh(geometryOf(polygonFillPositions(contour)), bandMaterial(color, opacity('fill')), 2);
-    const outline = mesh(geometryOf(polygonRibbonPositions(contour, HIGHLIGHT_OUTLINE_WIDTH)), bandMaterial(color, opacity('outline')), 3);
+    const shadow = mesh(geometryOf(polygonRibbonPositions(contour, HOTSPOT_POLYGON_RADIUS, SHADOW_WIDTH)), bandMaterial('#000000', opacity('shadow')), 2);
+    const fill = mesh(geometryOf(polygonFillPositions(contour, HOTSPOT_POLYGON_RADIUS, triangulate)), bandMaterial(color, opacity('fill')), 2);
+    const outline = mesh(geometryOf(polygonRibbonPositions(contour, HOTSPOT_POLYGON_RADIUS, OUTLINE_WIDTH)), bandMaterial(color, opacity('outline')), 3);
     const group = new THREE.Group();
     group.add(shadow, fill, outline);
     this.group.add(group);

@@ -1,10 +1,11 @@
 // The hotspot markers of the panorama view: the player's page markers (same classes, same stylesheet),
-// placed in 3D at radius 4.5 so they keep their size in the scene and grow or shrink with the view. A
-// pixel of a marker measures 0.02 scene units; standard markers face the camera, wall text faces the
-// centre turned by its tilt. Highlights are drawn by the highlight layer, not here.
+// standing at radius 4.5 so they keep their size in the scene and grow or shrink with the view. A
+// pixel of a marker measures 0.02 scene units. Standard markers face the camera: they are flat page
+// nodes placed and scaled by projection (cheap to draw, also by the hundred); wall text faces the centre
+// turned by its tilt, placed with a 3D transform. Highlights are drawn by the highlight layer.
 
 import * as THREE from 'three';
-import { CSS3DObject, CSS3DSprite } from 'three/examples/jsm/renderers/CSS3DRenderer.js';
+import { CSS3DObject } from 'three/examples/jsm/renderers/CSS3DRenderer.js';
 import {
   assetLoadableUrl,
   hasHotspotCallout,
@@ -17,6 +18,7 @@ import {
   type ViewDirection,
 } from '../../model.ts';
 import { styleMarkerNode, styleWallTextNode, type IconBodies } from '../../../../player/present/index.ts';
+import { PinnedNodes } from './pinned.ts';
 
 export const MARKER_RADIUS = 4.5;
 const PIXEL_SIZE = 0.02;
@@ -49,21 +51,30 @@ interface Marker {
   hotspot: Hotspot;
   /** The marker picture it was drawn with, so a new picture redraws it. */
   picture: string;
-  object: CSS3DObject;
+  /** Wall text only: its placement in 3D. */
+  object: CSS3DObject | null;
   node: HTMLButtonElement;
 }
 
 export class MarkerLayer {
   private readonly group = new THREE.Group();
   private readonly markers = new Map<string, Marker>();
+  private readonly flat: PinnedNodes;
   private selectedId: string | null = null;
 
   constructor(
     world: THREE.Scene,
+    flatLayer: HTMLElement,
     private readonly bodies: IconBodies,
     private readonly input: MarkerInput,
   ) {
     world.add(this.group);
+    this.flat = new PinnedNodes(flatLayer, MARKER_RADIUS, PIXEL_SIZE);
+  }
+
+  /** Places the flat markers on the frame being drawn. */
+  layout(camera: THREE.PerspectiveCamera, width: number, height: number): void {
+    this.flat.layout(camera, width, height);
   }
 
   /**
@@ -80,7 +91,7 @@ export class MarkerLayer {
       if (marker && marker.hotspot === hotspot && marker.picture === picture) continue;
       if (marker && marker.picture === picture && sameLook(marker.hotspot, hotspot)) {
         marker.hotspot = hotspot;
-        this.place(marker.object, hotspot);
+        this.place(marker, hotspot);
         continue;
       }
       if (marker) this.remove(marker);
@@ -101,7 +112,7 @@ export class MarkerLayer {
   /** Puts a marker at a direction at once (while it is dragged), ahead of the edited document. */
   moveTo(hotspotId: string, position: ViewDirection): void {
     const marker = this.markers.get(hotspotId);
-    if (marker) this.place(marker.object, { ...marker.hotspot, position });
+    if (marker) this.place(marker, { ...marker.hotspot, position });
   }
 
   /** The page node of a hotspot's marker, if it has one. */
@@ -133,36 +144,46 @@ export class MarkerLayer {
     const anchor = document.createElement('div');
     anchor.className = 'pano-marker-anchor';
     anchor.append(node);
-    const object = hotspot.type === 'text' ? new CSS3DObject(anchor) : new CSS3DSprite(anchor);
-    object.scale.setScalar(PIXEL_SIZE);
-    this.place(object, hotspot);
-    this.group.add(object);
-    return { hotspot, picture, object, node };
+    let object: CSS3DObject | null = null;
+    if (hotspot.type === 'text') {
+      object = new CSS3DObject(anchor);
+      object.scale.setScalar(PIXEL_SIZE);
+      this.group.add(object);
+    }
+    const marker = { hotspot, picture, object, node };
+    this.place(marker, hotspot);
+    return marker;
   }
 
-  private place(object: CSS3DObject, hotspot: Hotspot): void {
+  private place(marker: Marker, hotspot: Hotspot): void {
     const { yaw, pitch } = positionOf(hotspot);
+    // The direction it stands at, as the player's nodes carry it.
+    Object.assign(marker.node.dataset, { yaw: String(yaw), pitch: String(pitch) });
+    const object = marker.object;
+    if (!object) {
+      this.flat.pin(hotspot.id, marker.node.parentElement!, { yaw, pitch });
+      return;
+    }
     const p = sphericalPosition(yaw, pitch, MARKER_RADIUS);
     object.position.set(p.x, p.y, p.z);
-    // The direction it stands at, as the player's nodes carry it.
-    const node = object.element.firstElementChild as HTMLElement | null;
-    if (node) Object.assign(node.dataset, { yaw: String(yaw), pitch: String(pitch) });
-    if (hotspot.type === 'text') {
-      object.lookAt(0, 0, 0);
-      const tilt = (hotspot as TextHotspot).tilt;
-      if (typeof tilt === 'number' && Number.isFinite(tilt)) object.rotateY((-tilt * Math.PI) / 180);
-    }
+    object.lookAt(0, 0, 0);
+    const tilt = (hotspot as TextHotspot).tilt;
+    if (typeof tilt === 'number' && Number.isFinite(tilt)) object.rotateY((-tilt * Math.PI) / 180);
   }
 
   private remove(marker: Marker): void {
-    this.group.remove(marker.object);
-    marker.object.element.remove();
+    if (marker.object) {
+      this.group.remove(marker.object);
+      marker.object.element.remove();
+    }
+    else this.flat.unpin(marker.hotspot.id);
     this.markers.delete(marker.hotspot.id);
     if (this.selectedId === marker.hotspot.id) this.selectedId = null;
   }
 
   dispose(): void {
     for (const marker of [...this.markers.values()]) this.remove(marker);
+    this.flat.dispose();
     this.group.removeFromParent();
   }
 }

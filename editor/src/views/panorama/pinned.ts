@@ -1,6 +1,7 @@
-// Page nodes of fixed pixel size pinned to directions over the panorama (highlight labels, corner and
-// add handles): projected with the camera on every drawn frame, hidden behind the viewer, and written
-// only when their place changes.
+// Page nodes pinned to directions over the panorama: projected with the camera on every drawn frame,
+// hidden behind the viewer, and written only when their place changes. They keep their pixel size
+// (labels, handles), or, given a size per pixel in scene units, grow and shrink with their distance as
+// if they stood in the scene facing the camera (markers).
 
 import * as THREE from 'three';
 import { sphericalPosition, type ViewDirection } from '../../model.ts';
@@ -20,6 +21,8 @@ export class PinnedNodes {
   constructor(
     private readonly layer: HTMLElement,
     private readonly radius: number,
+    /** Scene units one pixel of a node measures; none keeps nodes at their pixel size. */
+    private readonly unitsPerPixel?: number,
   ) {}
 
   /** Pins a node (added to the layer when new) to a direction. */
@@ -40,6 +43,11 @@ export class PinnedNodes {
     return this.pins.get(key)?.node;
   }
 
+  unpin(key: string): void {
+    this.pins.get(key)?.node.remove();
+    this.pins.delete(key);
+  }
+
   /** Removes every pin whose key is not kept. */
   keepOnly(keys: ReadonlySet<string>): void {
     for (const [key, pin] of this.pins) {
@@ -49,18 +57,30 @@ export class PinnedNodes {
     }
   }
 
-  layout(camera: THREE.Camera, width: number, height: number): void {
+  layout(camera: THREE.PerspectiveCamera, width: number, height: number): void {
     const v = this.scratch;
+    // Pixels per scene unit at depth 1.
+    const focal = height / 2 / Math.tan((camera.fov * Math.PI) / 360);
     for (const pin of this.pins.values()) {
-      v.copy(pin.world).project(camera);
+      v.copy(pin.world).applyMatrix4(camera.matrixWorldInverse);
+      const depth = -v.z;
+      v.applyMatrix4(camera.projectionMatrix);
       const shown = v.z > -1 && v.z < 1;
       if (shown !== pin.shown) {
         pin.node.style.display = shown ? '' : 'none';
         pin.shown = shown;
       }
       if (!shown) continue;
-      const left = `${(((v.x + 1) / 2) * width).toFixed(1)}px`;
-      const top = `${(((1 - v.y) / 2) * height).toFixed(1)}px`;
+      const x = ((v.x + 1) / 2) * width;
+      const y = ((1 - v.y) / 2) * height;
+      if (this.unitsPerPixel) {
+        // Scaled nodes move by transform only, so a moving node does not repaint the others.
+        const transform = `translate(${x.toFixed(1)}px, ${y.toFixed(1)}px) scale(${((this.unitsPerPixel * focal) / depth).toFixed(4)})`;
+        if (transform !== pin.left) pin.node.style.transform = pin.left = transform;
+        continue;
+      }
+      const left = `${x.toFixed(1)}px`;
+      const top = `${y.toFixed(1)}px`;
       if (left !== pin.left) pin.node.style.left = pin.left = left;
       if (top !== pin.top) pin.node.style.top = pin.top = top;
     }
