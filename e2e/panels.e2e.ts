@@ -117,6 +117,8 @@ async function openGarden(): Promise<Page> {
   page.on('pageerror', (error) => console.error('page error:', error.message));
   await page.goto(`${server.url}#scene=scene-garden`);
   await page.waitForFunction(() => document.getElementById('loading')?.hidden === true, undefined, { timeout: 60_000 });
+  // The scene menu's list starts open on wide screens; fold it so the panels show whole on screenshots.
+  if (await page.locator('#sceneMenuList').isVisible()) await page.click('#sceneMenuToggle');
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   return page;
 }
