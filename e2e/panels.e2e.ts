@@ -279,9 +279,15 @@ describe('the information panel', () => {
     expect(await video.evaluate((node: HTMLVideoElement) => [node.videoWidth, node.videoHeight])).toEqual([160, 90]);
     expect(await page.locator('#message .message-body').textContent()).toBe('A short clip.');
     await saveScreenshot(page, 'panel-video');
+    const element = await video.elementHandle();
     await page.keyboard.press('Escape');
     await expect.poll(() => page.locator('#message.visible').count()).toBe(0);
-    expect(await page.evaluate(() => document.querySelectorAll('#message video').length)).toBe(0);
+    // Closed, the video is out of the page, stopped, and holds no file any more.
+    expect(await element!.evaluate((node: HTMLVideoElement) => ({ inPage: node.isConnected, paused: node.paused, source: node.getAttribute('src') }))).toEqual({
+      inPage: false,
+      paused: true,
+      source: null,
+    });
   });
 
   it('plays its sound from the panel, taking over from the scene sound', async () => {
@@ -359,12 +365,13 @@ describe('panel keyboard, focus and closing', () => {
 
   it('closes and stops its media when the scene changes', async () => {
     await openWithKeyboard(page, 'hs-video');
-    await expect.poll(() => page.locator('#message video').evaluate((node: HTMLVideoElement) => !node.paused)).toBe(true);
+    const video = (await page.locator('#message video').elementHandle())!;
+    await expect.poll(() => video.evaluate((node: HTMLVideoElement) => !node.paused)).toBe(true);
     if (!(await page.locator('#sceneMenuList').isVisible())) await page.click('#sceneMenuToggle');
     await page.click('.scene-menu-tab:has-text("Inside")');
     await page.click('.scene-menu-item[data-scene-id="scene-lobby"]');
     await expect.poll(() => page.locator('#sceneName').textContent()).toBe('Lobby');
     expect(await page.locator('#message.visible').count()).toBe(0);
-    expect(await page.evaluate(() => [...document.querySelectorAll('video, audio')].filter((media) => !(media as HTMLMediaElement).paused).length)).toBe(0);
+    expect(await video.evaluate((node: HTMLVideoElement) => ({ inPage: node.isConnected, paused: node.paused }))).toEqual({ inPage: false, paused: true });
   });
 });
