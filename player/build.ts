@@ -22,8 +22,17 @@ function checkVersion(packageName: string, expected: string): void {
   }
 }
 
+/** A feature's style files: its own first, then those of its sub-folders (each in name order). */
+function featureStyleFiles(folder: string): string[] {
+  const depth = (file: string) => file.split('/').length;
+  return readdirSync(folder, { recursive: true, encoding: 'utf8' })
+    .map((file) => file.split('\\').join('/'))
+    .filter((file) => file.endsWith('.css'))
+    .sort((a, b) => depth(a) - depth(b) || a.localeCompare(b));
+}
+
 /**
- * The stylesheet: the core's rules first, then the hotspot layer's, then each feature's own file (in
+ * The stylesheet: the core's rules first, then the hotspot layer's, then each feature's own files (in
  * folder order), so that shared rules come before the ones that build on them.
  */
 function stylesheetText(): string {
@@ -35,12 +44,7 @@ function stylesheetText(): string {
   const files = [
     'core/core.css',
     'hotspots/hotspots.css',
-    ...features.flatMap((name) =>
-      readdirSync(join(runtime, 'features', name))
-        .filter((file) => file.endsWith('.css'))
-        .sort()
-        .map((file) => `features/${name}/${file}`),
-    ),
+    ...features.flatMap((name) => featureStyleFiles(join(runtime, 'features', name)).map((file) => `features/${name}/${file}`)),
   ];
   return files.map((file) => readFileSync(join(runtime, file), 'utf8')).join('\n');
 }

@@ -1,10 +1,33 @@
 #include "host/shell/app_addresses.h"
 
+#include <cctype>
+
 #include "host/shell/resource_table.h"
 
 namespace orivex::shell {
 
 namespace {
+
+// "http://" or "https://" and a host of letters, digits, dots and dashes, with an optional port: an
+// origin that cannot change the meaning of the policy it is written into.
+bool isWebOrigin(std::string_view origin) {
+  for (std::string_view scheme : {"https://", "http://"}) {
+    if (origin.substr(0, scheme.size()) != scheme) continue;
+    const std::string_view rest = origin.substr(scheme.size());
+    const std::size_t colon = rest.find(':');
+    const std::string_view host = rest.substr(0, colon);
+    const std::string_view port = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (host.empty() || (colon != std::string_view::npos && (port.empty() || port.size() > 5))) return false;
+    for (const char c : host) {
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
+    }
+    for (const char c : port) {
+      if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+  }
+  return false;
+}
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -16,6 +39,15 @@ bool isUnderOrigin(std::string_view uri, std::string_view origin) {
 }
 
 }  // namespace
+
+std::string editorContentSecurityPolicy(std::string_view toursOrigin) {
+  std::string connect = "'self' orivex-file: blob: data:";
+  if (isWebOrigin(toursOrigin)) connect += " " + std::string(toursOrigin);
+  return "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' orivex-file: blob: data:; "
+         "media-src 'self' orivex-file: blob: data:; connect-src " + connect + "; font-src 'self' data:; "
+         "worker-src 'self'; frame-src 'none'; child-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'; "
+         "frame-ancestors 'none'";
+}
 
 std::string startPageAddress(std::string_view startPage) {
   std::string address(kAppOrigin);

@@ -17,13 +17,11 @@ inline constexpr std::string_view kFileScheme = "orivex-file";
 inline constexpr std::string_view kFileOrigin = "orivex-file://localhost";
 
 // The content security policy of the editor's pages: scripts, styles and fetches only from the
-// application's own origin; pictures and media also from the readable-file scheme, blob and data
-// addresses; no frames, plug-ins, forms or other origins.
-inline constexpr std::string_view kEditorContentSecurityPolicy =
-    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' orivex-file: blob: data:; "
-    "media-src 'self' orivex-file: blob: data:; connect-src 'self' orivex-file: blob: data:; font-src 'self' data:; "
-    "worker-src 'none'; frame-src 'none'; child-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'; "
-    "frame-ancestors 'none'";
+// application's own origin, and fetches also from the tours service the editor publishes to (an http or
+// https origin; anything else is left out); pictures and media also from the readable-file scheme, blob
+// and data addresses; workers (the picture worker) only from the application's own origin; no frames,
+// plug-ins, forms or other origins.
+std::string editorContentSecurityPolicy(std::string_view toursOrigin);
 
 // The start page the main window opens.
 std::string startPageAddress(std::string_view startPage);

@@ -120,5 +120,35 @@ TEST(AppAddresses, ByteRangesForMediaPlayback) {
   }
 }
 
+// The editor may fetch from its own origin, readable files and the tours service; an origin that is
+// not a plain http(s) origin never reaches the policy, so it cannot add or end a directive.
+TEST(EditorContentSecurityPolicy, ConnectsOnlyToTheAppAndTheToursService) {
+  const auto connectSources = [](std::string_view toursOrigin) {
+    const std::string policy = editorContentSecurityPolicy(toursOrigin);
+    const std::size_t start = policy.find("connect-src ");
+    return policy.substr(start, policy.find(';', start) - start);
+  };
+  const std::string base = "connect-src 'self' orivex-file: blob: data:";
+  struct Case {
+    std::string_view origin;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"https://tours.orivexstudio.com", base + " https://tours.orivexstudio.com"},
+      {"http://127.0.0.1:8090", base + " http://127.0.0.1:8090"},
+      {"", base},
+      {"https://tours.example; script-src *", base},
+      {"https://tours.example *", base},
+      {"https://", base},
+      {"https://tours.example:", base},
+      {"https://tours.example:80a", base},
+      {"https://tours.example/path", base},
+      {"ftp://tours.example", base},
+      {"'unsafe-inline'", base},
+  };
+  for (const Case& c : cases) EXPECT_EQ(connectSources(c.origin), c.expected) << c.origin;
+  EXPECT_NE(editorContentSecurityPolicy("https://tours.example").find("default-src 'none'; script-src 'self';"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orivex::shell

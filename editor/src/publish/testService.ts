@@ -11,6 +11,8 @@ export const toursBinaryBuilt = existsSync(TOURS_BINARY);
 
 export interface RunningService {
   server: string;
+  /** The service's data folder (for the operator's command line, e.g. `--remove-tour`). */
+  data: string;
   /** Makes the next API requests fail: answered 503, or their connection dropped. */
   armFaults(faults: { unavailable?: number; drop?: number }): Promise<void>;
   /** The API requests since the last call, oldest first. */
@@ -44,13 +46,15 @@ async function kill(process: Process | null): Promise<void> {
   await ended;
 }
 
-export async function startToursService(extraArguments: string[] = []): Promise<RunningService> {
+/** Starts the service on the given loopback port (0: a free one). */
+export async function startToursService(extraArguments: string[] = [], port = 0): Promise<RunningService> {
   const data = mkdtempSync(join(tmpdir(), 'orivex-tours-'));
-  let running: Process | null = await spawnService(data, 0, extraArguments);
+  let running: Process | null = await spawnService(data, port, extraArguments);
   const server = running.address;
-  const port = Number(new URL(server).port);
+  const boundPort = Number(new URL(server).port);
   return {
     server,
+    data,
     async armFaults(faults) {
       const response = await fetch(`${server}/api/v1/_test/faults`, { method: 'POST', body: JSON.stringify(faults) });
       if (!response.ok) throw new Error(`the fault switch answered ${response.status}`);
@@ -65,7 +69,7 @@ export async function startToursService(extraArguments: string[] = []): Promise<
     },
     async restart() {
       await kill(running);
-      running = await spawnService(data, port, extraArguments);
+      running = await spawnService(data, boundPort, extraArguments);
     },
     async stop() {
       // Ended at once: a graceful stop would wait for idle kept-alive connections to time out.

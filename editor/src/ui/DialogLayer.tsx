@@ -2,22 +2,9 @@ import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from '
 import { AlertTriangle, HelpCircle, Info, Trash2 } from 'lucide-react';
 import type { DialogQueue, DialogRequest } from '../session/dialogs.ts';
 import { promptValue } from '../session/dialogs.ts';
+import { useEscapeKey } from '../escapeKey.ts';
 
 const ICONS = { warning: AlertTriangle, question: HelpCircle, info: Info, danger: Trash2 };
-
-/** Calls onEscape for an Escape key press before anything else on the page sees it. */
-export function useEscapeKey(onEscape: (event: KeyboardEvent) => void) {
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') {
-        event.stopPropagation();
-        onEscape(event);
-      }
-    };
-    window.addEventListener('keydown', onKey, true);
-    return () => window.removeEventListener('keydown', onKey, true);
-  }, [onEscape]);
-}
 
 /** Renders the session's open question as a modal dialog. */
 export function DialogLayer({ queue }: { queue: DialogQueue }) {

@@ -22,6 +22,17 @@ export function createModuleUrl(source: string): string {
   return URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
 }
 
+let threeUrl: string | null = null;
+
+/**
+ * The one in-memory address of the three.js module text for the whole page: every part that imports
+ * three.js (the viewer, add-ons such as GLTFLoader) names this address and so shares one instance.
+ */
+export function threeModuleUrl(): string {
+  threeUrl ??= createModuleUrl(threeSource());
+  return threeUrl;
+}
+
 export function stageSize(): { width: number; height: number } {
   const stage = byId('stage');
   return { width: stage?.clientWidth ?? window.innerWidth, height: stage?.clientHeight ?? window.innerHeight };
@@ -47,7 +58,7 @@ export function createRendering(): Rendering {
 
   const loadThree = (): Promise<Three> => {
     if (!threePromise) {
-      threePromise = (import(/* @vite-ignore */ createModuleUrl(threeSource())) as Promise<Three>).then((module) => {
+      threePromise = (import(/* @vite-ignore */ threeModuleUrl()) as Promise<Three>).then((module) => {
         objects.THREE = module;
         performance.mark('orivex:three-ready');
         return module;
