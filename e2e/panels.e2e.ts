@@ -89,6 +89,8 @@ beforeAll(async () => {
   writeFileSync(join(dir, 'assets', 'pic-c.jpg'), makeEquirectJpeg('C', 640, 320));
   copyFileSync(join(FIXTURES, 'clip.webm'), join(dir, 'assets', 'clip.webm'));
   copyFileSync(join(FIXTURES, 'chime.ogg'), join(dir, 'assets', 'chime.ogg'));
+  copyFileSync(join(FIXTURES, 'shared-mime-info-spec.pdf'), join(dir, 'assets', 'manual.pdf'));
+  copyFileSync(join(ROOT, 'document', 'sample', 'qled-tv-exploded.glb'), join(dir, 'assets', 'tv.glb'));
   server = await serveFolder(dir);
   // Sounds may start without a gesture, as a visitor's earlier click would allow.
   browser = await launchChromium(VIEWPORT, ['--autoplay-policy=no-user-gesture-required']);
@@ -117,6 +119,8 @@ async function openGarden(): Promise<Page> {
   page.on('pageerror', (error) => console.error('page error:', error.message));
   await page.goto(`${server.url}#scene=scene-garden`);
   await page.waitForFunction(() => document.getElementById('loading')?.hidden === true, undefined, { timeout: 60_000 });
+  // The scene menu's list starts open on wide screens; fold it so the panels show whole on screenshots.
+  if (await page.locator('#sceneMenuList').isVisible()) await page.click('#sceneMenuToggle');
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   return page;
 }
@@ -277,9 +281,15 @@ describe('the information panel', () => {
     expect(await video.evaluate((node: HTMLVideoElement) => [node.videoWidth, node.videoHeight])).toEqual([160, 90]);
     expect(await page.locator('#message .message-body').textContent()).toBe('A short clip.');
     await saveScreenshot(page, 'panel-video');
+    const element = await video.elementHandle();
     await page.keyboard.press('Escape');
     await expect.poll(() => page.locator('#message.visible').count()).toBe(0);
-    expect(await page.evaluate(() => document.querySelectorAll('#message video').length)).toBe(0);
+    // Closed, the video is out of the page, stopped, and holds no file any more.
+    expect(await element!.evaluate((node: HTMLVideoElement) => ({ inPage: node.isConnected, paused: node.paused, source: node.getAttribute('src') }))).toEqual({
+      inPage: false,
+      paused: true,
+      source: null,
+    });
   });
 
   it('plays its sound from the panel, taking over from the scene sound', async () => {
@@ -357,12 +367,13 @@ describe('panel keyboard, focus and closing', () => {
 
   it('closes and stops its media when the scene changes', async () => {
     await openWithKeyboard(page, 'hs-video');
-    await expect.poll(() => page.locator('#message video').evaluate((node: HTMLVideoElement) => !node.paused)).toBe(true);
+    const video = (await page.locator('#message video').elementHandle())!;
+    await expect.poll(() => video.evaluate((node: HTMLVideoElement) => !node.paused)).toBe(true);
     if (!(await page.locator('#sceneMenuList').isVisible())) await page.click('#sceneMenuToggle');
     await page.click('.scene-menu-tab:has-text("Inside")');
     await page.click('.scene-menu-item[data-scene-id="scene-lobby"]');
     await expect.poll(() => page.locator('#sceneName').textContent()).toBe('Lobby');
     expect(await page.locator('#message.visible').count()).toBe(0);
-    expect(await page.evaluate(() => [...document.querySelectorAll('video, audio')].filter((media) => !(media as HTMLMediaElement).paused).length)).toBe(0);
+    expect(await video.evaluate((node: HTMLVideoElement) => ({ inPage: node.isConnected, paused: node.paused }))).toEqual({ inPage: false, paused: true });
   });
 });

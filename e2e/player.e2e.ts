@@ -3,9 +3,11 @@
 
 import { pathToFileURL } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Page } from 'playwright-core';
+import type { Page, Route } from 'playwright-core';
 import { sphericalPosition } from '../document/index.ts';
 import { fixtureTour, launchChromium, removeFolder, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
+import jpeg from 'jpeg-js';
+import { SCENE_TINTS } from './playerPictures.ts';
 import { dominantLandmark, pixelAt, saveScreenshot } from './playerScreens.ts';
 
 // Narrower than 721 px, so the scene menu starts closed and leaves the lower markers clickable.
@@ -247,19 +249,39 @@ describe('the generated player', () => {
     await page.close();
   });
 
-  it('starts from file:// as far as the browser allows', async () => {
-    const page = await browser.context.newPage();
-    await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
-    await page.goto(pathToFileURL(`${packageDir}/index.html`).href);
-    await waitForScene(page);
-    expect(await page.locator('#title').textContent()).toBe('Fixture <Tour> & "Friends"');
-    expect(await page.locator('#sceneName').textContent()).toBe('Lobby');
-    await saveScreenshot(page, 'player-file-url');
-    // Chromium refuses local pictures as WebGL textures on file:// pages; the reason is then shown.
-    const errorShown = await page.locator('#error').isVisible();
-    if (errorShown) expect(await page.locator('#error span').textContent()).toBe('Could not load panorama image.');
-    else expect(await dominantLandmark(page, CENTRE.x, CENTRE.y)).toBe('north');
-    await page.close();
+  it('from file://, shows the tour where the browser hands local pictures to WebGL, else says how to open it', async () => {
+    const address = pathToFileURL(`${packageDir}/index.html`).href;
+    const open = async (context: Browser['context']) => {
+      const page = await context.newPage();
+      page.on('pageerror', (error) => console.error('page error:', error.message));
+      await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
+      await page.goto(address);
+      await waitForScene(page);
+      expect(await page.locator('#title').textContent()).toBe('Fixture <Tour> & "Friends"');
+      expect(await page.locator('#sceneName').textContent()).toBe('Lobby');
+      return page;
+    };
+    // Chromium treats each local file as a foreign origin: the pictures load but may not become textures.
+    const refused = await open(browser.context);
+    await expect.poll(() => refused.locator('#error').isVisible()).toBe(true);
+    expect(await refused.locator('#error strong').textContent()).toBe('Could not load this tour');
+    expect(await refused.locator('#error span').textContent()).toBe(
+      'This browser does not show the tour\u2019s pictures when the tour is opened straight from the disk. ' +
+        'Open it from a web server instead: run \u201corivex-studio serve <folder>\u201d on the tour\u2019s folder, or put the folder on any static web host.',
+    );
+    await saveScreenshot(refused, 'player-file-url-refused');
+    await refused.close();
+
+    // A browser that lets local files read each other shows the tour itself.
+    const allowing = await launchChromium(VIEWPORT, ['--allow-file-access-from-files']);
+    try {
+      const page = await open(allowing.context);
+      expect(await page.locator('#error').isVisible()).toBe(false);
+      await saveScreenshot(page, 'player-file-url');
+      expect(await dominantLandmark(page, CENTRE.x, CENTRE.y)).toBe('north');
+    } finally {
+      await allowing.close();
+    }
   });
 });
 
@@ -377,6 +399,55 @@ describe('the player over the view', () => {
       const brightest = Math.max(...(await pixelAt(page, point.x, point.y)));
       expect({ selector, dark: brightest < 8 }).toEqual({ selector, dark: true });
     }
+    await page.close();
+  });
+
+  /** The scene letter whose background tint is nearest to the mean colour of a small region. */
+  async function sceneTintAt(page: Page, x: number, y: number): Promise<string> {
+    const shot = jpeg.decode(await page.screenshot({ type: 'jpeg', quality: 95, clip: { x, y, width: 24, height: 24 } }), { useTArray: true });
+    const mean = [0, 1, 2].map((c) => {
+      let sum = 0;
+      for (let i = c; i < shot.data.length; i += 4) sum += shot.data[i]!;
+      return sum / (shot.data.length / 4);
+    });
+    const distance = (tint: readonly number[]) => Math.hypot(...tint.map((v, c) => v - mean[c]!));
+    return Object.entries(SCENE_TINTS).sort((a, b) => distance(a[1]) - distance(b[1]))[0]![0];
+  }
+
+  // A cross-fade belongs to its own load: when its link fails or is overtaken, the next ordinary scene
+  // change cuts. The page's clock is frozen before that change, so a cross-fade would stay at its
+  // first frame (the old picture) for as long as it is looked at.
+  it.each([
+    ['fails', (route: Route) => route.abort()],
+    ['is overtaken', () => undefined],
+  ])('cuts on the scene change after a cross-fade link that %s', async (_case, answerLobby) => {
+    const page = await browser.context.newPage();
+    page.on('pageerror', (error) => console.error('page error:', error.message));
+    await page.addInitScript(() => {
+      window.localStorage.setItem('vrTourLookHintSeen', '1');
+      const realNow = performance.now.bind(performance);
+      let frozenAt: number | null = null;
+      performance.now = () => frozenAt ?? realNow();
+      (window as unknown as { freezeClock(): void }).freezeClock = () => {
+        frozenAt = realNow();
+      };
+    });
+    // Before the hall opens, since the hall warms the lobby's picture as soon as it is shown.
+    await page.route('**/assets/lobby.jpg', answerLobby);
+    await page.goto(`${overServer.url}#scene=scene-hall`);
+    await waitForScene(page);
+    await page.click('[data-hotspot-id="hotspot-back"]');
+    await expect.poll(() => page.locator('#sceneName').textContent()).toBe('Lobby');
+    if (_case === 'fails') await expect.poll(() => page.locator('#error').isVisible()).toBe(true);
+    await page.evaluate(() => (window as unknown as { freezeClock(): void }).freezeClock());
+    if (!(await page.locator('#sceneMenuList').isVisible())) await page.click('#sceneMenuToggle');
+    await page.click('.scene-menu-tab:has-text("Outside")');
+    await page.click('.scene-menu-item[data-scene-id="scene-garden"]');
+    await expect.poll(() => page.locator('#sceneName').textContent()).toBe('Garden');
+    await page.waitForFunction(() => document.getElementById('loading')?.hidden === true && document.getElementById('error')?.hidden === true);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await saveScreenshot(page, `player-after-crossfade-that-${_case.replace(/ /g, '-')}`);
+    expect(await sceneTintAt(page, 40, 200)).toBe('C');
     await page.close();
   });
 });

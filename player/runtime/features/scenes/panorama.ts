@@ -7,6 +7,7 @@ import type { PlayerCore } from '../../core/index.ts';
 import { variantsByAssetId } from '../../core/embedded.ts';
 import { activeAssetFor, assetById, isVideoPanoramaAsset, sceneById, sourceForAsset } from '../../core/lookups.ts';
 import { errorMessage } from '../../core/status.ts';
+import { NEEDS_WEB_SERVER, openedFromDisk, pixelsReadable } from '../../core/fromDisk.ts';
 import type { ThreeNamespace } from '../../core/three.ts';
 import { linkedSceneIds, modelAssetIds } from '../../hotspots/index.ts';
 import { PanoramaTextureCache } from './textureCache.ts';
@@ -19,10 +20,13 @@ type Mesh = ThreeNamespace.Mesh<ThreeNamespace.SphereGeometry, ThreeNamespace.Me
 export const SPHERE_RADIUS = 8;
 
 function loadPanoramaImage(url: string): Promise<HTMLImageElement> {
+  const fromDisk = openedFromDisk();
   return new Promise((resolve, reject) => {
     const image = new Image();
-    image.crossOrigin = 'anonymous';
-    image.onload = () => resolve(image);
+    // From the disk there is no server to grant a cross-origin load; the picture loads plainly and
+    // is then checked for being usable.
+    if (!fromDisk) image.crossOrigin = 'anonymous';
+    image.onload = () => (fromDisk && !pixelsReadable(image) ? reject(new Error(NEEDS_WEB_SERVER)) : resolve(image));
     image.onerror = () => reject(new Error('Could not load panorama image.'));
     image.src = url;
   });
