@@ -35,6 +35,7 @@ function stylesheetText(): string {
   const files = [
     'core/core.css',
     'hotspots/hotspots.css',
+    'hotspots/shapes/shapes.css',
     ...features.flatMap((name) =>
       readdirSync(join(runtime, 'features', name))
         .filter((file) => file.endsWith('.css'))
