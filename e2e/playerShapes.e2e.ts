@@ -71,6 +71,14 @@ async function meanColour(page: Page, x: number, y: number, half = 12): Promise<
   return [sum[0]! / n, sum[1]! / n, sum[2]! / n];
 }
 
+/** How many pixels of a page box match a colour test. */
+async function countPixels(page: Page, box: { x: number; y: number; width: number; height: number }, test: (rgb: number[]) => boolean): Promise<number> {
+  const shot = jpeg.decode(await page.screenshot({ type: 'jpeg', quality: 95, clip: box }), { useTArray: true });
+  let count = 0;
+  for (let i = 0; i < shot.data.length; i += 4) if (test([shot.data[i]!, shot.data[i + 1]!, shot.data[i + 2]!])) count += 1;
+  return count;
+}
+
 beforeAll(async () => {
   packageDir = writeFixturePackage({ width: 1024, tour: shapesTour() }).dir;
   execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc=size=320x180:rate=15', '-t', '4', '-c:v', 'libvpx', '-b:v', '300k', join(packageDir, 'assets', 'clip.webm')]);
@@ -98,9 +106,8 @@ describe('floor markers', () => {
     await saveScreenshot(page, 'shapes-floor');
     // The arrow's green chevrons are drawn in the picture under its node.
     const arrowBox = (await page.locator('[data-hotspot-id="arrow"]').boundingBox())!;
-    const [r, g, b] = await meanColour(page, arrowBox.x + arrowBox.width / 2, arrowBox.y + arrowBox.height / 2, 20);
-    expect(g).toBeGreaterThan(r + 15);
-    expect(g).toBeGreaterThan(b + 15);
+    const green = await countPixels(page, arrowBox, ([r, g, b]) => g > r + 60 && g > b + 60);
+    expect(green).toBeGreaterThan(100);
     await ring.click();
     await expect.poll(() => page.locator('#sceneName').textContent(), { timeout: 30_000 }).toBe('Hall');
     await page.close();
