@@ -170,6 +170,27 @@ describe('highlights and landmarks', () => {
   });
 });
 
+describe('in simulated stereo', () => {
+  it('points the reticle at a highlight across the seam and opens it with a click', async () => {
+    const page = await openTour();
+    await page.evaluate(() => Object.defineProperty(navigator, 'xr', { value: undefined, configurable: true }));
+    await page.locator('#enterVr').click();
+    await expect.poll(() => page.locator('#tour').getAttribute('class')).toContain('vr-active');
+    await setView(page, { yaw: 179, pitch: 2, fov: 75 });
+    await expect.poll(() => page.locator('.stereo-reticle.targeted').count(), { timeout: 20_000 }).toBe(2);
+    await settle(page, 500);
+    await saveScreenshot(page, 'shapes-stereo-highlight');
+    // The name label floats just above the highlight in each eye (a white pill).
+    for (const x of [VIEWPORT.width * 0.25, VIEWPORT.width * 0.75]) {
+      const white = await countPixels(page, { x: x - 50, y: VIEWPORT.height * 0.35, width: 100, height: 24 }, (rgb) => Math.min(...rgb) > 235);
+      expect(white).toBeGreaterThan(60);
+    }
+    await page.mouse.click(VIEWPORT.width * 0.25, VIEWPORT.height * 0.6);
+    await expect.poll(() => page.locator('.message-card h2').textContent(), { timeout: 10_000 }).toBe('Across the seam');
+    await page.close();
+  });
+});
+
 describe('wall video', () => {
   it('plays on its quad, and a click pauses it', async () => {
     const page = await openTour();
