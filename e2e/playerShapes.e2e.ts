@@ -202,7 +202,7 @@ describe('wall video', () => {
         frames.push(await meanColour(page, centre.x, centre.y, 30));
         const [a, b] = frames.slice(-2);
         return frames.length > 1 && Math.abs(a![0] - b![0]) + Math.abs(a![1] - b![1]) + Math.abs(a![2] - b![2]) > 3;
-      }, { timeout: 30_000, intervals: [700] })
+      }, { timeout: 30_000, interval: 700 })
       .toBe(true);
     await saveScreenshot(page, 'shapes-wall-video');
     await page.mouse.click(centre.x, centre.y);
