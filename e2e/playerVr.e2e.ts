@@ -150,4 +150,16 @@ describe('simulated stereo', () => {
     expect(await page.locator('#tour').getAttribute('class')).not.toContain('vr-active');
     await page.close();
   });
+
+  it('shows the tour full screen and returns to the flat view when full screen ends', async () => {
+    const page = await openTour({ refuse: true });
+    await page.locator('#enterVr').click();
+    await expect.poll(() => page.evaluate(() => document.fullscreenElement?.id ?? null)).toBe('tour');
+    await expect.poll(() => page.locator('#tour').getAttribute('class')).toContain('vr-active');
+    await page.evaluate(() => document.exitFullscreen());
+    await expect.poll(() => page.locator('#tour').getAttribute('class')).not.toContain('vr-active');
+    expect(await page.locator('#desktopVrReticles').isVisible()).toBe(false);
+    expect(await page.locator('#enterVr').getAttribute('aria-label')).toBe('Enter VR');
+    await page.close();
+  });
 });

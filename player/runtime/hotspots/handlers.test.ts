@@ -16,6 +16,7 @@ function recordingActions(inVr = false): { act: HotspotActions; done: string[] }
     hideLinkPreview: () => done.push('hide preview'),
     linkPreviewsEnabled: () => true,
     inVr: () => inVr,
+    toggleWallVideo: (h) => done.push(`toggle ${h.id}`),
   };
   return { act, done };
 }
@@ -54,7 +55,8 @@ describe('hotspot activation and pointing', () => {
     ['an info point opens its panel', { type: 'info' }, false, ['panel h']],
     ['an info point opening its link directly', { type: 'info', linkUrl: 'example.com', linkOpensDirectly: true }, false, ['link https://example.com/']],
     ['the same in VR opens the panel', { type: 'info', linkUrl: 'example.com', linkOpensDirectly: true }, true, ['panel h']],
-    ['a video on the wall opens its panel', { type: 'video', onWall: true }, false, ['panel h']],
+    ['a video on the wall starts or stops in place', { type: 'video', onWall: true }, false, ['toggle h']],
+    ['a video point opens its panel', { type: 'video' }, false, ['panel h']],
     ['wall text opens its panel', { type: 'text' }, false, ['panel h']],
   ])('activating %s', (_title, fields, inVr, expected) => {
     const { act, done } = recordingActions(inVr);

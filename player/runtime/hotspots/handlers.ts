@@ -28,6 +28,8 @@ export interface HotspotActions {
   linkPreviewsEnabled(): boolean;
   /** Whether VR is presenting (links then open in the in-world panel). */
   inVr(): boolean;
+  /** Starts or stops a video playing on the wall. */
+  toggleWallVideo(hotspot: Hotspot): void;
 }
 
 export interface SceneSoundSpec {
@@ -105,8 +107,12 @@ export const HOTSPOT_HANDLERS: HotspotHandlerTable = {
   },
   text: { ...panelKind, form: () => 'wallText', hover: () => {} },
   image: panelKind,
-  // A video on the wall starts and stops in place once drawn there; until then it opens the panel.
-  video: { ...panelKind, form: (hotspot) => (hotspot.onWall ? 'wallVideo' : (sharedForm(hotspot) ?? 'marker')) },
+  // A video on the wall starts and stops in place.
+  video: {
+    ...panelKind,
+    form: (hotspot) => (hotspot.onWall ? 'wallVideo' : (sharedForm(hotspot) ?? 'marker')),
+    activate: (hotspot, act) => (hotspot.onWall ? act.toggleWallVideo(hotspot) : act.showPanel(hotspot)),
+  },
   audio: {
     ...panelKind,
     sceneSound: (hotspot) =>

@@ -5,6 +5,7 @@
 import { hasHotspotCallout, landmarkHasContent, type Hotspot, type TextHotspot } from '../../../document/index.ts';
 import { styleMarkerNode, styleWallTextNode } from '../../present/index.ts';
 import type { PlayerCore } from '../core/index.ts';
+import { byId } from '../core/dom.ts';
 import { markerIconBodies } from '../core/embedded.ts';
 import { assetById, sceneById, sourceForAsset } from '../core/lookups.ts';
 import { stageSize, type ThreeNamespace } from '../core/three.ts';
@@ -12,6 +13,8 @@ import { handlerFor, type HotspotActions, type HotspotForm } from './handlers.ts
 import { buildMarkerMesh, buildWallTextMesh, disposeHotspotObject, type MarkerArt } from './meshes.ts';
 import { layoutNodes, pinNode, type HotspotNodeEntry } from './nodes.ts';
 import { createLinkPreviewCard } from './preview.ts';
+import { createShapes } from './shapes/index.ts';
+import type { Direction } from './shapes/geometry.ts';
 import { createSceneSounds } from './sounds.ts';
 import { entranceMode, hotspotOpacity, meshVisibleIn, showInOf, type ShowInMode } from './style.ts';
 
@@ -67,6 +70,7 @@ export function installHotspots(core: PlayerCore): void {
     hideLinkPreview,
     linkPreviewsEnabled,
     inVr: () => modes.is('vr'),
+    toggleWallVideo: (hotspot) => shapes.toggleWallVideo(objects, hotspot),
   };
 
   function activateHotspot(hotspot: Hotspot | null | undefined): void {
@@ -109,11 +113,22 @@ export function installHotspots(core: PlayerCore): void {
     three.scene?.add(object);
   }
 
-  function pin(node: HTMLElement, hotspot: Hotspot): void {
+  function pin(node: HTMLElement, hotspot: Hotspot, direction: Direction = positionOf(hotspot), noEntrance = false): void {
     wireNode(node, hotspot);
-    const { yaw, pitch } = positionOf(hotspot);
-    nodes.push(pinNode(node, yaw, pitch));
+    nodes.push(pinNode(node, direction.yaw, direction.pitch, noEntrance));
   }
+
+  const shapes = createShapes({
+    three,
+    modes,
+    art,
+    actions,
+    reducedMotion: config.prefersReducedMotion,
+    node: baseNode,
+    pin,
+    addObject,
+    mediaSource: (hotspot) => sourceForAsset(assetById((hotspot as { assetId?: string }).assetId)) ?? '',
+  });
 
   const buildMarker = (hotspot: Hotspot) => {
     const node = baseNode(hotspot);
@@ -127,17 +142,10 @@ export function installHotspots(core: PlayerCore): void {
     pin(node, hotspot);
     if (three.THREE) addObject(buildWallTextMesh(three.THREE, hotspot as TextHotspot));
   };
-  // Landmarks, highlights, floor rings and arrows and wall videos are drawn as standard markers at
-  // their positions until their own drawings exist, so every hotspot stays visible and clickable.
   const FORM_BUILDERS: Record<HotspotForm, (hotspot: Hotspot) => void> = {
     marker: buildMarker,
     wallText: buildWallText,
-    landmark: buildMarker,
-    highlight: buildMarker,
-    floorRing: buildMarker,
-    floorArrow: buildMarker,
-    standingArrow: buildMarker,
-    wallVideo: buildMarker,
+    ...shapes.builders,
   };
 
   function applyObjectVisibility(object: ThreeNamespace.Object3D): void {
@@ -173,6 +181,7 @@ export function installHotspots(core: PlayerCore): void {
   }
 
   function clear(): void {
+    shapes.setHoveredPolygon(null);
     hideLinkPreview();
     sounds.stop();
     for (const entry of nodes.splice(0)) entry.node.remove();
@@ -191,6 +200,21 @@ export function installHotspots(core: PlayerCore): void {
     sounds.start(scene.hotspots ?? []);
   });
   modes.watch('vr', () => objects.forEach(applyObjectVisibility));
+
+  // On flat screens the pointer finds highlights and wall videos by a ray through the stage.
+  const stage = byId('stage');
+  stage?.addEventListener('pointermove', (event) => {
+    if (modes.is('vr') || modes.is('dragging') || event.pointerType === 'touch') return;
+    const rect = stage.getBoundingClientRect();
+    shapes.setHoveredPolygon(shapes.raycastAt(objects, event.clientX - rect.left, event.clientY - rect.top, rect.width, rect.height));
+  });
+  stage?.addEventListener('pointerleave', () => shapes.setHoveredPolygon(null));
+  events.on('stageClick', ({ x, y, width, height }) => {
+    if (modes.is('vr')) return;
+    const hit = shapes.raycastAt(objects, x, y, width, height);
+    if (hit) activateHotspot(hit.userData.hotspot as Hotspot);
+  });
+  core.frame.add('fade', () => shapes.update(objects, performance.now()));
 
   core.frame.add('sound', () => {
     const camera = three.camera;

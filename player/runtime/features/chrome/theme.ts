@@ -4,6 +4,7 @@ import { byId, setButtonLabel } from '../../core/dom.ts';
 import type { TourDocument } from '../../../../document/index.ts';
 import { readStoredText, storeText } from '../../core/storage.ts';
 import { uiIcons } from '../../core/uiIcons.ts';
+import { readableTextOn } from '../../core/colour.ts';
 
 export type ThemeName = 'dark' | 'light';
 export const THEME_STORAGE_KEY = 'vrTourTheme';
@@ -35,16 +36,4 @@ export function installTheme(project: TourDocument): void {
   byId('themeToggle')?.addEventListener('click', () => applyTheme(currentTheme() === 'dark' ? 'light' : 'dark', true));
 }
 
-function linearChannel(value: number): number {
-  const c = value / 255;
-  return c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
-}
-
-/** "#111111" on light colours (relative luminance above 0.36), "#ffffff" on dark ones. */
-export function readableTextOn(colour: unknown): string {
-  const match = /^#?([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(typeof colour === 'string' ? colour.trim() : '');
-  if (!match) return '#111111';
-  const [r, g, b] = [match[1]!, match[2]!, match[3]!].map((hex) => linearChannel(parseInt(hex, 16)));
-  const luminance = 0.2126 * r! + 0.7152 * g! + 0.0722 * b!;
-  return luminance > 0.36 ? '#111111' : '#ffffff';
-}
+export { readableTextOn };

@@ -117,8 +117,9 @@ export function createHoverFeedback(core: PlayerCore): HoverFeedback {
       }
       box ??= new three.THREE.Box3();
       anchor ??= new three.THREE.Vector3();
+      // The middle of the object's box (a highlight's own position is the sphere's centre), raised to its top.
       box.setFromObject(object);
-      object.getWorldPosition(anchor);
+      box.getCenter(anchor);
       anchor.y = box.max.y + 0.08 * VR_DEPTH_SCALE;
       const target = hotspot.type === 'navigation' && hotspot.previewOnHover !== false ? sceneById(hotspot.targetSceneId) : undefined;
       if (target && config.settings.hotspotPreview !== false) {

@@ -3,6 +3,7 @@
 // unwrapping the contour's yaws first). Nothing here touches the page or three.js.
 
 import { sphericalPosition } from '../../../../document/index.ts';
+import { relativeLuminance } from '../../core/colour.ts';
 
 export const FLOOR_ARROW_EYE_HEIGHT = 1.6;
 export const HOTSPOT_POLYGON_RADIUS = 7.6;
@@ -62,15 +63,8 @@ export function unwrapPolygonYaws(points: readonly Direction[]): Direction[] {
 
 /** A highlight's colour: too dark a colour (linear luminance below 0.12) is drawn amber instead. */
 export function highlightColour(hex: string): string {
-  const match = /^#?([0-9a-f]{6})$/i.exec(hex.trim());
-  if (!match) return hex;
-  const value = parseInt(match[1]!, 16);
-  const linear = (channel: number) => {
-    const c = channel / 255;
-    return c <= 0.04045 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
-  };
-  const luminance = 0.2126 * linear((value >> 16) & 255) + 0.7152 * linear((value >> 8) & 255) + 0.0722 * linear(value & 255);
-  return luminance < 0.12 ? '#f59e0b' : hex;
+  const luminance = relativeLuminance(hex);
+  return luminance !== null && luminance < 0.12 ? '#f59e0b' : hex;
 }
 
 function pushPoint(out: number[], yaw: number, pitch: number, radius: number): void {

@@ -1,0 +1,196 @@
+// The special hotspot shapes in the hotspot layer: their builders (page node and 3D drawing), the
+// per-frame flow of floor arrows and glow of highlights, and the pointer's ray test that finds
+// highlights and wall videos on flat screens.
+
+import { hotspotIconName, type Hotspot } from '../../../../document/index.ts';
+import { iconSvg, markerIconImageUrl } from '../../../present/index.ts';
+import type { PlayerModes } from '../../core/modes.ts';
+import type { ThreeNamespace, ThreeObjects } from '../../core/three.ts';
+import type { HotspotActions, HotspotForm } from '../handlers.ts';
+import type { MarkerArt } from '../meshes.ts';
+import { FLOOR_ARROW_FLOW_MS, floorPointFor, type Direction } from './geometry.ts';
+import {
+  buildFloorArrow,
+  buildFloorRing,
+  buildHighlight,
+  buildLandmark,
+  buildStandingArrow,
+  buildWallVideo,
+  createChevronArt,
+  playWallVideo,
+  type PolygonState,
+} from './meshes.ts';
+import { styleFloorArrowNode, styleFloorRingNode, styleHighlightLabel, styleLandmarkNode, styleStandingArrowNode } from './nodes.ts';
+
+type Object3D = ThreeNamespace.Object3D;
+type Mesh = ThreeNamespace.Mesh<ThreeNamespace.BufferGeometry, ThreeNamespace.MeshBasicMaterial>;
+
+export interface ShapeContext {
+  three: Readonly<ThreeObjects>;
+  modes: PlayerModes;
+  art: MarkerArt;
+  actions: HotspotActions;
+  reducedMotion: boolean;
+  /** A new page node for a hotspot. */
+  node(hotspot: Hotspot): HTMLElement;
+  /** Wires a node to its hotspot and pins it to a direction (the hotspot's own by default). */
+  pin(node: HTMLElement, hotspot: Hotspot, direction?: Direction, noEntrance?: boolean): void;
+  addObject(object: Object3D | null): void;
+  /** The media address of a hotspot's asset ('' without one). */
+  mediaSource(hotspot: Hotspot): string;
+}
+
+export type ShapeForm = Exclude<HotspotForm, 'marker' | 'wallText'>;
+
+function loadImage(source: string): Promise<HTMLImageElement | null> {
+  if (!source) return Promise.resolve(null);
+  return new Promise((resolve) => {
+    const image = new Image();
+    image.crossOrigin = 'anonymous';
+    image.onload = () => resolve(image);
+    image.onerror = () => resolve(null);
+    image.src = source;
+  });
+}
+
+export function createShapes(context: ShapeContext) {
+  const { three, modes, art, actions } = context;
+  const chevronArt = createChevronArt();
+  let hoveredPolygon: Mesh | null = null;
+  let ndc: ThreeNamespace.Vector2 | null = null;
+
+  const builders: Record<ShapeForm, (hotspot: Hotspot) => void> = {
+    floorRing(hotspot) {
+      const node = context.node(hotspot);
+      styleFloorRingNode(node, hotspot);
+      context.pin(node, hotspot);
+      if (three.THREE) context.addObject(buildFloorRing(three.THREE, hotspot));
+    },
+    floorArrow(hotspot) {
+      const node = context.node(hotspot);
+      styleFloorArrowNode(node, hotspot);
+      const floor = floorPointFor(hotspot.position);
+      context.pin(node, hotspot, { yaw: floor.yaw, pitch: floor.pitch });
+      if (!three.THREE) return;
+      const arrow = buildFloorArrow(three.THREE, hotspot, chevronArt);
+      const plate = arrow.userData.pickMesh as Object3D;
+      const hover = (on: boolean) => {
+        arrow.userData.hovered = on;
+        plate.scale.setScalar(on ? 1.12 : 1);
+      };
+      node.addEventListener('pointerenter', () => hover(true));
+      node.addEventListener('pointerleave', () => hover(false));
+      context.addObject(arrow);
+    },
+    standingArrow(hotspot) {
+      const node = context.node(hotspot);
+      styleStandingArrowNode(node, hotspot);
+      context.pin(node, hotspot);
+      if (three.THREE) context.addObject(buildStandingArrow(three.THREE, hotspot, chevronArt));
+    },
+    landmark(hotspot) {
+      const node = context.node(hotspot);
+      const picture = art.pictureSource(hotspot);
+      styleLandmarkNode(node, hotspot, iconSvg(art.iconBodies, hotspotIconName(hotspot)), picture);
+      context.pin(node, hotspot);
+      if (!three.THREE) return;
+      const iconUrl = (ink: string) => markerIconImageUrl(art.iconBodies, hotspotIconName(hotspot)).replace(encodeURIComponent('#ffffff'), encodeURIComponent(ink));
+      context.addObject(buildLandmark(three.THREE, hotspot, { picture: loadImage(picture), icon: (ink) => loadImage(iconUrl(ink)) }));
+    },
+    highlight(hotspot) {
+      const node = context.node(hotspot);
+      styleHighlightLabel(node, hotspot);
+      context.pin(node, hotspot, undefined, true);
+      if (!three.THREE) return;
+      const fill = buildHighlight(three.THREE, hotspot);
+      (fill.userData.polygon as PolygonState).node = node;
+      node.addEventListener('pointerenter', () => setHoveredPolygon(fill));
+      node.addEventListener('pointerleave', () => setHoveredPolygon(null));
+      context.addObject(fill);
+    },
+    wallVideo(hotspot) {
+      if (three.THREE) context.addObject(buildWallVideo(three.THREE, hotspot, context.mediaSource(hotspot)));
+    },
+  };
+
+  /** Hovers one highlight (or none): its glow, the link preview at its label, the pointer cursor. */
+  function setHoveredPolygon(mesh: Mesh | null): void {
+    if (mesh === hoveredPolygon) return;
+    if (hoveredPolygon) (hoveredPolygon.userData.polygon as PolygonState).hovered = false;
+    hoveredPolygon = mesh;
+    const state = mesh?.userData.polygon as PolygonState | undefined;
+    if (state) state.hovered = true;
+    const hotspot = mesh?.userData.hotspot as Hotspot | undefined;
+    if (hotspot?.type === 'navigation' && state?.node) actions.showLinkPreview(hotspot, state.node);
+    else actions.hideLinkPreview();
+    document.getElementById('stage')?.classList.toggle('over-highlight', Boolean(mesh));
+  }
+
+  /** The nearest highlight fill or wall video under a stage point (not those shown only in VR). */
+  function raycastAt(objects: readonly Object3D[], x: number, y: number, width: number, height: number): Mesh | null {
+    const { raycaster, camera, THREE } = three;
+    if (!raycaster || !camera || !THREE) return null;
+    ndc ??= new THREE.Vector2();
+    raycaster.setFromCamera(ndc.set((x / Math.max(1, width)) * 2 - 1, -(y / Math.max(1, height)) * 2 + 1), camera);
+    const targets = objects.filter((object) => (object.userData.polygon || object.userData.wallVideo) && object.userData.showIn !== 'vr' && object.visible);
+    const hit = raycaster.intersectObjects(targets, false)[0];
+    return (hit?.object as Mesh | undefined) ?? null;
+  }
+
+  /** Every frame: the floor arrows' flowing chevrons and the highlights' glow. */
+  function update(objects: readonly Object3D[], now: number): void {
+    for (const object of objects) {
+      if (object.userData.floorArrow) updateFloorArrow(object, now);
+      else if (object.userData.polygon) updatePolygon(object as Mesh, now);
+    }
+  }
+
+  function updateFloorArrow(arrow: Object3D, now: number): void {
+    const data = arrow.userData;
+    const hotspot = data.hotspot as Hotspot;
+    const lit = data.hovered || context.reducedMotion || (data.easedHoverScale ?? 1) > 1.01;
+    const low = hotspot.pulse ? 0.2 : 0.4;
+    for (const chevron of data.chevrons as Array<{ mesh: Mesh; index: number; base: number }>) {
+      if (lit) {
+        chevron.mesh.material.opacity = 1;
+        chevron.mesh.position.y = chevron.base;
+        continue;
+      }
+      const phase = ((((now - 260 * chevron.index) % FLOOR_ARROW_FLOW_MS) + FLOOR_ARROW_FLOW_MS) % FLOOR_ARROW_FLOW_MS) / FLOOR_ARROW_FLOW_MS;
+      let light: number;
+      if (phase < 0.35) light = low + ((1 - low) * phase) / 0.35;
+      else if (phase <= 0.65) light = 1;
+      else light = 1 - ((1 - low) * (phase - 0.65)) / 0.35;
+      chevron.mesh.material.opacity = light;
+      chevron.mesh.position.y = chevron.base + (phase - 0.35) * data.arrowSize * (hotspot.pulse ? 0.22 : 0.12);
+    }
+  }
+
+  function updatePolygon(fill: Mesh, now: number): void {
+    const state = fill.userData.polygon as PolygonState;
+    const hotspot = fill.userData.hotspot as Hotspot & { polygonHighlight?: string };
+    // A scale above 1.01 was set by VR pointing this frame.
+    const pointedInVr = fill.scale.x > 1.01;
+    if (pointedInVr) fill.scale.setScalar(1);
+    const hovered = state.hovered || pointedInVr;
+    const hiddenUntilHover = hotspot.polygonHighlight === 'hover';
+    const breathing = hotspot.pulse && !context.reducedMotion ? 0.5 + 0.5 * Math.sin(now / 420) : 0;
+    state.glow += ((hovered ? 1 : 0) - state.glow) * 0.22;
+    const restFill = hiddenUntilHover ? 0.04 * breathing : 0.13 + 0.12 * breathing;
+    const restLine = hiddenUntilHover ? 0.12 * breathing : 0.7 + 0.2 * breathing;
+    const restShadow = hiddenUntilHover ? 0.05 * breathing : 0.2;
+    fill.material.opacity = restFill + (0.34 - restFill) * state.glow;
+    state.outline.material.opacity = restLine + (1 - restLine) * state.glow;
+    state.shadow.material.opacity = restShadow + (0.28 - restShadow) * state.glow;
+    state.node?.classList.toggle('hovered', hovered);
+  }
+
+  function toggleWallVideo(objects: readonly Object3D[], hotspot: Hotspot): void {
+    const video = objects.find((object) => object.userData.hotspot === hotspot)?.userData.wallVideo as HTMLVideoElement | undefined;
+    if (!video) return;
+    if (video.paused) playWallVideo(video);
+    else video.pause();
+  }
+
+  return { builders, update, raycastAt, setHoveredPolygon, toggleWallVideo, inVr: () => modes.is('vr') };
+}
