@@ -6,5 +6,7 @@ export default defineConfig({
     include: ['{document,player,editor,scripts}/**/*.test.{ts,tsx}'],
     exclude: ['**/node_modules/**', '**/dist/**', 'e2e/**'],
     passWithNoTests: true,
+    // The generator's tests import the built player bundle: build it first when it is missing or stale.
+    globalSetup: ['player/buildForTests.ts'],
   },
 });

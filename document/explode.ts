@@ -55,3 +55,44 @@ export function collectExplodeEntries<T extends ExplodeNode>(node: T | null | un
   }
   return [];
 }
+
+export interface Vec3 {
+  x: number;
+  y: number;
+  z: number;
+}
+
+const AXES = ['x', 'y', 'z'] as const;
+/** Gap between neighbouring layers in the exploded view, as a share of the model's largest side. */
+export const EXPLODE_SPACING = 0.16;
+
+/** The axis along which the parts' own positions spread most (x, then y, then z on a tie). */
+export function explodeAxis(positions: readonly Vec3[]): 'x' | 'y' | 'z' {
+  let best: 'x' | 'y' | 'z' = 'x';
+  let bestSpread = -Infinity;
+  for (const axis of AXES) {
+    const values = positions.map((p) => p[axis]);
+    const spread = Math.max(...values) - Math.min(...values);
+    if (spread > bestSpread) {
+      best = axis;
+      bestSpread = spread;
+    }
+  }
+  return best;
+}
+
+/**
+ * Each part's offset in the exploded view: along the explode axis by (its layer index − the mean index)
+ * × the spacing, the spacing being 0.16 of the model's largest (unscaled) side. None for fewer than two parts.
+ */
+export function explodeOffsets(parts: ReadonlyArray<{ layerIndex: number; position: Vec3 }>, modelSize: Vec3): Vec3[] {
+  if (parts.length < 2) return [];
+  const mean = parts.reduce((sum, part) => sum + part.layerIndex, 0) / parts.length;
+  const axis = explodeAxis(parts.map((part) => part.position));
+  const spacing = EXPLODE_SPACING * Math.max(modelSize.x, modelSize.y, modelSize.z);
+  return parts.map((part) => {
+    const offset = { x: 0, y: 0, z: 0 };
+    offset[axis] = (part.layerIndex - mean) * spacing;
+    return offset;
+  });
+}

@@ -8,5 +8,7 @@ export default defineConfig({
     testTimeout: 120_000,
     hookTimeout: 180_000,
     passWithNoTests: true,
+    // The packages these tests serve carry the built player bundle: build it first when missing or stale.
+    globalSetup: ['player/buildForTests.ts'],
   },
 });

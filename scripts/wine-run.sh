@@ -8,19 +8,26 @@ BUILD=$(realpath "$1")
 shift
 WINE=/usr/lib/wine/wine64
 [ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
+WINESERVER=/usr/lib/wine/wineserver64
+[ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver64 || command -v wineserver)
 export WINEPREFIX="$BUILD/wine/prefix"
 export HOME="$BUILD/wine/home"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export DISPLAY=
 mkdir -p "$HOME" "$BUILD/wine"
-# Tests run in parallel: the first one boots the prefix while the others wait on the lock, so two
-# wineboots never race on a fresh prefix (a lost race failed a test without a word).
-(
-  flock 9
-  if [ ! -f "$WINEPREFIX/.booted" ]; then
-    "$WINE" wineboot -i >/dev/null 2>&1 || { echo "wine-run: wineboot failed" >&2; exit 1; }
-    touch "$WINEPREFIX/.booted"
-  fi
-) 9>"$BUILD/wine/.boot-lock"
-exec "$WINE" "$@"
+# Tests run in parallel; on a fresh prefix two callers would boot it at the same time, and the loser
+# failed at once without a word. So, under a lock, the first caller boots the prefix and runs its
+# program to the end before anyone else starts one. Wine's programs never inherit the lock.
+exec 9>"$BUILD/wine/.boot-lock"
+flock 9
+if [ ! -f "$WINEPREFIX/.booted" ]; then
+  "$WINE" wineboot -i >/dev/null 2>&1 9>&- || { echo "wine-run: wineboot failed" >&2; exit 1; }
+  "$WINESERVER" -w 9>&-
+  status=0
+  "$WINE" "$@" 9>&- || status=$?
+  touch "$WINEPREFIX/.booted"
+  exit "$status"
+fi
+flock -u 9
+exec "$WINE" "$@" 9>&-

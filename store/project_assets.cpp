@@ -1,6 +1,7 @@
 #include "store/project_assets.h"
 
 #include <optional>
+#include <vector>
 
 #include "store/base64.h"
 #include "store/file_io.h"
@@ -39,22 +40,47 @@ bool isInside(const fs::path& folder, const fs::path& file) {
 
 }  // namespace
 
-Result<InProjectFolder<SavedAsset>> saveImportedAsset(std::string_view projectPath, std::string_view fileName,
-                                                      std::string_view base64Contents) {
+namespace {
+
+// Where an imported file goes: the project folder and the file in its assets/ folder.
+struct ImportTarget {
+  fs::path folder;
+  std::string storedName;
+  fs::path file;
+
+  InProjectFolder<SavedAsset> saved(std::uint64_t size) const {
+    return {{pathText(file), "assets/" + storedName, size}, folder};
+  }
+};
+
+Result<fs::path> projectFolderOf(std::string_view projectPath) {
   Result<fs::path> projectFile = validateProjectFilePath(projectPath);
   if (!projectFile) return projectFile.error();
   if (Status usable = checkPathText(projectFile.value()); !usable) return usable.error();
-  const fs::path folder = projectFile.value().parent_path();
+  return projectFile.value().parent_path();
+}
 
+Result<ImportTarget> importTarget(const fs::path& folder, std::string_view fileName) {
   Result<fs::path> assets = assetsFolder(folder);
   if (!assets) return assets.error();
-  const std::string storedName = storedAssetFileName(fileName);
-  const fs::path target = assets.value() / storedName;
+  std::string storedName = storedAssetFileName(fileName);
+  fs::path file = assets.value() / storedName;
+  return ImportTarget{folder, std::move(storedName), std::move(file)};
+}
+
+}  // namespace
+
+Result<InProjectFolder<SavedAsset>> saveImportedAsset(std::string_view projectPath, std::string_view fileName,
+                                                      std::string_view base64Contents) {
+  Result<fs::path> folder = projectFolderOf(projectPath);
+  if (!folder) return folder.error();
+  Result<ImportTarget> target = importTarget(folder.value(), fileName);
+  if (!target) return target.error();
 
   // Decode and write piece by piece. A fault in the text outranks a failed
   // write, so after a write fails the rest of the text is still checked.
   std::optional<CommandError> writeError;
-  Result<AtomicFileWriter> writer = AtomicFileWriter::create(target);
+  Result<AtomicFileWriter> writer = AtomicFileWriter::create(target.value().file);
   if (!writer) writeError = writer.error();
   std::uint64_t size = 0;
   Status decoded = decodeBase64Streaming(base64Contents, [&](std::string_view bytes) {
@@ -65,7 +91,37 @@ Result<InProjectFolder<SavedAsset>> saveImportedAsset(std::string_view projectPa
   if (!decoded) return decoded.error();
   if (writeError) return *writeError;
   if (Status committed = writer.value().commit(/*durable=*/false); !committed) return committed.error();
-  return InProjectFolder<SavedAsset>{{pathText(target), "assets/" + storedName, size}, folder};
+  return target.value().saved(size);
+}
+
+Result<InProjectFolder<SavedAsset>> streamImportedAsset(std::string_view projectPath, std::string_view fileName,
+                                                        const FolderCheck& mayWrite, const ChunkReader& read,
+                                                        const WriteProgress& progress) {
+  Result<fs::path> folder = projectFolderOf(projectPath);
+  if (!folder) return folder.error();
+  if (folder.value().empty() || !mayWrite(folder.value())) {
+    return CommandError::filesystem(std::string(kOutsideOpenedFoldersWrite));
+  }
+  Result<ImportTarget> target = importTarget(folder.value(), fileName);
+  if (!target) return target.error();
+  Result<AtomicFileWriter> writer = AtomicFileWriter::create(target.value().file);
+  if (!writer) return writer.error();
+
+  // Large enough that a system call moves a good amount, small enough to stay out of the way.
+  constexpr std::size_t kPieceSize = 1 << 20;
+  std::vector<char> buffer(kPieceSize);
+  std::uint64_t written = 0;
+  for (;;) {
+    Result<std::size_t> got = read(buffer);
+    if (!got) return got.error();
+    if (got.value() == 0) break;
+    if (Status appended = writer.value().append({buffer.data(), got.value()}); !appended) return appended.error();
+    written += got.value();
+    if (!progress(written)) return CommandError::filesystem(std::string(kImportCancelled));
+  }
+  // A dropped writer removes its temporary file, so every return above leaves no partial file.
+  if (Status committed = writer.value().commit(/*durable=*/false); !committed) return committed.error();
+  return target.value().saved(written);
 }
 
 Result<InProjectFolder<SavedAsset>> saveImportedAsset(const ImportedAssetRequest& request) {

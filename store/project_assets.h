@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "core/command_error.h"
@@ -23,6 +26,24 @@ Result<InProjectFolder<SavedAsset>> saveImportedAsset(const ImportedAssetRequest
 
 // Answers whether a project folder may be read from (one this session opened or created).
 using FolderCheck = std::function<bool(const std::filesystem::path& folder)>;
+
+// Where the bytes of a streamed import come from: fills the front of the buffer and answers how many
+// bytes it put there (0 at the end of the file), or why reading failed.
+using ChunkReader = std::function<Result<std::size_t>(std::span<char> buffer)>;
+// Told the bytes written so far after each piece; answers false to cancel the import.
+using WriteProgress = std::function<bool(std::uint64_t written)>;
+
+inline constexpr std::string_view kImportCancelled = "The import was cancelled";
+inline constexpr std::string_view kOutsideOpenedFoldersWrite =
+    "Refusing to write outside the project folders opened in this session";
+
+// saveImportedAsset for bytes that arrive in pieces: the same stored name, refusals, link handling
+// and replacement, but the project folder must also pass mayWrite. The bytes are written as they are
+// read, so memory use does not grow with the file. A failed read or write, or a cancel from
+// progress, fails with its text and leaves no partial file (an earlier file of that name stays whole).
+Result<InProjectFolder<SavedAsset>> streamImportedAsset(std::string_view projectPath, std::string_view fileName,
+                                                        const FolderCheck& mayWrite, const ChunkReader& read,
+                                                        const WriteProgress& progress);
 
 // Reads a regular file below the project folder, named by a path that passes
 // safePackageRelativePath, and answers its bytes in Base64. Refused unless

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "store/base64.h"
 #include "store/project_assets.h"
 #include "store/test_support.h"
 
@@ -25,9 +28,39 @@ class ProjectAssets : public ::testing::Test {
     EXPECT_EQ(saved.value().folder, folder());
     return saved.value().record;
   }
+  // Streams the bytes in pieces of at most `piece` bytes, as a session that has opened this project
+  // folder; `written` collects every progress report.
+  Result<SavedAsset> stream(const std::string& fileName, const std::string& bytes, std::size_t piece = 1 << 16,
+                            std::vector<std::uint64_t>* written = nullptr) {
+    std::size_t offset = 0;
+    const ChunkReader read = [&](std::span<char> buffer) -> Result<std::size_t> {
+      const std::size_t count = std::min({piece, buffer.size(), bytes.size() - offset});
+      std::memcpy(buffer.data(), bytes.data() + offset, count);
+      offset += count;
+      return count;
+    };
+    const WriteProgress progress = [written](std::uint64_t total) {
+      if (written != nullptr) written->push_back(total);
+      return true;
+    };
+    auto saved = streamImportedAsset(projectPath(), fileName, opened(), read, progress);
+    if (!saved) return saved.error();
+    EXPECT_EQ(saved.value().folder, folder());
+    return saved.value().record;
+  }
+  // Both ways of storing a picked file, for the rules they share.
+  using Store = std::function<Result<SavedAsset>(const std::string& fileName, const std::string& bytes)>;
+  std::vector<std::pair<std::string, Store>> bothWays() {
+    return {{"Base64", [this](const std::string& name, const std::string& bytes) { return save(name, encodeBase64(bytes)); }},
+            {"streamed", [this](const std::string& name, const std::string& bytes) { return stream(name, bytes); }}};
+  }
+  // A session that has opened this project folder (and no other).
+  FolderCheck opened() const {
+    return [this](const fs::path& asked) { return asked == folder(); };
+  }
   // Reads as a session that has opened this project folder (and no other).
   Result<ProjectAssetContents> read(const std::string& relativePath) {
-    return readProjectAsset({projectPath(), relativePath}, [this](const fs::path& asked) { return asked == folder(); });
+    return readProjectAsset({projectPath(), relativePath}, opened());
   }
   std::vector<std::string> assetNames() const {
     std::vector<std::string> names;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "store/base64.h"
@@ -97,6 +98,108 @@ TEST_F(ProjectAssets, WriteFailuresAreFilesystemErrorsButBadTextComesFirst) {
   EXPECT_EQ(saveImportedAsset(ImportedAssetRequest{"", "a", "eA=="}).error(), CommandError::emptyProjectPath());
   EXPECT_EQ(saveImportedAsset(ImportedAssetRequest{"/tmp/x/project.txt", "a", "eA=="}).error(),
             CommandError::notJsonProjectFile());
+}
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  std::mt19937 random(seed);
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+// Whatever pieces the reader hands over, the file holds exactly the bytes read, and progress counts
+// the bytes written so far after every piece.
+TEST_F(ProjectAssets, StreamedPiecesOfAnySizeMakeTheSameFile) {
+  const std::string large = randomBytes((5 << 20) / 2 + 11, 5);
+  const struct {
+    std::string bytes;
+    std::size_t piece;
+  } cases[] = {{"abc", 1}, {"", 64}, {large, 4093}, {large, 1 << 20}, {large, std::size_t{1} << 30}};
+  for (const auto& [bytes, piece] : cases) {
+    std::vector<std::uint64_t> written;
+    Result<SavedAsset> saved = stream("video.mp4", bytes, piece, &written);
+    ASSERT_TRUE(saved.ok()) << piece << ": " << saved.error().displayText();
+    EXPECT_EQ(saved.value().sizeBytes, bytes.size());
+    EXPECT_EQ(saved.value().relativePath, "assets/video.mp4");
+    EXPECT_TRUE(readFile(assets() / "video.mp4") == bytes) << piece;
+    ASSERT_EQ(written.size(), (bytes.size() + std::min(piece, std::size_t{1} << 20) - 1) / std::min(piece, std::size_t{1} << 20)) << piece;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      EXPECT_EQ(written[i], std::min<std::uint64_t>(bytes.size(), (i + 1) * std::min(piece, std::size_t{1} << 20)));
+    }
+  }
+  EXPECT_EQ(assetNames(), std::vector<std::string>{"video.mp4"});
+}
+
+// A cancel, or a read that fails halfway (the page went away), keeps no partial file: an earlier
+// file of that name stays whole and no temporary file is left behind.
+TEST_F(ProjectAssets, CancelledOrFailedStreamsLeaveNoPartialFile) {
+  ASSERT_TRUE(stream("pic.jpg", "earlier").ok());
+  const std::string bytes = randomBytes(3 << 20, 7);
+  const struct {
+    std::string name;
+    std::uint64_t cancelAfter;  // bytes written before progress answers false
+    std::uint64_t failAfter;    // bytes read before the reader fails
+    std::string message;
+  } cases[] = {
+      {"cancel at once", 0, UINT64_MAX, "Filesystem error: The import was cancelled"},
+      {"cancel halfway", 3 << 19, UINT64_MAX, "Filesystem error: The import was cancelled"},
+      {"read fails halfway", UINT64_MAX, 3 << 19, "Filesystem error: The connection was closed"},
+  };
+  for (const auto& c : cases) {
+    std::size_t offset = 0;
+    const ChunkReader read = [&](std::span<char> buffer) -> Result<std::size_t> {
+      if (offset >= c.failAfter) return CommandError::filesystem("The connection was closed");
+      const std::size_t count = std::min<std::size_t>(buffer.size(), bytes.size() - offset);
+      std::memcpy(buffer.data(), bytes.data() + offset, count);
+      offset += count;
+      return count;
+    };
+    const WriteProgress progress = [&](std::uint64_t written) { return written <= c.cancelAfter; };
+    auto result = streamImportedAsset(projectPath(), "pic.jpg", opened(), read, progress);
+    ASSERT_FALSE(result.ok()) << c.name;
+    EXPECT_EQ(result.error().displayText(), c.message) << c.name;
+    EXPECT_EQ(readFile(assets() / "pic.jpg"), "earlier") << c.name;
+    EXPECT_EQ(assetNames(), std::vector<std::string>{"pic.jpg"}) << c.name;
+  }
+}
+
+// The streamed way follows the Base64 way's rules, and only writes into a folder the session opened:
+// a page-supplied project path elsewhere creates nothing there.
+TEST_F(ProjectAssets, StreamedImportsKeepTheRulesAndStayInOpenedFolders) {
+  for (const auto& [way, store] : bothWays()) {
+    for (const std::string name : {"../../evil.exe", "/etc/passwd", "Lobby 360\xC2\xB0.JPG"}) {
+      Result<SavedAsset> saved = store(name, "x");
+      ASSERT_TRUE(saved.ok()) << way << " " << name;
+      EXPECT_EQ(fs::path(saved.value().absolutePath).parent_path(), assets()) << way << " " << name;
+    }
+    Result<SavedAsset> dots = store("..", "x");
+    ASSERT_FALSE(dots.ok()) << way;
+    EXPECT_EQ(dots.error().displayText(), "Filesystem error: Is a directory") << way;
+  }
+  EXPECT_EQ(assetNames(), (std::vector<std::string>{".._.._evil.exe", "Lobby_360_.JPG", "etc_passwd"}));
+
+  const ChunkReader neverRead = [](std::span<char>) -> Result<std::size_t> {
+    ADD_FAILURE() << "a refused import read the page's bytes";
+    return std::size_t{0};
+  };
+  const WriteProgress going = [](std::uint64_t) { return true; };
+  const fs::path elsewhere = temp_.path() / "elsewhere";
+  const struct {
+    std::string projectPath;
+    CommandError error;
+  } refusals[] = {
+      {(elsewhere / "project.json").string(), CommandError::filesystem(std::string(kOutsideOpenedFoldersWrite))},
+      {(folder() / ".." / "elsewhere" / "project.json").string(),
+       CommandError::filesystem(std::string(kOutsideOpenedFoldersWrite))},
+      {"", CommandError::emptyProjectPath()},
+      {(folder() / "project.txt").string(), CommandError::notJsonProjectFile()},
+  };
+  for (const auto& [path, error] : refusals) {
+    auto refused = streamImportedAsset(path, "pic.jpg", opened(), neverRead, going);
+    ASSERT_FALSE(refused.ok()) << path;
+    EXPECT_EQ(refused.error(), error) << path;
+  }
+  EXPECT_FALSE(fs::exists(elsewhere));
 }
 
 TEST_F(ProjectAssets, ReadsOnlySafeRelativePaths) {

@@ -16,6 +16,18 @@ export interface OrivexHostBridge {
   /** Runs one command of the host's command table. Resolves with its JSON result; rejects with the plain display-text string. */
   invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
 
+  /**
+   * Streams a picked file into the project's `assets/` folder under the given name (the same rules and
+   * result as the `save_imported_asset` command, without Base64). `onProgress` hears the bytes written
+   * so far; aborting `signal` cancels the import, which then rejects and leaves no partial file.
+   */
+  importFile?(
+    file: Blob,
+    projectPath: string,
+    fileName: string,
+    options?: { onProgress?: (written: number) => void; signal?: AbortSignal },
+  ): Promise<{ absolutePath: string; relativePath: string; sizeBytes: number }>;
+
   dialog: {
     /** Native open dialog for one file; resolves with its absolute path, or null when cancelled. */
     openFile(options?: { title?: string; filters?: FileFilter[] }): Promise<string | null>;

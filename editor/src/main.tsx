@@ -7,6 +7,8 @@ import { Workspace } from './ui/Workspace.tsx';
 import { StartGate } from './ui/StartGate.tsx';
 import { initialTheme } from './ui/preferences.ts';
 import { importPanoramas } from './import/pipeline.ts';
+import { decodePicture } from './import/pictures.ts';
+import { usePictureWorker } from './import/offThread.ts';
 import './styles.css';
 
 function safeLocalStorage(): Storage | null {
@@ -23,6 +25,8 @@ const session = new EditorSession({ host: hostBridge(), storage: safeLocalStorag
 Object.assign(window, {
   __orivexEditor: session,
   __orivexImportPanoramas: (files: File[], areaId?: string) => importPanoramas(session, files, areaId),
+  // Picture decoding with the worker on or off, for checking that both judge pictures alike.
+  __orivexPictureWork: { decodePicture, usePictureWorker },
 });
 
 createRoot(document.getElementById('root')!).render(

@@ -18,11 +18,12 @@ inline constexpr std::string_view kFileOrigin = "orivex-file://localhost";
 
 // The content security policy of the editor's pages: scripts, styles and fetches only from the
 // application's own origin; pictures and media also from the readable-file scheme, blob and data
-// addresses; no frames, plug-ins, forms or other origins.
+// addresses; workers (the picture worker) only from the application's own origin; no frames, plug-ins,
+// forms or other origins.
 inline constexpr std::string_view kEditorContentSecurityPolicy =
     "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' orivex-file: blob: data:; "
     "media-src 'self' orivex-file: blob: data:; connect-src 'self' orivex-file: blob: data:; font-src 'self' data:; "
-    "worker-src 'none'; frame-src 'none'; child-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'; "
+    "worker-src 'self'; frame-src 'none'; child-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'; "
     "frame-ancestors 'none'";
 
 // The start page the main window opens.

@@ -14,6 +14,11 @@ std::string bridgeScript(std::string_view callerKey) {
   // Taken before the page runs, so later changes to the built-ins cannot see the key.
   var post = channel.postMessage.bind(channel);
   var stringify = JSON.stringify;
+  var parse = JSON.parse;
+  var fetchNative = window.fetch.bind(window);
+  var encode = encodeURIComponent;
+  var listen = window.addEventListener.bind(window);
+  var unlisten = window.removeEventListener.bind(window);
 
   function call(service, op, args) {
     var body;
@@ -34,6 +39,40 @@ std::string bridgeScript(std::string_view callerKey) {
 
   function nothing() {}
 
+  // Streams a picked file's bytes to the project's assets/ folder: a POST the host copies to disk in
+  // pieces, carrying the caller key in a header. Progress comes back as window events with this id.
+  var imports = 0;
+  function importFile(file, projectPath, fileName, options) {
+    options = options || {};
+    imports += 1;
+    var id = 'import-' + imports;
+    var onProgress = typeof options.onProgress === 'function' ? options.onProgress : nothing;
+    function heard(event) {
+      if (event.detail && event.detail.id === id) onProgress(event.detail.written);
+    }
+    function cancel() { call('import', 'cancel', { id: id }).catch(nothing); }
+    var signal = options.signal;
+    listen('orivex-import-progress', heard);
+    if (signal) signal.addEventListener('abort', cancel);
+    function done() {
+      unlisten('orivex-import-progress', heard);
+      if (signal) signal.removeEventListener('abort', cancel);
+    }
+    var address = 'orivex://app/host/import?id=' + id + '&project=' + encode(String(projectPath)) +
+      '&name=' + encode(String(fileName));
+    return fetchNative(address, { method: 'POST', body: file, headers: { 'X-Orivex-Key': key } }).then(function (response) {
+      return response.text();
+    }, function (error) {
+      done();
+      throw String(error && error.message ? error.message : error);
+    }).then(function (text) {
+      done();
+      var reply = parse(text);
+      if (reply.ok) return reply.result;
+      throw reply.error;
+    });
+  }
+
   var closeHandlers = [];
   window.addEventListener('orivex-close-requested', function () {
     closeHandlers.slice().forEach(function (handler) {
@@ -43,6 +82,7 @@ std::string bridgeScript(std::string_view callerKey) {
 
   var host = {
     invoke: function (command, args) { return call('command', String(command), args === undefined ? {} : args); },
+    importFile: importFile,
     dialog: Object.freeze({
       openFile: function (options) { return call('dialog', 'openFile', { options: options || {} }); },
       openFolder: function (options) { return call('dialog', 'openFolder', { options: options || {} }); }

@@ -26,7 +26,7 @@ TEST(AppConfig, WindowAndIdentityAreAsWritten) {
   const std::array<int, 4> size{c.window.width, c.window.height, c.window.minWidth, c.window.minHeight};
   const std::array<int, 4> expected{1440, 900, 1024, 720};
   EXPECT_EQ(size, expected);
-  EXPECT_EQ(c.services, (std::vector<std::string>{"updater", "process", "dialog", "window", "credentials"}));
+  EXPECT_EQ(c.services, (std::vector<std::string>{"updater", "process", "dialog", "window", "credentials", "import"}));
   EXPECT_TRUE(c.updates.feedUrl.ends_with("/updates/latest.json")) << c.updates.feedUrl;
   ASSERT_NE(c.resources, nullptr);
   EXPECT_FALSE(c.automation);

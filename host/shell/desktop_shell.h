@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "host/shell/app_config.h"
+#include "host/shell/asset_import.h"
 #include "host/shell/bridge_router.h"
 
 // The desktop window behind a small interface: GTK + WebKitGTK on Linux (gtk_shell.cpp); a WebView2
@@ -23,6 +24,9 @@ class DesktopShell : public ShellWindow {
 
   // Sets the title of the window with this label; false when there is no such window.
   virtual bool setWindowTitle(std::string_view label, const std::string& title) = 0;
+
+  // The imports the page is streaming to the host (see asset_import.h).
+  virtual RunningImports& imports() = 0;
 };
 
 std::unique_ptr<DesktopShell> makeDesktopShell();

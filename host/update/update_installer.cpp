@@ -1,6 +1,5 @@
 #include "host/update/update_installer.h"
 
-#include <curl/curl.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -9,7 +8,10 @@
 #include <vector>
 
 #include "core/app_identity.h"
+#include "core/command_records.h"
+#include "host/update/http_get.h"
 #include "host/update/minisign.h"
+#include "host/update/update_files.h"
 
 namespace orivex::update {
 
@@ -18,26 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kMaxFeedBytes = 1 << 20;
-constexpr curl_off_t kMaxDownloadBytes = curl_off_t(1) << 30;
-
-struct Sink {
-  std::string* text = nullptr;   // feed: kept in memory
-  std::FILE* file = nullptr;     // download: written to disk
-  std::size_t written = 0;
-  std::size_t limit = 0;
-};
-
-std::size_t writeChunk(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* sink = static_cast<Sink*>(user);
-  std::size_t bytes = size * count;
-  if (sink->written + bytes > sink->limit) return 0;  // aborts the transfer
-  sink->written += bytes;
-  if (sink->text != nullptr) {
-    sink->text->append(data, bytes);
-    return bytes;
-  }
-  return std::fwrite(data, 1, bytes, sink->file);
-}
+constexpr std::size_t kMaxDownloadBytes = std::size_t(1) << 30;
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -51,38 +34,10 @@ const char* allowedProtocol(std::string_view url) {
   return nullptr;
 }
 
-// One GET over https (also after redirects). The error names the address and curl's reason.
-Outcome fetch(const std::string& url, Sink& sink) {
+Outcome fetch(const std::string& url, DownloadSink& sink) {
   const char* protocol = allowedProtocol(url);
   if (protocol == nullptr) return Outcome::failure("Updates are fetched over https only, not from " + url);
-  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  if (!initialised) return Outcome::failure("The network library could not start");
-  CURL* curl = curl_easy_init();
-  if (curl == nullptr) return Outcome::failure("The network library could not start");
-  std::string userAgent = std::string(identity::kProductName) + "/" + std::string(identity::kVersion);
-  char errorText[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocol);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeChunk);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  CURLcode code = curl_easy_perform(curl);
-  curl_easy_cleanup(curl);
-  if (code == CURLE_OK) return success();
-  if (code == CURLE_WRITE_ERROR && sink.written >= sink.limit) {
-    return Outcome::failure("The download from " + url + " is larger than allowed");
-  }
-  std::string reason = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
-  return Outcome::failure("Could not download " + url + ": " + reason);
+  return httpGet(url, protocol, sink);
 }
 
 std::string stringField(const Json& object, const char* key) {
@@ -247,7 +202,11 @@ Expected<std::optional<AvailableUpdate>> checkForUpdate(const UpdateSettings& se
   // Without a key no update could ever be accepted: do not even ask.
   if (Expected<MinisignPublicKey> key = parsePublicKey(settings.publicKey); !key) return Failure::failure(key.error());
   std::string text;
-  Sink sink{&text, nullptr, 0, kMaxFeedBytes};
+  DownloadSink sink{[&text](const char* data, std::size_t size) {
+                      text.append(data, size);
+                      return true;
+                    },
+                    kMaxFeedBytes};
   if (Outcome fetched = fetch(settings.feedUrl, sink); !fetched) return Failure::failure(fetched.error());
   Expected<std::optional<AvailableUpdate>> offered = parseFeed(settings, text);
   if (offered && offered.value()) {
@@ -270,16 +229,17 @@ Outcome installUpdate(const UpdateSettings& settings, const AvailableUpdate& upd
   for (unsigned char byte : random) suffix += "0123456789abcdef"[byte & 15];
   fs::path partial = settings.executable.parent_path() /
                      ("." + settings.executable.filename().string() + ".update-" + suffix);
-  std::FILE* file = std::fopen(partial.c_str(), "wbx");
-  if (file == nullptr) return Outcome::failure("Cannot write the update next to " + settings.executable.string());
-  Sink sink{nullptr, file, 0, static_cast<std::size_t>(kMaxDownloadBytes)};
+  std::FILE* file = createDownloadFile(partial);
+  if (file == nullptr) return Outcome::failure("Cannot write the update next to " + pathText(settings.executable));
+  DownloadSink sink{[file](const char* data, std::size_t size) { return std::fwrite(data, 1, size, file) == size; },
+                    kMaxDownloadBytes};
   Outcome fetched = fetch(update.url, sink);
   bool flushed = std::fflush(file) == 0;
   std::fclose(file);
   std::error_code ignored;
   if (!fetched || !flushed) {
     fs::remove(partial, ignored);
-    return fetched ? Outcome::failure("Cannot write the update next to " + settings.executable.string()) : fetched;
+    return fetched ? Outcome::failure("Cannot write the update next to " + pathText(settings.executable)) : fetched;
   }
   if (sink.written == 0) {
     fs::remove(partial, ignored);
@@ -290,15 +250,10 @@ Outcome installUpdate(const UpdateSettings& settings, const AvailableUpdate& upd
     return verified;
   }
 
-  std::error_code error;
-  fs::perms mode = fs::status(settings.executable, error).permissions();
-  if (error) mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                    fs::perms::others_exec;
-  fs::permissions(partial, mode, error);
-  if (!error) fs::rename(partial, settings.executable, error);
+  std::error_code error = replaceExecutable(partial, settings.executable);
   if (error) {
     fs::remove(partial, ignored);
-    return Outcome::failure("Cannot replace " + settings.executable.string() + ": " + error.message());
+    return Outcome::failure("Cannot replace " + pathText(settings.executable) + ": " + error.message());
   }
   return success();
 }

@@ -65,12 +65,20 @@ export interface ImportProgress {
   label: string;
   done: number;
   total: number;
+  /** Bytes of the current file stored so far, and its size, when the storage reports them. */
+  bytes?: { written: number; size: number };
 }
 
-/** "Importing 2 of 5 panoramas...", or without the count for a single file. */
+/**
+ * "Importing 2 of 5 panoramas...", or without the count for a single file; while a file's bytes are
+ * counted, its share stored follows ("Importing panoramas... 42%").
+ */
 export function progressText(progress: ImportProgress): string {
   const parts = [progress.verb];
   if (progress.total > 1) parts.push(String(Math.min(progress.done, progress.total)), 'of', String(progress.total));
   parts.push(progress.label);
-  return `${parts.join(' ')}...`;
+  const text = `${parts.join(' ')}...`;
+  const bytes = progress.bytes;
+  if (!bytes || bytes.size <= 0) return text;
+  return `${text} ${Math.floor((Math.min(bytes.written, bytes.size) / bytes.size) * 100)}%`;
 }

@@ -4,6 +4,7 @@
 
 import type { TourAsset, TourDocument, TourScene } from '../model.ts';
 import { assetLoadableUrl, isVideoPanoramaAsset } from '../model.ts';
+import { offThreadOr } from './offThread.ts';
 
 export interface PictureSize {
   width: number;
@@ -15,8 +16,17 @@ const PANORAMA_RATIO_TOLERANCE = 0.1;
 /** Narrower panoramas are blurred in any view. */
 const MIN_PANORAMA_WIDTH = 1024;
 
-/** Decodes a picture from its bytes or a loadable URL; rejects when it is not a picture the web view can show. */
+/**
+ * Decodes a picture from its bytes or a loadable URL; rejects when it is not a picture the web view can
+ * show. Picked files are decoded in the picture worker where the engine can, so a large panorama does
+ * not stall the page; what the worker cannot decode (an SVG drawing) is tried on the page.
+ */
 export function decodePicture(source: Blob | string): Promise<PictureSize> {
+  if (typeof source === 'string') return decodeOnPage(source);
+  return offThreadOr<PictureSize>({ kind: 'measure', source }, () => decodeOnPage(source));
+}
+
+function decodeOnPage(source: Blob | string): Promise<PictureSize> {
   const url = typeof source === 'string' ? source : URL.createObjectURL(source);
   const release = () => {
     if (typeof source !== 'string') URL.revokeObjectURL(url);

@@ -94,6 +94,14 @@ describe('panorama import', () => {
     expect(baseName('tour.final.jpg')).toBe('tour.final');
     expect(progressText({ verb: 'Importing', label: 'panoramas', done: 2, total: 5 })).toBe('Importing 2 of 5 panoramas...');
     expect(progressText({ verb: 'Importing', label: 'floorplan', done: 1, total: 1 })).toBe('Importing floorplan...');
+    // The share of the current file stored, rounded down, once the storage counts its bytes.
+    const withBytes = (written: number, size: number) =>
+      progressText({ verb: 'Importing', label: 'panoramas', done: 2, total: 5, bytes: { written, size } });
+    expect(withBytes(0, 200)).toBe('Importing 2 of 5 panoramas... 0%');
+    expect(withBytes(199, 200)).toBe('Importing 2 of 5 panoramas... 99%');
+    expect(withBytes(200, 200)).toBe('Importing 2 of 5 panoramas... 100%');
+    expect(withBytes(300, 200)).toBe('Importing 2 of 5 panoramas... 100%');
+    expect(withBytes(0, 0)).toBe('Importing 2 of 5 panoramas...');
   });
 
   it('picks the placeholder palette by category', () => {

@@ -107,7 +107,8 @@ async function storeEach(
   let projectPath: string | null = null;
   try {
     for (let i = 0; i < files.length; i += 1) {
-      session.setProgress({ verb: 'Importing', label, done: i + 1, total: files.length });
+      const progress = { verb: 'Importing', label, done: i + 1, total: files.length };
+      session.setProgress(progress);
       const file = files[i];
       let picture: PictureSize | null = null;
       if (isPicture(file)) {
@@ -128,7 +129,9 @@ async function storeEach(
       }
       const id = newEntityId(typeof idPrefix === 'string' ? idPrefix : idPrefix(file));
       try {
-        const stored = await session.persistence.storeFile(file, projectPath, `${id}-${file.name}`);
+        const stored = await session.persistence.storeFile(file, projectPath, `${id}-${file.name}`, (written) =>
+          session.setProgress({ ...progress, bytes: { written, size: file.size } }),
+        );
         each(file, id, { stored, error: null, picture });
       } catch (error) {
         each(file, id, { stored: null, error, picture });

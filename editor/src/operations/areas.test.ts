@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { createTourDocument, defaultGuidedTour } from '../model.ts';
 import type { Hotspot, TourDocument, TourScene } from '../model.ts';
-import { canDeleteArea, deleteArea, deleteAreaConfirmations } from './areas.ts';
+import { addArea, canDeleteArea, deleteArea, deleteAreaConfirmations, renameArea } from './areas.ts';
 
 const link = (id: string, targetSceneId: string): Hotspot => ({ id, type: 'navigation', label: id, position: { yaw: 0, pitch: 0 }, targetSceneId });
 const scene = (id: string, areaId: string | undefined, hotspots: Hotspot[] = []): TourScene => ({ id, name: id, areaId, panoramaAssetId: 'p', hotspots });
@@ -76,5 +76,32 @@ describe('delete area', () => {
     const result = deleteArea(d, 'roof', true, 'u1')!;
     expect(result.message).toBe('Deleted area Roof');
     expect(result.document.scenes).toEqual(d.scenes);
+  });
+});
+
+describe('add and rename area', () => {
+  it('numbers the new area after the count', () => {
+    const result = addArea(building());
+    expect(result.message).toBe('Added Area 4');
+    expect(result.document.areas[3].id).toMatch(/^area-/);
+  });
+
+  it('into an empty list: "General" is written out first and the new area is number 2', () => {
+    const result = addArea({ ...building(), areas: [] });
+    expect(result.document.areas.map((a) => a.name)).toEqual(['General', 'Area 2']);
+    expect(result.document.areas[0].id).toBe('area-general');
+  });
+
+  it.each([
+    ['  Basement', 'Basement'],
+    [' ', 'Untitled Area'],
+  ])('renames to %j', (text, name) => {
+    const result = renameArea(building(), 'roof', text)!;
+    expect(result.message).toBe('Updated area');
+    expect(result.document.areas[2].name).toBe(name);
+  });
+
+  it('renames nothing that does not exist', () => {
+    expect(renameArea(building(), 'gone', 'x')).toBeNull();
   });
 });

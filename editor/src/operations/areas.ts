@@ -1,11 +1,25 @@
-// Deleting an area: its scenes either move to the first remaining area or go with it.
+// Edits of areas: add, rename and delete (its scenes either move to the first remaining area or go with it).
 
 import type { TourDocument } from '../model.ts';
-import { getProjectAreas, scenesInArea } from '../model.ts';
+import { getProjectAreas, newEntityId, scenesInArea, UNTITLED_AREA_NAME } from '../model.ts';
 import { plural } from '../words.ts';
 import { activeAfterRemoval, withoutScenes } from './removal.ts';
 import { edit } from './result.ts';
 import type { Confirmation, EditResult } from './result.ts';
+
+/** A new area named after the count; an empty list is written out with its implicit area first. */
+export function addArea(document: TourDocument): EditResult {
+  const areas = getProjectAreas(document);
+  const area = { id: newEntityId('area'), name: `Area ${areas.length + 1}` };
+  return edit({ ...document, areas: [...areas, area] }, `Added ${area.name}`);
+}
+
+export function renameArea(document: TourDocument, areaId: string, text: string): EditResult | null {
+  const areas = getProjectAreas(document);
+  if (!areas.some((a) => a.id === areaId)) return null;
+  const name = text.trimStart() || UNTITLED_AREA_NAME;
+  return edit({ ...document, areas: areas.map((a) => (a.id === areaId ? { ...a, name } : a)) }, 'Updated area');
+}
 
 /** An area can be deleted only while at least one other area remains. */
 export function canDeleteArea(document: TourDocument, areaId: string): boolean {

@@ -1,7 +1,8 @@
-// Deleting an asset from the library: only an asset nothing refers to can go.
+// The asset library: how each asset is used, renaming, and deleting (only an asset nothing refers to can go).
 
-import type { TourDocument } from '../model.ts';
-import { referencedAssetIds } from '../model.ts';
+import type { TourAsset, TourDocument } from '../model.ts';
+import { referencedAssetIds, UNTITLED_ASSET_NAME } from '../model.ts';
+import { plural } from '../words.ts';
 import { edit } from './result.ts';
 import type { Confirmation, EditResult } from './result.ts';
 
@@ -18,4 +19,48 @@ export function deleteAsset(document: TourDocument, assetId: string): EditResult
   const asset = document.assets.find((a) => a.id === assetId);
   if (!asset || referencedAssetIds(document).has(assetId)) return null;
   return edit({ ...document, assets: document.assets.filter((a) => a.id !== assetId) }, `Deleted ${asset.name}`);
+}
+
+/** What uses an asset: scenes (as panorama), hotspots (media, 3D view or marker image) and floor plans. */
+export interface AssetUsage {
+  scenes: number;
+  hotspots: number;
+  floorplans: number;
+  /** Referenced anywhere in the document, these three included. */
+  inUse: boolean;
+}
+
+export function assetUsage(document: TourDocument, assetId: string, referenced = referencedAssetIds(document)): AssetUsage {
+  const scenes = document.scenes.filter((s) => s.panoramaAssetId === assetId).length;
+  let hotspots = 0;
+  for (const scene of document.scenes) {
+    for (const hotspot of scene.hotspots) {
+      const record = hotspot as unknown as Record<string, unknown>;
+      if (record.assetId === assetId || record.objectAssetId === assetId || record.iconAssetId === assetId) hotspots += 1;
+    }
+  }
+  const floorplans = document.floorplans.filter((f) => f.assetId === assetId).length;
+  return { scenes, hotspots, floorplans, inUse: referenced.has(assetId) };
+}
+
+/** The library's usage line: the counts, else "Used in tour settings" or "Unused". */
+export function assetUsageText(usage: AssetUsage): string {
+  const parts: string[] = [];
+  if (usage.scenes) parts.push(`${usage.scenes} ${plural(usage.scenes, 'scene')}`);
+  if (usage.hotspots) parts.push(`${usage.hotspots} ${plural(usage.hotspots, 'hotspot')}`);
+  if (usage.floorplans) parts.push(`${usage.floorplans} ${plural(usage.floorplans, 'floor plan')}`);
+  if (parts.length) return parts.join(', ');
+  return usage.inUse ? 'Used in tour settings' : 'Unused';
+}
+
+/** The size column: kilobytes (at least 1), or "Generated" for an asset without a size. */
+export const assetSizeText = (asset: TourAsset): string =>
+  asset.sizeBytes ? `${Math.max(1, Math.round(asset.sizeBytes / 1024)).toLocaleString('en-US')} KB` : 'Generated';
+
+/** Renames an asset (when the name field is left); no edit when the name stays the same. */
+export function renameAsset(document: TourDocument, assetId: string, text: string): EditResult | null {
+  const asset = document.assets.find((a) => a.id === assetId);
+  const name = text.trimStart() || UNTITLED_ASSET_NAME;
+  if (!asset || asset.name === name) return null;
+  return edit({ ...document, assets: document.assets.map((a) => (a.id === assetId ? { ...a, name } : a)) }, `Renamed asset to ${name}`);
 }

@@ -2,7 +2,18 @@ import { describe, expect, it } from 'vitest';
 import { createTourDocument, defaultGuidedTour } from '../model.ts';
 import type { Hotspot, TourDocument, TourScene } from '../model.ts';
 import { renameProject, setStartScene } from './project.ts';
-import { addGeneratedScene, deleteScene, deleteSceneConfirmation, renameScene, setStartingView, updateSceneDetails } from './scenes.ts';
+import {
+  addGeneratedScene,
+  deleteScene,
+  deleteSceneConfirmation,
+  duplicateScene,
+  moveScene,
+  renameScene,
+  sceneMatches,
+  setStartingView,
+  updateSceneDetails,
+  usePanoramaInScene,
+} from './scenes.ts';
 
 const at = { yaw: 0, pitch: 0 };
 const link = (id: string, targetSceneId: string): Hotspot => ({ id, type: 'navigation', label: id, position: at, targetSceneId });
@@ -34,6 +45,7 @@ describe('project and scene field edits', () => {
     ['rename scene', renameScene(d, 's1', '\tHall'), { scenes: [{ name: 'Hall' }, {}, {}] }, 'Unsaved changes'],
     ['rename scene to nothing', renameScene(d, 's1', ' '), { scenes: [{ name: 'Untitled Scene' }, {}, {}] }, 'Unsaved changes'],
     ['scene details', updateSceneDetails(d, 's2', { areaId: 'area-b' }), { scenes: [{}, { areaId: 'area-b' }, {}] }, 'Updated scene properties'],
+    ['scene details, several', updateSceneDetails(d, 's1', { category: 'Lobby', tags: ['a', 'b'], description: 'Hi' }), { scenes: [{ category: 'Lobby', tags: ['a', 'b'], description: 'Hi' }, {}, {}] }, 'Updated scene properties'],
     ['starting view', setStartingView(d, 's3', { yaw: 12.6, pitch: -4.4, fov: 70.5 }), { scenes: [{}, {}, { initialView: { yaw: 13, pitch: -4, fov: 71 } }] }, 'Saved the starting view for Scene s3'],
   ])('%s', (_name, result, fields, message) => {
     expect(result?.message).toBe(message);
@@ -119,5 +131,84 @@ describe('delete scene', () => {
   it('leaves floor-plan pins as they are', () => {
     const d = { ...tour(), floorplans: [{ id: 'f', name: 'F', assetId: 'pano', markers: [{ id: 'm', label: 'M', sceneId: 's2', x: 0.5, y: 0.5 }] }] };
     expect(deleteScene(d, 's2', null)!.document.floorplans).toBe(d.floorplans);
+  });
+});
+
+describe('duplicate scene', () => {
+  it('copies the scene and its hotspots with new ids and own records; the copy becomes active', () => {
+    const d = { ...tour(), scenes: tour().scenes.map((s) => ({ ...s, initialView: { yaw: 5, pitch: 0, fov: 70 } })) };
+    const result = duplicateScene(d, 's2')!;
+    const copy = result.document.scenes[3];
+    expect(result.message).toBe('Duplicated Scene s2');
+    expect(result.select).toEqual({ sceneId: copy.id, hotspotId: null });
+    expect(copy).toMatchObject({ name: 'Scene s2 Copy', areaId: 'area-a', initialView: { yaw: 5, pitch: 0, fov: 70 } });
+    expect(copy.id).toMatch(/^scene-/);
+    expect(copy.initialView).not.toBe(d.scenes[1].initialView);
+    expect(copy.hotspots.map((h) => h.type === 'navigation' && h.targetSceneId)).toEqual(['s1', 's3']);
+    copy.hotspots.forEach((h, i) => {
+      expect(h.id).toMatch(/^hotspot-/);
+      expect(h.position).not.toBe(d.scenes[1].hotspots[i].position);
+    });
+    expect(duplicateScene(d, 'gone')).toBeNull();
+  });
+});
+
+describe('move scene', () => {
+  const order = (result: ReturnType<typeof moveScene>) => result?.document.scenes.map((s) => `${s.id}@${s.areaId}`);
+  it.each([
+    ['before a scene of another area', 's3', 'area-a', 's1', ['s3@area-a', 's1@area-a', 's2@area-a']],
+    ['to the end of an area', 's1', 'area-b', null, ['s2@area-a', 's3@area-b', 's1@area-b']],
+    ['into an area, after its last scene, when the given scene is unknown', 's3', 'area-a', 'gone', ['s1@area-a', 's2@area-a', 's3@area-a']],
+    ['within its area, before another scene', 's2', 'area-a', 's1', ['s2@area-a', 's1@area-a', 's3@area-b']],
+  ])('%s', (_name, sceneId, areaId, before, expected) => {
+    const result = moveScene(tour(), sceneId, areaId, before);
+    expect(result?.message).toBe(`Moved Scene ${sceneId}`);
+    expect(order(result)).toEqual(expected);
+  });
+
+  it('into an empty area goes to the very end', () => {
+    const d = { ...tour(), areas: [...tour().areas, { id: 'area-c', name: 'C' }] };
+    expect(order(moveScene(d, 's1', 'area-c'))).toEqual(['s2@area-a', 's3@area-b', 's1@area-c']);
+  });
+
+  it.each([
+    ['its own place', 's1', 'area-a', 's2'],
+    ['the end of its own area', 's2', 'area-a', null],
+    ['an area that does not exist', 's1', 'area-x', null],
+    ['a scene that does not exist', 'gone', 'area-a', null],
+  ])('no edit when moved to %s', (_name, sceneId, areaId, before) => {
+    expect(moveScene(tour(), sceneId, areaId, before)).toBeNull();
+  });
+});
+
+describe('use a library panorama in the active scene, search', () => {
+  it('assigns only panorama assets', () => {
+    const d = { ...tour(), assets: [...tour().assets, { id: 'p2', name: 'roof.jpg', kind: 'panorama' as const, relativePath: 'assets/roof.jpg' }, { id: 'pic', name: 'a.png', kind: 'image' as const, relativePath: 'assets/a.png' }] };
+    const result = usePanoramaInScene(d, 's1', 'p2')!;
+    expect(result.message).toBe('Assigned roof.jpg to Scene s1');
+    expect(result.document.scenes[0].panoramaAssetId).toBe('p2');
+    expect(usePanoramaInScene(d, 's1', 'pic')).toBeNull();
+    expect(usePanoramaInScene(d, 'gone', 'p2')).toBeNull();
+  });
+
+  it.each([
+    ['name', 'scene S3', true],
+    ['area name', ' b ', true],
+    ['category', 'lobby', true],
+    ['tag', 'SAFETY', true],
+    ['description', 'forklift', true],
+    ['nothing', 'kitchen', false],
+  ])('finds a scene by its %s', (_name, query, found) => {
+    const d = tour();
+    d.scenes[2] = { ...d.scenes[2], category: 'Lobby', tags: ['safety'], description: 'Forklift lane' };
+    expect(sceneMatches(d, d.scenes[2], query)).toBe(found);
+  });
+});
+
+describe('scene thumbnail', () => {
+  it('"Use panorama" removes the chosen thumbnail', () => {
+    const withThumb = updateSceneDetails(tour(), 's1', { thumbnailAssetId: 'pic' })!.document;
+    expect(withThumb.scenes[0].thumbnailAssetId).toBe('pic');
+    expect(Object.keys(updateSceneDetails(withThumb, 's1', { thumbnailAssetId: undefined })!.document.scenes[0])).not.toContain('thumbnailAssetId');
   });
 });

@@ -1,7 +1,7 @@
-// Edits of scenes: add, rename, details, starting view and delete, each with its message.
+// Edits of scenes: add, duplicate, rename, details, move, starting view, panorama and delete, each with its message.
 
 import type { TourDocument, TourScene, ViewState } from '../model.ts';
-import { getProjectAreas, newEntityId, UNTITLED_SCENE_NAME } from '../model.ts';
+import { getProjectAreas, getSceneAreaId, newEntityId, UNTITLED_SCENE_NAME } from '../model.ts';
 import { DEFAULT_COMMIT_MESSAGE } from './history.ts';
 import { activeAfterRemoval, withoutScenes } from './removal.ts';
 import { edit } from './result.ts';
@@ -52,8 +52,13 @@ export function renameScene(document: TourDocument, sceneId: string, text: strin
 
 export type SceneDetails = Partial<Pick<TourScene, 'areaId' | 'category' | 'tags' | 'description' | 'thumbnailAssetId'>>;
 
+/** Merges the details; a detail given as undefined (the thumbnail choice "Use panorama") is removed. */
 export function updateSceneDetails(document: TourDocument, sceneId: string, details: SceneDetails): EditResult | null {
-  const next = updateScene(document, sceneId, (s) => ({ ...s, ...details }));
+  const next = updateScene(document, sceneId, (s) => {
+    const merged: Record<string, unknown> = { ...s, ...details };
+    for (const [field, value] of Object.entries(details)) if (value === undefined) delete merged[field];
+    return merged as unknown as TourScene;
+  });
   return next && edit(next, 'Updated scene properties');
 }
 
@@ -83,3 +88,54 @@ export function deleteScene(document: TourDocument, sceneId: string, activeScene
   const select = activeSceneId === sceneId ? { sceneId: activeAfterRemoval(next, null), hotspotId: null } : undefined;
   return edit(next, `Deleted ${scene.name}`, select);
 }
+
+/** A copy of the scene with new ids for it and its hotspots; the copy becomes active. */
+export function duplicateScene(document: TourDocument, sceneId: string): EditResult | null {
+  const scene = document.scenes.find((s) => s.id === sceneId);
+  if (!scene) return null;
+  const copy: TourScene = {
+    ...structuredClone(scene),
+    id: newEntityId('scene'),
+    name: `${scene.name} Copy`,
+    hotspots: scene.hotspots.map((h) => ({ ...structuredClone(h), id: newEntityId('hotspot') })),
+  };
+  return edit({ ...document, scenes: [...document.scenes, copy] }, `Duplicated ${scene.name}`, { sceneId: copy.id, hotspotId: null });
+}
+
+/**
+ * Moves a scene into an area: before scene `beforeId` when that is given and found, else right after
+ * the area's last scene, else at the very end. Nothing (null) when order and area stay the same.
+ */
+export function moveScene(document: TourDocument, sceneId: string, areaId: string, beforeId?: string | null): EditResult | null {
+  const scene = document.scenes.find((s) => s.id === sceneId);
+  if (!scene || !getProjectAreas(document).some((a) => a.id === areaId)) return null;
+  const rest = document.scenes.filter((s) => s.id !== sceneId);
+  let at = beforeId ? rest.findIndex((s) => s.id === beforeId) : -1;
+  if (at < 0) {
+    const lastInArea = rest.map((s) => getSceneAreaId(document, s)).lastIndexOf(areaId);
+    at = lastInArea >= 0 ? lastInArea + 1 : rest.length;
+  }
+  const moved = { ...scene, areaId };
+  const scenes = [...rest.slice(0, at), moved, ...rest.slice(at)];
+  const unchanged = getSceneAreaId(document, scene) === areaId && scenes.every((s, i) => s.id === document.scenes[i].id);
+  if (unchanged) return null;
+  return edit({ ...document, areas: storedAreas(document), scenes }, `Moved ${scene.name}`);
+}
+
+/** A panorama asset of the library becomes the scene's picture. */
+export function usePanoramaInScene(document: TourDocument, sceneId: string, assetId: string): EditResult | null {
+  const asset = document.assets.find((a) => a.id === assetId);
+  const scene = document.scenes.find((s) => s.id === sceneId);
+  if (!asset || asset.kind !== 'panorama' || !scene) return null;
+  const next = updateScene(document, sceneId, (s) => ({ ...s, panoramaAssetId: asset.id }));
+  return next && edit(next, `Assigned ${asset.name} to ${scene.name}`);
+}
+
+/** The text the explorer's search looks in: name, category, description, tags and area name, lower case. */
+export function sceneSearchText(document: TourDocument, scene: TourScene): string {
+  const area = getProjectAreas(document).find((a) => a.id === getSceneAreaId(document, scene));
+  return [scene.name, scene.category, scene.description, (scene.tags ?? []).join(' '), area?.name].filter(Boolean).join(' ').toLowerCase();
+}
+
+export const sceneMatches = (document: TourDocument, scene: TourScene, query: string): boolean =>
+  sceneSearchText(document, scene).includes(query.trim().toLowerCase());

@@ -87,8 +87,11 @@ export class HostPersistence implements Persistence {
     if (recoveryPath) await this.commands.deleteRecoveryFile(recoveryPath);
   }
 
-  async storeFile(file: File, projectPath: string, storedName: string) {
-    const saved = await this.commands.saveImportedAsset(projectPath, storedName, await readFileAsBase64(file));
+  /** Streams the file to the host where the window can (no Base64, no copy in memory), else sends it as Base64. */
+  async storeFile(file: File, projectPath: string, storedName: string, onProgress?: (written: number) => void) {
+    const saved = this.host.importFile
+      ? await this.host.importFile(file, projectPath, storedName, { onProgress })
+      : await this.commands.saveImportedAsset(projectPath, storedName, await readFileAsBase64(file));
     return { filePath: saved.absolutePath, relativePath: saved.relativePath, sizeBytes: saved.sizeBytes };
   }
 

@@ -40,8 +40,9 @@ export interface Persistence {
   /**
    * Stores one picked file for the project under the given name (the new asset's id, a dash and the
    * file's name, so repeated imports never collide): in the project's `assets/` folder, or inline.
+   * `onProgress` hears the bytes stored so far where the storage can tell.
    */
-  storeFile(file: File, projectPath: string, storedName: string): Promise<ImportedFile>;
+  storeFile(file: File, projectPath: string, storedName: string, onProgress?: (written: number) => void): Promise<ImportedFile>;
   /** Name and scene count of the project the browser keeps (null with the host). */
   keptProjectInfo(): { name: string; sceneCount: number } | null;
 }

@@ -11,6 +11,8 @@ export const toursBinaryBuilt = existsSync(TOURS_BINARY);
 
 export interface RunningService {
   server: string;
+  /** The service's data folder (for the operator's command line, e.g. `--remove-tour`). */
+  data: string;
   /** Makes the next API requests fail: answered 503, or their connection dropped. */
   armFaults(faults: { unavailable?: number; drop?: number }): Promise<void>;
   /** The API requests since the last call, oldest first. */
@@ -51,6 +53,7 @@ export async function startToursService(extraArguments: string[] = []): Promise<
   const port = Number(new URL(server).port);
   return {
     server,
+    data,
     async armFaults(faults) {
       const response = await fetch(`${server}/api/v1/_test/faults`, { method: 'POST', body: JSON.stringify(faults) });
       if (!response.ok) throw new Error(`the fault switch answered ${response.status}`);

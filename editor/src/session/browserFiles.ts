@@ -17,7 +17,12 @@ export async function offerTextFile(fileName: string, text: string, description:
     await writable.close();
     return;
   }
-  const url = URL.createObjectURL(new Blob([text], { type: mimeType }));
+  offerDownload(fileName, new Blob([text], { type: mimeType }));
+}
+
+/** Offers bytes as a download under the given file name. */
+export function offerDownload(fileName: string, blob: Blob): void {
+  const url = URL.createObjectURL(blob);
   const link = document.createElement('a');
   link.href = url;
   link.download = fileName;

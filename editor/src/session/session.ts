@@ -3,7 +3,7 @@
 // state; every action of the author goes through its methods.
 
 import type { OrivexHostBridge } from '../../host/bridge.ts';
-import type { TourDocument, ViewState } from '../model.ts';
+import type { PublishRecord, TourDocument, ViewState } from '../model.ts';
 import {
   createSampleTour,
   createTourDocument,
@@ -28,7 +28,7 @@ import { ExclusiveRunner } from './runner.ts';
 import { Updates } from './updates.ts';
 import { markOnboarding, readOnboarding } from './onboarding.ts';
 import type { OnboardingFlags } from './onboarding.ts';
-import { selectionPatch } from '../state/uiSlice.ts';
+import { initialUi, selectionPatch } from '../state/uiSlice.ts';
 import type { Toast, UiSlice } from '../state/uiSlice.ts';
 import { offerTextFile } from './browserFiles.ts';
 import type { HostCommands, ProjectSummary } from './commands.ts';
@@ -113,22 +113,7 @@ export class EditorSession {
     this.runner = new ExclusiveRunner((busy) => this.set({ busy }));
     const sample = normalizeTourDocument(createSampleTour());
     this.documents = new Store(openedSlice(sample, SAMPLE_PROJECT_PATH));
-    this.ui = new Store<UiSlice>({
-      starting: true,
-      busy: false,
-      projects: [],
-      section: 'scenes',
-      activeSceneId: startScene(sample)?.id ?? null,
-      selectedHotspotId: null,
-      selectedFloorplanId: null,
-      progress: null,
-      status: '',
-      toasts: [],
-      update: null,
-      installingUpdate: false,
-      browserProject: null,
-      outsideRevision: 0,
-    });
+    this.ui = new Store<UiSlice>(initialUi(startScene(sample)?.id ?? null));
     this.ui.set({ browserProject: this.persistence.keptProjectInfo() });
     this.updates = options.host ? new Updates(options.host, this.ui, this.setStatus) : null;
     this.documents.subscribe(() => this.scheduleSnapshot());
@@ -255,6 +240,8 @@ export class EditorSession {
       activeSceneId: startScene(document)?.id ?? null,
       selectedHotspotId: null,
       selectedFloorplanId: null,
+      placement: null,
+      arrivalPick: null,
       section: 'scenes',
     });
     void this.refreshAiBotKey(document);
@@ -298,8 +285,8 @@ export class EditorSession {
 
   private aiBotApiKey: string | undefined;
 
-  /** Reads the assistant's key of the open document (for the checks). */
-  private async refreshAiBotKey(document: TourDocument): Promise<void> {
+  /** Reads the assistant's key of the open document (for the checks); called again after the key changes. */
+  async refreshAiBotKey(document: TourDocument): Promise<void> {
     try {
       this.aiBotApiKey = (await this.secrets.get(AI_KEY_SERVICE, document.id)) ?? undefined;
     } catch {
@@ -557,6 +544,15 @@ export class EditorSession {
     await this.refreshProjects();
     return path;
   }
+
+  /**
+   * Keeps the publication record (never its owner key) in the document: not an edit the author made,
+   * so no undo step and no new edit time, but unsaved until the next save.
+   */
+  setPublishRecord = (record: PublishRecord): void => {
+    const { ownerKey: _ownerKey, ...kept } = record;
+    this.set({ document: { ...this.state.document, publish: kept }, dirty: true });
+  };
 
   /** Marks the current document as saved (after an export wrote it). */
   markSaved(document: TourDocument): void {

@@ -30,6 +30,7 @@ import { importFloorplan, importLibraryMedia, importPanoramas } from '../import/
 import { defaultExportOptions } from '../export/options.ts';
 import { previewInBrowser } from '../export/workflow.ts';
 import { askToDeleteSelectedHotspot } from '../session/deletions.ts';
+import { escape, startPlacement } from '../session/placement.ts';
 import { DialogLayer } from './DialogLayer.tsx';
 import { Explorer } from '../sections/scenes/Explorer.tsx';
 import { Properties } from '../sections/scenes/Properties.tsx';
@@ -118,11 +119,11 @@ export function Workspace() {
         void importPanoramaFiles();
       } else {
         session.setSection('scenes');
-        session.setStatus('Placing navigation points arrives with the hotspot tools');
+        startPlacement(session, { kind: 'navigation' });
       }
     } else if (id === 'info') {
       session.setSection('scenes');
-      session.setStatus('Placing information points arrives with the hotspot tools');
+      startPlacement(session, { kind: 'info' });
     } else if (id === 'preview') void previewInBrowser(session, exportOptions);
     else session.setSection('export');
   };
@@ -147,7 +148,7 @@ export function Workspace() {
         event.preventDefault();
         void askToDeleteSelectedHotspot(session);
       } else if (event.key === 'Escape') {
-        if (session.getState().selectedHotspotId) session.selectHotspot(null);
+        escape(session);
       } else if (event.key === '?') {
         setShortcutsOpen(true);
       }

@@ -1,40 +1,58 @@
-// The React side of the panorama view: one viewer per mounted element, told which scene to show.
+// The React side of the panorama view: one viewer per mounted element, told which scene to show, which
+// hotspot is selected and where to turn, and handing the author's gestures to the editor's callbacks.
 
 import { useEffect, useRef, useState } from 'react';
-import { AlertTriangle, ImageOff } from 'lucide-react';
-import type { TourAsset, TourScene, ViewState } from '../model.ts';
+import { AlertTriangle, Compass, ImageOff, Loader2 } from 'lucide-react';
+import { isVideoPanoramaAsset, type TourAsset, type TourScene } from '../model.ts';
 import { panoramaShapeWarning } from '../import/pictures.ts';
-import { PanoramaViewer } from './panorama/PanoramaViewer.ts';
+import { PanoramaViewer, type FocusRequest, type PanoramaCallbacks } from './panorama/PanoramaViewer.ts';
 import type { LoadOutcome } from './panorama/picture.ts';
+import { HotspotContentPreview } from './HotspotContentPreview.tsx';
+import '../../../player/runtime/hotspots/hotspots.css';
+import './panorama/panorama.css';
 
-export interface PanoramaViewProps {
+export type { FocusRequest, PanoramaCallbacks };
+
+export interface PanoramaViewProps extends PanoramaCallbacks {
   scene: TourScene;
+  /** The scene's panorama asset. */
   asset: TourAsset | undefined;
-  onCamera?: (view: ViewState) => void;
+  /** The project's assets (marker pictures, content shown in the preview). */
+  assets: readonly TourAsset[];
+  selectedHotspotId: string | null;
+  focusRequest?: FocusRequest | null;
   onReady?: () => void;
 }
 
-export default function PanoramaView({ scene, asset, onCamera, onReady }: PanoramaViewProps) {
+/** What the label at the bottom right says the scene shows. */
+function sourceLabel(outcome: LoadOutcome['source'] | null, asset: TourAsset | undefined): string {
+  if (outcome === 'placeholder') return '360 Three.js Preview';
+  return isVideoPanoramaAsset(asset) ? '360 Video' : 'Imported 360 Panorama';
+}
+
+export default function PanoramaView(props: PanoramaViewProps) {
+  const { scene, asset, assets, selectedHotspotId, focusRequest } = props;
   const hostRef = useRef<HTMLDivElement | null>(null);
   const viewerRef = useRef<PanoramaViewer | null>(null);
-  const latest = useRef({ asset, onCamera, onReady });
-  latest.current = { asset, onCamera, onReady };
-  const [failed, setFailed] = useState(false);
+  const latest = useRef(props);
+  latest.current = props;
+  const [outcome, setOutcome] = useState<LoadOutcome['source'] | null>(null);
   const [shapeWarning, setShapeWarning] = useState<string | null>(null);
 
   useEffect(() => {
     const host = hostRef.current;
     if (!host) return;
-    const onPicture = (outcome: LoadOutcome) => {
+    const onPicture = (loaded: LoadOutcome) => {
       const shown = latest.current.asset;
-      host.dataset.source = outcome.source;
+      host.dataset.source = loaded.source;
       host.dataset.ready = 'true';
-      setFailed(outcome.source === 'error');
-      setShapeWarning(outcome.source === 'media' && outcome.size && shown ? panoramaShapeWarning(shown.name, outcome.size) : null);
+      setOutcome(loaded.source);
+      setShapeWarning(loaded.source === 'media' && loaded.size && shown ? panoramaShapeWarning(shown.name, loaded.size) : null);
       latest.current.onReady?.();
     };
     try {
-      viewerRef.current = new PanoramaViewer(host, { onPose: (pose) => latest.current.onCamera?.(pose), onPicture });
+      viewerRef.current = new PanoramaViewer(host, { onPicture, callbacks: () => latest.current });
+      viewerRef.current.skipFocus(latest.current.focusRequest);
     } catch {
       host.dataset.webgl = 'unavailable';
       latest.current.onReady?.();
@@ -51,26 +69,45 @@ export default function PanoramaView({ scene, asset, onCamera, onReady }: Panora
     const viewer = viewerRef.current;
     const host = hostRef.current;
     if (!viewer || !host) return;
-    if (viewer.show(scene, asset)) {
+    if (viewer.show(scene, asset, assets, selectedHotspotId)) {
       delete host.dataset.ready;
-      setFailed(false);
+      setOutcome(null);
       setShapeWarning(null);
     }
-  }, [scene, asset]);
+  }, [scene, asset, assets, selectedHotspotId]);
 
+  const placing = Boolean(props.onPlaceHotspot);
+  useEffect(() => viewerRef.current?.setPlacing(placing), [placing]);
+  useEffect(() => viewerRef.current?.focus(focusRequest), [focusRequest]);
+
+  const selected = scene.hotspots.find((h) => h.id === selectedHotspotId);
   return (
     <div ref={hostRef} className="panorama-canvas" data-testid="panorama-view">
-      {failed && (
+      {outcome === null && (
+        <div className="panorama-status" role="status">
+          <Loader2 size={18} className="spin" /> Loading panorama
+        </div>
+      )}
+      {outcome === 'error' && (
         <div className="panorama-card" role="alert" data-testid="panorama-error">
           <ImageOff size={22} />
           <strong>Panorama could not be displayed</strong>
           <span>Reassign the original image from Assets and try again.</span>
         </div>
       )}
-      {!failed && shapeWarning && (
+      {outcome !== 'error' && shapeWarning && (
         <div className="panorama-note" role="status" data-testid="panorama-shape-warning">
           <AlertTriangle size={14} /> {shapeWarning}
         </div>
+      )}
+      <div className="pano-info-chip" data-testid="scene-info-chip">
+        <Compass size={13} /> {Math.round(scene.initialView?.yaw ?? 0)} deg
+      </div>
+      <div className="pano-source-label" data-testid="scene-source-label">
+        {sourceLabel(outcome, asset)}
+      </div>
+      {selected && (
+        <HotspotContentPreview hotspot={selected} assets={assets} onClose={() => latest.current.onSelectHotspot?.(null)} />
       )}
     </div>
   );

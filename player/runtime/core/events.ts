@@ -15,6 +15,8 @@ export interface PlayerEvents {
   hotspotActivated: { hotspot: Hotspot };
   visitorInput: { kind: VisitorInputKind };
   modeChanged: { mode: ModeName; active: boolean };
+  /** A click on the stage that did not end a drag, in stage pixels. */
+  stageClick: { x: number; y: number; width: number; height: number };
 }
 
 export type PlayerEventName = keyof PlayerEvents;

@@ -17,7 +17,12 @@ export interface PlayerServices {
   openScene(id: string, options?: OpenSceneOptions): Promise<void>;
   /** The one entry for clicks, taps and VR selection of a hotspot. */
   activateHotspot(hotspot: Hotspot | null | undefined): void;
+  /** Opens the information panel for a hotspot (replacing what it shows). */
   showPanel(hotspot: Hotspot): void;
+  /** Closes the information panel, stopping its media. */
+  closePanel(): void;
+  /** Pauses the scene sound a hotspot plays, if it plays one. */
+  pauseSceneSound(hotspotId: string): void;
   /** The picture on the panorama sphere now, if any. */
   panoramaTexture(): ThreeNamespace.Texture | null;
   /** Shows the little-planet opening behind the welcome page. */
@@ -26,6 +31,35 @@ export interface PlayerServices {
   unfoldPlanetIntro(callback: () => void): void;
   /** Takes a hotspot click as a quiz answer; true when it did (offered only while training runs). */
   answerQuiz(hotspot: Hotspot): boolean;
+  /** Enters VR (a headset session, else the side-by-side view) or leaves it. */
+  toggleVrMode(): Promise<void>;
+  /** Whether the browser offers an immersive VR session. */
+  isImmersiveVrSupported(): Promise<boolean>;
+  /** Fades the VR view toward black (1) or clear (0); resolves on arrival, at the latest 500 ms late. */
+  vrFadeTo(target: number, durationMs: number): Promise<void>;
+  /** Floats a title card in front of the visitor in VR. */
+  showVrTitle(kicker: string, title: string): void;
+  /** Adds an in-world interface to VR pointing (offered by VR mode). */
+  addVrLayer(layer: VrLayer): void;
+  /** The 3D objects of the open scene's hotspots. */
+  hotspotObjects(): readonly ThreeNamespace.Object3D[];
+  /** Closes the flat information panel as its own close button does. */
+  closeInfoPanel(): void;
+}
+
+/**
+ * An in-world interface VR pointing also reaches (the VR panel, the dock, the site map): its objects are
+ * pointed at before the hotspots behind them, and it is told when VR ends.
+ */
+export interface VrLayer {
+  /** The objects a ray may hit now (none while the layer is hidden). */
+  targets(): ThreeNamespace.Object3D[];
+  /** A select whose ray hit `object` (one of the targets, or null for a miss); true when it was taken. */
+  select(object: ThreeNamespace.Object3D | null, via: 'controller' | 'click'): boolean;
+  /** Whether the layer hides the hover label and preview of the hotspots behind it (an open panel). */
+  blocksHover(): boolean;
+  /** VR ended: close and reset. */
+  reset(): void;
 }
 
 export type ServiceName = keyof PlayerServices;

@@ -1,7 +1,7 @@
 // The runtime's own interface icons (Lucide 0.468.0 line icons in the current text colour).
 
 import {
-  ChevronLeft, ChevronRight, Hand, Images, Maximize, Minimize, Moon, Pause, Play, Sun, Volume2, VolumeX,
+  ChevronLeft, ChevronRight, Glasses, Hand, Images, Maximize, Minimize, Moon, Pause, Play, Sun, Volume2, VolumeX, X,
 } from 'lucide';
 import { iconBody, wrapIconBody, type LucideIconNode } from '../../generator/iconMarkup.ts';
 
@@ -22,4 +22,6 @@ export const uiIcons = {
   chevronLeft: icon(ChevronLeft),
   chevronRight: icon(ChevronRight),
   images: icon(Images),
+  glasses: icon(Glasses),
+  close: icon(X),
 } as const;

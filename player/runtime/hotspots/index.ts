@@ -183,6 +183,8 @@ export function installHotspots(core: PlayerCore): void {
   }
 
   services.provide('activateHotspot', activateHotspot);
+  services.provide('pauseSceneSound', sounds.pause);
+  services.provide('hotspotObjects', () => objects);
   events.on('sceneWillOpen', clear);
   events.on('sceneOpened', ({ scene }) => {
     for (const hotspot of scene.hotspots ?? []) build(hotspot);

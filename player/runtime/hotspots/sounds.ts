@@ -7,6 +7,7 @@ import { clamp } from '../core/math.ts';
 import { handlerFor } from './handlers.ts';
 
 interface SceneSound {
+  hotspotId: string;
   audio: HTMLAudioElement;
   directional: boolean;
   direction: { x: number; y: number; z: number };
@@ -22,6 +23,8 @@ export function directionalVolumeStep(volume: number, facing: number): number {
 export interface SceneSounds {
   start(hotspots: readonly Hotspot[]): void;
   stop(): void;
+  /** Pauses the sound of one hotspot (it stays paused until the scene opens again). */
+  pause(hotspotId: string): void;
   /** Per frame, with the direction the camera looks in. */
   follow(forward: { x: number; y: number; z: number }): void;
   readonly playing: boolean;
@@ -41,6 +44,9 @@ export function createSceneSounds(): SceneSounds {
       return sounds.length > 0;
     },
     stop,
+    pause(hotspotId) {
+      for (const sound of sounds) if (sound.hotspotId === hotspotId) sound.audio.pause();
+    },
     start(hotspots) {
       stop();
       for (const hotspot of hotspots) {
@@ -54,7 +60,7 @@ export function createSceneSounds(): SceneSounds {
         const yaw = Number(hotspot.position?.yaw);
         const pitch = Number(hotspot.position?.pitch);
         const direction = sphericalPosition(Number.isFinite(yaw) ? yaw : 0, Number.isFinite(pitch) ? pitch : 0, 1);
-        sounds.push({ audio, directional: spec.directional, direction });
+        sounds.push({ hotspotId: hotspot.id, audio, directional: spec.directional, direction });
       }
     },
     follow(d) {

@@ -1,38 +1,21 @@
-import { Box, FileText, Image as ImageIcon, Map, Music, Plus, Trash2, Video } from 'lucide-react';
-import type { TourAsset, TourDocument } from '../../model.ts';
+import { Box, FileText, Image as ImageIcon, Map, Music, Plus, Trash2, Users, Video, ImagePlay } from 'lucide-react';
 import { referencedAssetIds } from '../../model.ts';
-import { useSession, useTourDocument } from '../../state/hooks.ts';
+import { assetSizeText, assetUsage, assetUsageText, renameAsset } from '../../operations/assets.ts';
+import { usePanoramaInScene } from '../../operations/scenes.ts';
+import { BROCHURE_FILTER, MEDIA_FILTERS } from '../../import/kinds.ts';
+import { importBackgroundMusic, importBrochure, importContactPictures } from '../../import/pipeline.ts';
+import { pickFiles } from '../../session/browserFiles.ts';
+import { useActiveScene, useSession, useTourDocument } from '../../state/hooks.ts';
 import { askToDeleteAsset } from '../../session/deletions.ts';
-import { plural } from '../../words.ts';
+import { ModelPreviewButton } from '../../views/model/ModelPreviewButton.tsx';
 
 const KIND_ICONS = { panorama: ImageIcon, image: ImageIcon, video: Video, audio: Music, document: FileText, object: Box, floorplan: Map };
-
-/** How an asset is used, as the library shows it. */
-export function assetUsage(document: TourDocument, asset: TourAsset): string {
-  const scenes = document.scenes.filter((s) => s.panoramaAssetId === asset.id).length;
-  let hotspots = 0;
-  for (const scene of document.scenes) {
-    for (const h of scene.hotspots) {
-      const record = h as unknown as Record<string, unknown>;
-      if (record.assetId === asset.id || record.objectAssetId === asset.id || record.iconAssetId === asset.id) hotspots += 1;
-    }
-  }
-  const floorplans = document.floorplans.filter((f) => f.assetId === asset.id).length;
-  const parts: string[] = [];
-  if (scenes) parts.push(`${scenes} ${plural(scenes, 'scene')}`);
-  if (hotspots) parts.push(`${hotspots} ${plural(hotspots, 'hotspot')}`);
-  if (floorplans) parts.push(`${floorplans} ${plural(floorplans, 'floor plan')}`);
-  if (parts.length) return parts.join(', ');
-  return referencedAssetIds(document).has(asset.id) ? 'Used in tour settings' : 'Unused';
-}
-
-export const assetSizeLabel = (asset: TourAsset) =>
-  asset.sizeBytes ? `${Math.max(1, Math.round(asset.sizeBytes / 1024)).toLocaleString()} KB` : 'Generated';
 
 export function AssetsSection({ onAddMedia }: { onAddMedia: () => void }) {
   const session = useSession();
   const document = useTourDocument();
-  const used = referencedAssetIds(document);
+  const activeScene = useActiveScene();
+  const referenced = referencedAssetIds(document);
   return (
     <div className="page">
       <header className="page-head">
@@ -42,6 +25,15 @@ export function AssetsSection({ onAddMedia }: { onAddMedia: () => void }) {
           <p className="lede">Every picture, video, sound, document and 3D model of this tour.</p>
         </div>
         <div className="page-actions">
+          <button type="button" className="btn" onClick={async () => importBackgroundMusic(session, await pickFiles(MEDIA_FILTERS.audio, false))}>
+            <Music size={16} /> Import background music
+          </button>
+          <button type="button" className="btn" onClick={async () => importContactPictures(session, await pickFiles(MEDIA_FILTERS.image, true))}>
+            <Users size={16} /> Add contact pictures
+          </button>
+          <button type="button" className="btn" onClick={async () => importBrochure(session, await pickFiles(BROCHURE_FILTER, false))}>
+            <FileText size={16} /> Add brochure
+          </button>
           <button type="button" className="btn btn-primary" onClick={onAddMedia}>
             <Plus size={16} /> Add media
           </button>
@@ -67,22 +59,44 @@ export function AssetsSection({ onAddMedia }: { onAddMedia: () => void }) {
           <tbody>
             {document.assets.map((asset) => {
               const Icon = KIND_ICONS[asset.kind] ?? FileText;
+              const usage = assetUsage(document, asset.id, referenced);
+              const inActiveScene = activeScene?.panoramaAssetId === asset.id;
               return (
-                <tr key={asset.id}>
+                <tr key={asset.id} data-asset-id={asset.id}>
                   <td>
                     <span className="asset-name">
-                      <Icon size={15} /> {asset.name}
+                      <Icon size={15} />
+                      <input
+                        key={asset.name}
+                        defaultValue={asset.name}
+                        aria-label={`Name of ${asset.name}`}
+                        onBlur={(e) => session.apply(renameAsset(session.getState().document, asset.id, e.target.value))}
+                        onKeyDown={(e) => e.key === 'Enter' && e.currentTarget.blur()}
+                      />
                     </span>
                   </td>
                   <td className="muted">{asset.kind}</td>
-                  <td className="muted">{assetSizeLabel(asset)}</td>
-                  <td className="muted">{assetUsage(document, asset)}</td>
+                  <td className="muted">{assetSizeText(asset)}</td>
+                  <td className="muted">{assetUsageText(usage)}</td>
                   <td>
+                    {asset.kind === 'panorama' && activeScene && (
+                      <button
+                        type="button"
+                        className="icon-btn small"
+                        disabled={inActiveScene}
+                        title={inActiveScene ? `${activeScene.name} shows this panorama` : `Use in ${activeScene.name}`}
+                        aria-label={`Use ${asset.name} in the active scene`}
+                        onClick={() => session.apply(usePanoramaInScene(session.getState().document, activeScene.id, asset.id))}
+                      >
+                        <ImagePlay size={14} />
+                      </button>
+                    )}
+                    {asset.kind === 'object' && <ModelPreviewButton asset={asset} />}
                     <button
                       type="button"
                       className="icon-btn small danger"
-                      disabled={used.has(asset.id)}
-                      title={used.has(asset.id) ? `${asset.name} is in use` : `Delete ${asset.name}`}
+                      disabled={usage.inUse}
+                      title={usage.inUse ? `${asset.name} is in use` : `Delete ${asset.name}`}
                       aria-label={`Delete ${asset.name}`}
                       onClick={() => void askToDeleteAsset(session, asset.id)}
                     >

@@ -1,11 +1,12 @@
 import { useState } from 'react';
-import { AlertTriangle, ChevronDown, ChevronRight, ExternalLink, Globe, Loader2, Package, Server } from 'lucide-react';
+import { AlertTriangle, ChevronDown, ChevronRight, ExternalLink, Loader2, Package, Server } from 'lucide-react';
 import { formatEstimatedSize, isPackagedAsset } from '../../export/assemble.ts';
 import type { ExportOptions } from '../../export/options.ts';
 import { buildExport, previewInBrowser } from '../../export/workflow.ts';
 import { useSession, useTourDocument, useUi } from '../../state/hooks.ts';
 import { usePanoramaStates } from '../../ui/panoramaStates.ts';
 import { brokenPanoramaMessages } from '../../import/pictures.ts';
+import { PublishPanel } from './PublishPanel.tsx';
 
 function OptionRow({ title, text, checked, onChange, tag }: { title: string; text: string; checked: boolean; onChange: (v: boolean) => void; tag?: string }) {
   return (
@@ -88,13 +89,7 @@ export function ExportSection({ options, setOptions }: { options: ExportOptions;
         </div>
       )}
 
-      <section className="card publish-card">
-        <p className="eyebrow">
-          <Globe size={13} /> Publish online
-        </p>
-        <h2>Get a link to your tour</h2>
-        <p className="muted">Online publishing is not available in this build yet. Build an export and upload the folder to any static web host.</p>
-      </section>
+      <PublishPanel options={options} documentBlocked={noScenes || messages.length > 0} />
 
       <div className="export-grid">
         <section className="card">

@@ -1,9 +1,10 @@
-import { Crosshair, Flag, Trash2 } from 'lucide-react';
-import { getProjectAreas, getSceneAreaId } from '../../model.ts';
+import { Copy, Crosshair, Flag, Trash2 } from 'lucide-react';
+import { getProjectAreas, getSceneAreaId, hotspotTypeLabel } from '../../model.ts';
 import { renameProject, setStartScene } from '../../operations/project.ts';
-import { renameScene, setStartingView, updateSceneDetails } from '../../operations/scenes.ts';
+import { duplicateScene, renameScene, setStartingView, updateSceneDetails } from '../../operations/scenes.ts';
 import { askToDeleteScene } from '../../session/deletions.ts';
-import { useActiveScene, useDocumentSlice, useSession, useTourDocument } from '../../state/hooks.ts';
+import { useActiveScene, useDocumentSlice, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
+import { HotspotProperties } from './HotspotProperties.tsx';
 
 /** Properties of the project and of the active scene. */
 export function Properties() {
@@ -13,11 +14,14 @@ export function Properties() {
   const scene = useActiveScene();
   const areas = getProjectAreas(document);
   const panorama = scene ? document.assets.find((a) => a.id === scene.panoramaAssetId) : undefined;
+  const selectedHotspotId = useUi((ui) => ui.selectedHotspotId);
+  const hotspot = scene?.hotspots.find((h) => h.id === selectedHotspotId);
   return (
     <div className="properties">
       <div className="pane-head">
         <span className="pane-title">Properties</span>
       </div>
+      {scene && hotspot && <HotspotProperties key={hotspot.id} document={document} scene={scene} hotspot={hotspot} />}
       <section className="prop-group">
         <h3>Project</h3>
         <label className="field">
@@ -63,6 +67,55 @@ export function Properties() {
               ))}
             </select>
           </label>
+          <label className="field">
+            <span>Category</span>
+            <input value={scene.category ?? ''} onChange={(e) => session.apply(updateSceneDetails(document, scene.id, { category: e.target.value }))} />
+          </label>
+          <label className="field">
+            <span>Tags</span>
+            <input
+              key={`${scene.id}:${(scene.tags ?? []).join(',')}`}
+              defaultValue={(scene.tags ?? []).join(', ')}
+              placeholder="Comma separated"
+              onBlur={(e) => {
+                const tags = e.target.value.split(',').map((t) => t.trim()).filter(Boolean);
+                if (tags.join(',') !== (scene.tags ?? []).join(',')) session.apply(updateSceneDetails(document, scene.id, { tags }));
+              }}
+            />
+          </label>
+          <label className="field">
+            <span>Description</span>
+            <textarea value={scene.description ?? ''} onChange={(e) => session.apply(updateSceneDetails(document, scene.id, { description: e.target.value }))} />
+          </label>
+          <label className="field">
+            <span>Thumbnail</span>
+            <select
+              value={scene.thumbnailAssetId ?? ''}
+              onChange={(e) => session.apply(updateSceneDetails(document, scene.id, { thumbnailAssetId: e.target.value || undefined }))}
+            >
+              <option value="">Use panorama</option>
+              {document.assets
+                .filter((a) => a.kind === 'image')
+                .map((a) => (
+                  <option key={a.id} value={a.id}>
+                    {a.name}
+                  </option>
+                ))}
+            </select>
+          </label>
+          <div className="field">
+            <span>Hotspots</span>
+            <ul className="hotspot-list" aria-label="Hotspots of this scene">
+              {scene.hotspots.map((h) => (
+                <li key={h.id}>
+                  <button type="button" className={h.id === selectedHotspotId ? 'on' : ''} aria-pressed={h.id === selectedHotspotId} onClick={() => session.selectHotspot(h.id)}>
+                    <span className="muted">{hotspotTypeLabel(h)}</span> {h.label}
+                  </button>
+                </li>
+              ))}
+              {scene.hotspots.length === 0 && <li className="muted">None yet - place one from the tools above the view</li>}
+            </ul>
+          </div>
           <div className="field">
             <span>Panorama</span>
             <div className="field-value">{panorama ? panorama.name : 'Missing panorama'}</div>
@@ -88,6 +141,9 @@ export function Properties() {
               onClick={() => session.apply(setStartScene(document, scene.id))}
             >
               <Flag size={14} /> {document.settings?.startSceneId === scene.id ? 'Start scene' : 'Make start scene'}
+            </button>
+            <button type="button" className="btn btn-small" onClick={() => session.apply(duplicateScene(document, scene.id))}>
+              <Copy size={14} /> Duplicate scene
             </button>
             <button type="button" className="btn btn-small" onClick={() => void askToDeleteScene(session, scene.id)}>
               <Trash2 size={14} /> Delete scene

@@ -1,4 +1,4 @@
-import { Suspense, lazy } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { AlertTriangle, Box, Compass, ImagePlus, Sparkles, Upload } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../../model.ts';
 import { addGeneratedScene } from '../../operations/scenes.ts';
@@ -6,8 +6,12 @@ import { brokenPanoramaMessages } from '../../import/pictures.ts';
 import type { PanoramaState } from '../../import/pictures.ts';
 import { usePanoramaStates } from '../../ui/panoramaStates.ts';
 import { useActiveScene, useCameraPose, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
-
-const PanoramaView = lazy(() => import('../../views/PanoramaView.tsx'));
+import type { TourDocument } from '../../model.ts';
+import type { EditorSession } from '../../session/session.ts';
+import { LazyPanoramaView } from '../../views/LazyPanoramaView.tsx';
+import { HotspotPalette } from './HotspotPalette.tsx';
+import { ViewBanners } from './ViewBanners.tsx';
+import { panoramaViewCallbacks } from './viewCallbacks.ts';
 
 /** What the chip under the view says the scene shows. */
 function sceneChipLabel(state: PanoramaState | undefined): string {
@@ -27,29 +31,49 @@ function CameraReadout() {
   );
 }
 
+/** How long the document must rest before its checks run again, so that a drag does not check per move. */
+const CHECK_DELAY_MS = 250;
+
+/** The document checks, worked out once the document has stopped changing for a moment. */
+function useRestingChecks(session: EditorSession, document: TourDocument): string[] {
+  const [messages, setMessages] = useState(() => session.validate(document));
+  useEffect(() => {
+    const timer = setTimeout(() => setMessages(session.validate(document)), CHECK_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [session, document]);
+  return messages;
+}
+
 /** The central column: the active scene in a look-around view, and the document checks below it. */
 export function ScenesSection({ onImport }: { onImport: (areaId?: string) => void }) {
   const session = useSession();
   const document = useTourDocument();
   const scene = useActiveScene();
   useUi((ui) => ui.outsideRevision);
+  const selectedHotspotId = useUi((ui) => ui.selectedHotspotId);
   const panoramas = usePanoramaStates(document);
-  const messages = [...session.validate(document), ...brokenPanoramaMessages(document, panoramas)];
+  const placing = useUi((ui) => ui.placement !== null);
+  const focusRequest = useUi((ui) => ui.focusRequest);
+  const callbacks = useMemo(() => panoramaViewCallbacks(session, placing), [session, placing]);
+  const messages = [...useRestingChecks(session, document), ...brokenPanoramaMessages(document, panoramas)];
   const asset = scene ? document.assets.find((a) => a.id === scene.panoramaAssetId) : undefined;
   const area = scene ? getProjectAreas(document).find((a) => a.id === getSceneAreaId(document, scene)) : undefined;
 
   return (
     <div className="scenes-section">
       <div className="panorama-column">
+        <HotspotPalette />
         {scene ? (
           <div className="panorama-frame">
-            <Suspense fallback={<div className="panorama-loading">Loading view…</div>}>
-              <PanoramaView
-                scene={scene}
-                asset={asset}
-                onCamera={session.setCamera}
-              />
-            </Suspense>
+            <LazyPanoramaView
+              scene={scene}
+              asset={asset}
+              assets={document.assets}
+              selectedHotspotId={selectedHotspotId}
+              focusRequest={focusRequest}
+              {...callbacks}
+            />
+            <ViewBanners />
             <div className="scene-label">
               <span className="scene-label-name">{scene.name}</span>
               {area && <span className="scene-label-area">{area.name}</span>}

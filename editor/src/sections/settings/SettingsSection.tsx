@@ -10,6 +10,7 @@ import { openExternal } from '../../session/external.ts';
 import { TextDialog } from '../../ui/DialogLayer.tsx';
 import { useSession } from '../../state/hooks.ts';
 import { useBooleanPreference } from '../../ui/preferences.ts';
+import { TourSettings } from './TourSettings.tsx';
 import type { Theme } from '../../ui/preferences.ts';
 
 function Inline({ parts }: { parts: InlinePart[] }) {
@@ -149,7 +150,7 @@ export function SettingsSection({ theme, setTheme }: { theme: Theme; setTheme: (
         <div>
           <p className="eyebrow">Settings</p>
           <h1>Settings</h1>
-          <p className="lede">The editor's appearance, help and version information.</p>
+          <p className="lede">How the tour looks and behaves for visitors, and the editor's own appearance and version.</p>
         </div>
         <div className="page-actions">
           <button type="button" className="btn" onClick={() => session.setSection('help')}>
@@ -157,7 +158,10 @@ export function SettingsSection({ theme, setTheme }: { theme: Theme; setTheme: (
           </button>
         </div>
       </header>
-      <div className="card-grid">
+      <TourSettings
+        after={(tab) =>
+          tab === 'general' ? (
+            <div className="card-grid editor-cards">
         <section className="card">
           <h2>Editor theme</h2>
           <div className="segmented" role="radiogroup" aria-label="Editor theme">
@@ -170,7 +174,10 @@ export function SettingsSection({ theme, setTheme }: { theme: Theme; setTheme: (
           </div>
         </section>
         <AboutPanel />
-      </div>
+            </div>
+          ) : null
+        }
+      />
     </div>
   );
 }

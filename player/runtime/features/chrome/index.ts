@@ -27,7 +27,8 @@ export function installChrome(core: PlayerCore): void {
   setHidden(byId('restart'), !shown('restart'));
   setHidden(byId('themeToggle'), !shown('theme'));
   setHidden(byId('fullscreenToggle'), !shown('fullscreen') || !document.fullscreenEnabled);
-  // VR mode and the tour map arrive with their own features; until then their buttons stay away.
+  // VR mode shows its button itself; the tour map arrives with its own feature, until then its
+  // button stays away.
   setHidden(byId('enterVr'), true);
   const mapWidget = byId('mapToggle')?.parentElement;
   if (mapWidget) mapWidget.hidden = true;

@@ -1,9 +1,10 @@
 // Looking around by hand: dragging on the stage, the wheel zoom and the arrow keys. Every press,
-// release and key press anywhere on the page is told to the others as `visitorInput`.
+// release and key press anywhere on the page is told to the others as `visitorInput`; a press and
+// release on the stage that did not drag is told as `stageClick`.
 
 import type { PlayerCore } from '../../core/index.ts';
 import { requireId } from '../../core/dom.ts';
-import { draggedView, KEY_PITCH_STEP, KEY_YAW_STEP, wheelFov } from '../../core/math.ts';
+import { draggedView, isClickDistance, KEY_PITCH_STEP, KEY_YAW_STEP, wheelFov } from '../../core/math.ts';
 
 const KEY_TURNS: Record<string, { yaw: number; pitch: number }> = {
   ArrowLeft: { yaw: -KEY_YAW_STEP, pitch: 0 },
@@ -16,6 +17,7 @@ export function installInput(core: PlayerCore): void {
   const { view, modes, events } = core;
   const stage = requireId('stage');
   let drag: { x: number; y: number; yaw: number; pitch: number } | null = null;
+  let press: { id: number; x: number; y: number } | null = null;
 
   const endDrag = (event: PointerEvent) => {
     drag = null;
@@ -24,6 +26,7 @@ export function installInput(core: PlayerCore): void {
     stage.classList.remove('dragging');
   };
   stage.addEventListener('pointerdown', (event) => {
+    press = { id: event.pointerId, x: event.clientX, y: event.clientY };
     if (!modes.is('vrPanel')) {
       drag = { x: event.clientX, y: event.clientY, yaw: view.yaw, pitch: view.pitch };
       modes.set('dragging', true);
@@ -38,7 +41,14 @@ export function installInput(core: PlayerCore): void {
   stage.addEventListener('pointermove', (event) => {
     if (drag) view.set(draggedView(drag.yaw, drag.pitch, event.clientX - drag.x, event.clientY - drag.y));
   });
-  stage.addEventListener('pointerup', endDrag);
+  stage.addEventListener('pointerup', (event) => {
+    endDrag(event);
+    const pressed = press;
+    press = null;
+    if (!pressed || pressed.id !== event.pointerId || !isClickDistance(event.clientX - pressed.x, event.clientY - pressed.y)) return;
+    const rect = stage.getBoundingClientRect();
+    events.emit('stageClick', { x: event.clientX - rect.left, y: event.clientY - rect.top, width: rect.width, height: rect.height });
+  });
   stage.addEventListener('pointercancel', endDrag);
   stage.addEventListener(
     'wheel',

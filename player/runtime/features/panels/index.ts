@@ -1,71 +1,140 @@
-// Information panels. Opens a plain glass panel with the hotspot's title and text (and its safe link);
-// closes with its button, Escape and every scene change. Owns the `panelOpen` mode and offers
-// `showPanel`.
+// The information panel `#message`: a glass card in the middle of the tour with a hotspot's title, its
+// formatted text and its media. One hotspot at a time; a new one replaces the content. It closes with
+// its button, Escape, every scene change, a guided tour starting and VR starting. Opening moves the
+// keyboard focus into the panel; closing gives it back to where it was. Owns the `panelOpen` mode and
+// offers `showPanel` and `closePanel`.
 
-import { safeLinkUrl, type Hotspot } from '../../../../document/index.ts';
+import { richTextToHtml, type Hotspot } from '../../../../document/index.ts';
 import type { PlayerCore } from '../../core/index.ts';
 import { byId, createElement } from '../../core/dom.ts';
+import { assetById, sourceForAsset } from '../../core/lookups.ts';
+import { buildMediaBlock, type BuiltBlock } from './blocks.ts';
+import { panelPlan, type PanelPlan } from './content.ts';
+import { mediaAssetForHotspot } from '../../hotspots/style.ts';
 
-function panelTitle(hotspot: Hotspot): string {
-  const record = hotspot as Hotspot & { title?: string; text?: string };
-  return (record.title || record.text || hotspot.label || '').trim() || 'Details';
+const FULLSCREEN_CLASSES = ['document-fullscreen-open', 'model-fullscreen-open'];
+const TITLE_ID = 'messageTitle';
+
+const sourceOf = (assetId: string | undefined) => (assetId ? (sourceForAsset(assetById(assetId)) ?? '') : '');
+
+function planFor(hotspot: Hotspot, core: PlayerCore): PanelPlan {
+  const mediaAsset = mediaAssetForHotspot(hotspot, core.config.project.assets ?? []);
+  return panelPlan(hotspot, sourceOf, mediaAsset?.name ?? '');
 }
 
-function panelText(hotspot: Hotspot): string {
-  const record = hotspot as Hotspot & { description?: string; caption?: string; subtitle?: string };
-  return (record.description || record.caption || record.subtitle || '').trim();
-}
-
-function panelCard(hotspot: Hotspot, close: () => void): HTMLElement {
-  const card = createElement('div', 'message-card');
-  const closeButton = createElement('button', 'message-close', '×');
+function topRow(title: string, close: () => void): HTMLElement {
+  const row = createElement('div', 'message-top');
+  const heading = createElement('strong', 'message-title', title);
+  heading.id = TITLE_ID;
+  const closeButton = createElement('button', 'message-close', 'Close');
   closeButton.type = 'button';
-  closeButton.title = 'Close';
-  closeButton.setAttribute('aria-label', 'Close');
   closeButton.addEventListener('click', close);
-  card.append(closeButton, createElement('h2', 'message-title', panelTitle(hotspot)));
-  for (const paragraph of panelText(hotspot).split(/\n\s*\n/)) {
-    if (paragraph.trim()) card.append(createElement('p', 'message-body', paragraph.trim()));
-  }
-  const record = hotspot as Hotspot & { linkUrl?: string; linkLabel?: string };
-  const link = safeLinkUrl(record.linkUrl ?? '');
-  if (link) {
-    const anchor = createElement('a', 'message-link', (record.linkLabel || '').trim() || 'Open link');
-    anchor.href = link;
-    anchor.target = '_blank';
-    anchor.rel = 'noopener noreferrer';
-    card.append(anchor);
-  }
-  return card;
+  row.append(heading, closeButton);
+  return row;
+}
+
+function body(plan: PanelPlan): HTMLElement {
+  const element = createElement('div', 'message-body');
+  // The description markup escapes every authored character and makes only its own few tags and
+  // links whose addresses passed the web, mail and phone rule; nothing else can reach the page.
+  if (plan.description !== null) element.innerHTML = richTextToHtml(plan.description);
+  else element.textContent = plan.fallbackText;
+  return element;
+}
+
+function linkPill(link: NonNullable<PanelPlan['link']>): HTMLAnchorElement {
+  const anchor = createElement('a', 'message-link', link.label);
+  anchor.href = link.href;
+  anchor.target = '_blank';
+  anchor.rel = 'noopener noreferrer';
+  const arrow = createElement('span', 'message-link-arrow', '\u2197');
+  arrow.setAttribute('aria-hidden', 'true');
+  anchor.append(arrow);
+  return anchor;
 }
 
 export function installPanels(core: PlayerCore): void {
-  const { modes } = core;
+  const { modes, services, events } = core;
   let openHotspotId: string | null = null;
+  let media: BuiltBlock | null = null;
+  /** Where the keyboard focus was before the panel took it. */
+  let focusBefore: HTMLElement | null = null;
+
+  function stopMedia(message: HTMLElement): void {
+    media?.stop();
+    media = null;
+    message.classList.remove(...FULLSCREEN_CLASSES);
+  }
 
   /** Closes the panel with full clean-up. */
   function close(): void {
-    openHotspotId = null;
-    modes.set('panelOpen', false);
     const message = byId('message');
-    if (!message) return;
+    if (!message || openHotspotId === null) return;
+    openHotspotId = null;
+    stopMedia(message);
+    const hadFocus = message.contains(document.activeElement);
     message.classList.remove('visible');
     message.replaceChildren();
+    modes.set('panelOpen', false);
+    if (hadFocus && focusBefore?.isConnected) focusBefore.focus({ preventScroll: true });
+    focusBefore = null;
   }
 
   function show(hotspot: Hotspot): void {
     const message = byId('message');
     if (!message) return;
-    if (openHotspotId === hotspot.id && message.classList.contains('visible')) return;
+    if (openHotspotId === hotspot.id) return;
+    if (openHotspotId === null) {
+      const active = document.activeElement;
+      focusBefore = active instanceof HTMLElement && active !== document.body ? active : null;
+    }
+    stopMedia(message);
     openHotspotId = hotspot.id;
-    modes.set('panelOpen', true);
-    message.replaceChildren(panelCard(hotspot, close));
+
+    const plan = planFor(hotspot, core);
+    const parts: HTMLElement[] = [topRow(plan.title, close)];
+    if (plan.pictureSource) {
+      const picture = createElement('img', 'message-picture');
+      picture.src = plan.pictureSource;
+      picture.alt = '';
+      parts.push(picture);
+    }
+    parts.push(body(plan));
+    if (plan.link) parts.push(linkPill(plan.link));
+    media = plan.media
+      ? buildMediaBlock(plan.media, {
+          label: plan.title,
+          setPanelFullscreen: (kind, on) => message.classList.toggle(`${kind}-fullscreen-open`, on),
+        })
+      : null;
+    if (media) parts.push(media.element);
+
+    message.className = plan.sizeClass;
+    message.setAttribute('role', 'dialog');
+    message.setAttribute('aria-labelledby', TITLE_ID);
+    message.tabIndex = -1;
+    message.replaceChildren(...parts);
+    message.scrollTop = 0;
+    // The panel's own player takes over from the hotspot's scene sound.
+    services.get('pauseSceneSound')?.(hotspot.id);
     message.classList.add('visible');
+    modes.set('panelOpen', true);
+    media?.start();
+    if (!message.contains(document.activeElement)) message.focus({ preventScroll: true });
   }
 
-  core.services.provide('showPanel', show);
-  core.events.on('sceneWillOpen', close);
+  services.provide('showPanel', show);
+  services.provide('closePanel', close);
+  events.on('sceneWillOpen', close);
+  for (const mode of ['guidedTour', 'vr'] as const) {
+    modes.watch(mode, (active) => {
+      if (active) close();
+    });
+  }
   window.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape' && !event.defaultPrevented && !event.altKey && !event.ctrlKey && !event.metaKey) close();
+    if (event.key !== 'Escape' || !modes.is('panelOpen')) return;
+    if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
+    event.preventDefault();
+    close();
   });
 }

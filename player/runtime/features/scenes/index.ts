@@ -1,7 +1,7 @@
 // Opening scenes: the `openScene` service with arrival views, the zoom, fade and cross-fade
 // transitions of scene links, and the loading and error covers around it.
 
-import type { NavigationHotspot } from '../../../../document/index.ts';
+import type { NavigationHotspot, TourScene } from '../../../../document/index.ts';
 import type { PlayerCore } from '../../core/index.ts';
 import { byId } from '../../core/dom.ts';
 import { activeAssetFor, sceneById } from '../../core/lookups.ts';
@@ -11,6 +11,9 @@ import { errorMessage } from '../../core/status.ts';
 import type { ViewLike } from '../../core/view.ts';
 import { createPanorama } from './panorama.ts';
 import { arrivalViewFor, transitionKind, transitionSpeedMs, zoomInFov } from './views.ts';
+
+const VR_FADE_TO_BLACK_MS = 220;
+const VR_FADE_BACK_MS = 380;
 
 function wait(ms: number): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, ms));
@@ -31,6 +34,21 @@ export function installScenes(core: PlayerCore): void {
     const scene = sceneById(id);
     if (!scene) return;
     const token = tokens.next('scene');
+    // In VR a scene change dips to black and back, for comfort (a cross-fade blends instead).
+    const comfortFade = core.modes.is('vr') && active.scene !== null && !config.prefersReducedMotion && (options.crossfadeMs ?? 0) <= 0;
+    const vrFadeTo = core.services.get('vrFadeTo');
+    if (comfortFade && vrFadeTo) {
+      await vrFadeTo(1, VR_FADE_TO_BLACK_MS);
+      if (!tokens.isCurrent('scene', token)) return;
+    }
+    try {
+      await showScene(scene, token, options);
+    } finally {
+      if (comfortFade && vrFadeTo && tokens.isCurrent('scene', token)) void vrFadeTo(0, VR_FADE_BACK_MS);
+    }
+  }
+
+  async function showScene(scene: TourScene, token: number, options: { arrivalView?: ViewLike | null; crossfadeMs?: number }): Promise<void> {
     active.id = scene.id;
     active.scene = scene;
     events.emit('sceneWillOpen', { scene });

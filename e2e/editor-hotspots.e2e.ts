@@ -1,0 +1,168 @@
+// Hotspot authoring in Chromium (browser mode): the palette starts a placement, a click on the panorama
+// places the hotspot where the view looks, its properties edit it, undo and redo step through the edits
+// one by one, Escape cancels a placement, the arrival view is picked in the target
+// scene, a media hotspot brings its imported file, and the saved document holds it all.
+
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import type { Browser, Page } from 'playwright-core';
+import { editorDist, launchChromium, screenshotDir, serveFolder } from './editorSupport.ts';
+
+let server: { url: string; close: () => Promise<void> };
+let browser: Browser;
+let page: Page;
+
+const view = '[data-testid="panorama-view"]';
+const status = () => page.textContent('[data-testid="status-line"]');
+const waitStatus = (text: string) =>
+  page.waitForFunction((t) => document.querySelector('[data-testid="status-line"]')?.textContent === t, text, { timeout: 15_000 });
+
+/** The yaw and pitch the scene chip shows, in whole degrees. */
+async function cameraDirection(): Promise<{ yaw: number; pitch: number }> {
+  const text = (await page.textContent('[data-testid="scene-chip"]')) ?? '';
+  const match = /Yaw (-?\d+)° · Pitch (-?\d+)°/.exec(text);
+  if (!match) throw new Error(`No direction in the scene chip: ${text}`);
+  return { yaw: Number(match[1]), pitch: Number(match[2]) };
+}
+
+/** The hotspot count the active scene's explorer card shows. */
+async function hotspotCount(scene: string): Promise<number> {
+  const meta = (await page.locator('.scene-card', { hasText: scene }).locator('.scene-meta').textContent()) ?? '';
+  return Number(/(\d+) hotspots?/.exec(meta)?.[1]);
+}
+
+const properties = '[data-testid="hotspot-properties"]';
+const field = (label: string) => page.locator(properties).getByLabel(label, { exact: true });
+
+/** Clicks the bare panorama below the middle of the view (the middle holds the sample's wall text). */
+async function clickViewBelowCentre() {
+  const box = (await page.locator(`${view} canvas`).boundingBox())!;
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height * 0.8);
+}
+
+beforeAll(async () => {
+  if (!existsSync(join(editorDist, 'index.html'))) throw new Error('editor/dist is missing: run npm run build first');
+  mkdirSync(screenshotDir, { recursive: true });
+  server = await serveFolder(editorDist);
+  browser = await launchChromium();
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 }, acceptDownloads: true });
+  // Saving in browser mode then offers the file as a download, which the test reads back.
+  await context.addInitScript(() => {
+    (window as unknown as Record<string, unknown>).showSaveFilePicker = undefined;
+  });
+  page = await context.newPage();
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+  await page.goto(server.url);
+  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 30_000 });
+  await page.click('button[aria-label="Show the project explorer"]');
+  await page.click('button[aria-label="Show properties"]');
+  await page.waitForSelector(`${view}[data-ready="true"]`, { timeout: 30_000 });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+describe('placing and editing hotspots', () => {
+  it('offers the palette in its order and places a navigation hotspot where the panorama is clicked', async () => {
+    const items = await page.locator('[data-testid="hotspot-palette"] button').evaluateAll((buttons) => buttons.map((b) => [b.textContent, b.getAttribute('title')]));
+    expect(items.map(([name]) => name)).toEqual(['Navigate', 'Info', 'Image', 'Video', 'Landmark', 'Link', 'Text', 'Audio', '3D Object', 'Document']);
+    expect(items[4][1]).toBe('A name on a pole marking a place - a building, a road, a view. No click needed');
+
+    const before = await hotspotCount('Welcome Lobby');
+    const aim = await cameraDirection();
+    await page.click('[data-testid="hotspot-palette"] button:has-text("Navigate")');
+    expect(await page.textContent('[data-testid="placement-banner"]')).toContain('Click panorama to place navigation point');
+    await page.screenshot({ path: join(screenshotDir, 'editor-hotspot-placing.png') });
+    await clickViewBelowCentre();
+    await waitStatus('Placed hotspot Production Floor');
+    expect(await page.locator('[data-testid="placement-banner"]').count()).toBe(0);
+    expect(await hotspotCount('Welcome Lobby')).toBe(before + 1);
+
+    // The new hotspot is selected; it sits straight below the middle of the view, in whole degrees.
+    await page.waitForSelector(properties);
+    expect(await page.textContent(`${properties} h3`)).toBe('Navigation point');
+    await page.click(`${properties} [role="tab"]:has-text("Position")`);
+    const yaw = Number(await field('Yaw').inputValue());
+    const pitch = Number(await field('Pitch').inputValue());
+    expect(Number.isInteger(yaw) && Number.isInteger(pitch)).toBe(true);
+    expect(Math.abs(yaw - aim.yaw)).toBeLessThanOrEqual(1);
+    expect(pitch).toBeLessThan(aim.pitch - 10);
+  });
+
+  it('edits in the properties; undo and redo walk the edits one by one', async () => {
+    const yaw = Number(await field('Yaw').inputValue());
+    const label = field('Label');
+    await label.fill('Exit door');
+    // Edits of the same kind within 800 ms join one undo step; a second's pause makes the nudge its own.
+    await page.waitForTimeout(1000);
+    await page.click(`${properties} button[aria-label="Nudge right"]`, { modifiers: ['Shift'] });
+    const nudged = ((yaw + 10 + 540) % 360) - 180;
+    expect(Number(await field('Yaw').inputValue())).toBe(nudged);
+    await page.screenshot({ path: join(screenshotDir, 'editor-hotspot-properties.png') });
+
+    await page.click('button[aria-label="Undo"]');
+    expect(Number(await field('Yaw').inputValue())).toBe(yaw);
+    expect(await label.inputValue()).toBe('Exit door');
+    await page.click('button[aria-label="Undo"]');
+    expect(await label.inputValue()).toBe('Production Floor');
+    await page.click('button[aria-label="Redo"]');
+    await page.click('button[aria-label="Redo"]');
+    expect(await label.inputValue()).toBe('Exit door');
+    expect(Number(await field('Yaw').inputValue())).toBe(nudged);
+    expect(await status()).toBe('Redid change');
+  });
+
+  it('Escape ends a placement without a hotspot', async () => {
+    const before = await hotspotCount('Welcome Lobby');
+    await page.click('[data-testid="hotspot-palette"] button:has-text("Info")');
+    expect(await page.textContent('[data-testid="placement-banner"]')).toContain('Click panorama to place info point');
+    expect(await page.locator(properties).count()).toBe(0);
+    await page.keyboard.press('Escape');
+    await waitStatus('Placement cancelled');
+    expect(await page.locator('[data-testid="placement-banner"]').count()).toBe(0);
+    expect(await hotspotCount('Welcome Lobby')).toBe(before);
+  });
+
+  it('picks the arrival view in the target scene and comes back with the hotspot selected', async () => {
+    // Chosen from the scene's list: a click on a navigation marker would open its scene instead.
+    await page.click('.hotspot-list button:has-text("Exit door")');
+    expect(await field('Label').inputValue()).toBe('Exit door');
+    await page.click(`${properties} [role="tab"]:has-text("Destination")`);
+    await page.click(`${properties} button:has-text("Choose view")`);
+    await page.waitForSelector('[data-testid="arrival-banner"]');
+    expect(await page.textContent('.scene-label-name')).toBe('Production Floor');
+    await page.waitForSelector(`${view}[data-ready="true"]`, { timeout: 30_000 });
+    await page.screenshot({ path: join(screenshotDir, 'editor-arrival-pick.png') });
+    const facing = await cameraDirection();
+    await page.click('[data-testid="arrival-banner"] button:has-text("Use this view")');
+    await waitStatus('Set where visitors look when they arrive');
+    expect(await page.textContent('.scene-label-name')).toBe('Welcome Lobby');
+    expect(await page.textContent(`${properties} .field-value`)).toContain(`Yaw ${facing.yaw}°, pitch ${facing.pitch}°`);
+    expect(await page.locator(`${properties} button:has-text("Change")`).count()).toBe(1);
+  });
+
+  it('places an image hotspot with its imported picture, and saves it all', async () => {
+    const chooser = page.waitForEvent('filechooser');
+    await page.click('[data-testid="hotspot-palette"] button:has-text("Image")');
+    await (await chooser).setFiles([{ name: 'Control panel.jpg', mimeType: 'image/jpeg', buffer: readFileSync('/usr/share/xplanet/images/earth.jpg') }]);
+    await page.waitForSelector('[data-testid="placement-banner"]:has-text("Click panorama to place Control panel")');
+    await clickViewBelowCentre();
+    await waitStatus('Placed image hotspot Control panel');
+    expect(await page.textContent(`${properties} h3`)).toBe('Image media point');
+    await page.screenshot({ path: join(screenshotDir, 'editor-image-hotspot.png') });
+
+    const download = page.waitForEvent('download');
+    await page.click('button[title^="Save"]');
+
+    const saved = JSON.parse(readFileSync((await (await download).path())!, 'utf8'));
+    const lobby = saved.scenes.find((s: { name: string }) => s.name === 'Welcome Lobby');
+    const exit = lobby.hotspots.find((h: { label: string }) => h.label === 'Exit door');
+    expect(exit).toMatchObject({ type: 'navigation', targetView: { fov: expect.any(Number) } });
+    const image = lobby.hotspots.find((h: { type: string }) => h.type === 'image');
+    const asset = saved.assets.find((a: { id: string }) => a.id === image.assetId);
+    expect(asset).toMatchObject({ name: 'Control panel.jpg', kind: 'image' });
+  });
+});

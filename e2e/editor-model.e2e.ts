@@ -1,0 +1,57 @@
+// The editor's model view in Chromium: the sample's television opens full screen from the asset
+// library, explodes, and names the part under the pointer.
+
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { existsSync, mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import type { Browser, Page } from 'playwright-core';
+import { editorDist, launchChromium, screenshotDir, serveFolder } from './editorSupport.ts';
+
+let server: { url: string; close: () => Promise<void> };
+let browser: Browser;
+let page: Page;
+
+beforeAll(async () => {
+  if (!existsSync(join(editorDist, 'index.html'))) throw new Error('editor/dist is missing: run npm run build first');
+  mkdirSync(screenshotDir, { recursive: true });
+  server = await serveFolder(editorDist);
+  browser = await launchChromium();
+  page = await (await browser.newContext({ viewport: { width: 1280, height: 800 } })).newPage();
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+  await page.goto(server.url);
+  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 60_000 });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+describe('model view', () => {
+  it("opens the sample's television full screen, explodes it and names the part under the pointer", async () => {
+    await page.click('nav button.nav-item[title="Assets"]');
+    await page.click('button[aria-label^="View QLED TV"]');
+    const dialog = page.locator('[role="dialog"][aria-label^="Fullscreen 3D model viewer for QLED TV"]');
+    await dialog.waitFor();
+    await dialog.locator('[data-testid="model-canvas"][data-ready="true"]').waitFor({ state: 'attached', timeout: 90_000 });
+    expect(await dialog.textContent()).toContain('Drag to rotate, scroll to zoom');
+    await dialog.locator('button:has-text("Show exploded view")').click({ timeout: 60_000 });
+    await page.waitForFunction(() => document.querySelector('.model-hint')?.textContent === 'Hover over a part to see its name');
+    await page.waitForTimeout(1500); // the parts glide apart over a few frames
+    const box = (await dialog.locator('[data-testid="model-canvas"]').boundingBox())!;
+    let label: string | null = null;
+    // Software rendering on a busy machine draws slowly, and pointer moves reach the page with the frames.
+    for (const fx of [0.5, 0.6, 0.4]) {
+      if (label) break;
+      await page.mouse.move(box.x + box.width * fx, box.y + box.height * 0.5, { steps: 3 });
+      label = await page
+        .waitForFunction(() => document.querySelector('[data-testid="model-part-label"]')?.textContent || null, null, { timeout: 30_000, polling: 250 })
+        .then((handle) => handle.jsonValue())
+        .catch(() => null);
+    }
+    await page.screenshot({ path: join(screenshotDir, 'editor-model-exploded.png') });
+    expect(label).toMatch(/\S/);
+    await page.keyboard.press('Escape');
+    expect(await dialog.count()).toBe(0);
+  }, 240_000);
+});

@@ -1,0 +1,272 @@
+// Editing on the panorama view in Chromium: markers stay under the pointer while dragged (also over the
+// seam behind the viewer), a press that moves 3 px is a click and 5 px is not, locked markers stay put,
+// and highlight corners are dragged, added and removed with a double press.
+
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { existsSync, mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import type { Browser, Page } from 'playwright-core';
+import { editorDist, launchChromium, screenshotDir, serveFolder } from './editorSupport.ts';
+import { makeEquirectJpeg } from './playerPictures.ts';
+
+let server: { url: string; close: () => Promise<void> };
+let browser: Browser;
+let page: Page;
+
+const view = '[data-testid="panorama-view"]';
+const marker = (label: string) => page.locator(`.pano-marker-anchor button[aria-label="${label}"]`);
+
+interface Direction {
+  yaw: number;
+  pitch: number;
+}
+
+/** A scene looking at yaw 150 on a picture with a grid every 30°: markers on both sides of the seam and two highlights. */
+function fixtureDocument(base: { areas: Array<{ id: string }> }, picture: string) {
+  const areaId = base.areas[0].id;
+  const info = (id: string, label: string, position: Direction, extra: Record<string, unknown> = {}) => ({ id, type: 'info', label, position, ...extra });
+  return {
+    ...base,
+    id: 'project-panorama-editing',
+    name: 'Panorama Editing',
+    assets: [{ id: 'asset-grid', name: 'grid.jpg', kind: 'panorama', relativePath: 'assets/grid.jpg', mimeType: 'image/jpeg', sizeBytes: 1000, dataUrl: picture }],
+    scenes: [
+      {
+        id: 'scene-grid',
+        name: 'Grid',
+        areaId,
+        panoramaAssetId: 'asset-grid',
+        initialView: { yaw: 150, pitch: 0, fov: 75 },
+        hotspots: [
+          info('seam', 'Seam point', { yaw: 165, pitch: 0 }),
+          info('locked', 'Locked point', { yaw: 140, pitch: 24 }, { locked: true }),
+          { id: 'link', type: 'navigation', label: 'To the hall', position: { yaw: 120, pitch: -20 }, targetSceneId: 'scene-hall' },
+          info('quad', 'Quad', { yaw: 125, pitch: 10 }, {
+            polygon: [
+              { yaw: 115, pitch: 18 },
+              { yaw: 135, pitch: 18 },
+              { yaw: 135, pitch: 2 },
+              { yaw: 115, pitch: 2 },
+            ],
+          }),
+          info('tri', 'Triangle', { yaw: 150, pitch: -16 }, {
+            polygon: [
+              { yaw: 144, pitch: -10 },
+              { yaw: 156, pitch: -10 },
+              { yaw: 150, pitch: -24 },
+            ],
+          }),
+        ],
+      },
+      { id: 'scene-hall', name: 'Hall', areaId, initialView: { yaw: 0, pitch: 0, fov: 75 }, hotspots: [] },
+    ],
+    settings: { ...(base as { settings?: object }).settings, startSceneId: 'scene-grid' },
+  };
+}
+
+type EditorWindow = {
+  __orivexEditor: {
+    getState(): { document: { scenes: Array<{ id: string; hotspots: Array<{ id: string; position: Direction; polygon?: Direction[] }> }> }; activeSceneId: string | null; selectedHotspotId: string | null };
+    openDocument(document: unknown, path: string): void;
+    setActiveScene(id: string): void;
+    documents: { subscribe(listener: () => void): () => void };
+  };
+  __positions?: Direction[];
+};
+
+/** The hotspot as the document holds it now. */
+function hotspotInDocument(id: string) {
+  return page.evaluate((hotspotId) => {
+    const state = (window as unknown as EditorWindow).__orivexEditor.getState();
+    return state.document.scenes.flatMap((s) => s.hotspots).find((h) => h.id === hotspotId)!;
+  }, id);
+}
+
+async function centreOf(selector: string | ReturnType<typeof marker>) {
+  const box = (await (typeof selector === 'string' ? page.locator(selector) : selector).boundingBox())!;
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+/** Presses at `from`, moves in `steps` even steps by (dx, dy), releases. */
+async function dragBy(from: { x: number; y: number }, dx: number, dy: number, steps = 12) {
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  for (let i = 1; i <= steps; i += 1) await page.mouse.move(from.x + (dx * i) / steps, from.y + (dy * i) / steps);
+  await page.mouse.up();
+}
+
+/** Waits for two drawn frames, so the view shows what the document now says. */
+const settle = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
+async function openFixture() {
+  const base = await page.evaluate(() => (window as unknown as EditorWindow).__orivexEditor.getState().document as unknown as { areas: Array<{ id: string }> });
+  const picture = `data:image/jpeg;base64,${makeEquirectJpeg('A', 2048, 1024).toString('base64')}`;
+  await page.evaluate((document) => (window as unknown as EditorWindow).__orivexEditor.openDocument(document, ''), fixtureDocument(base, picture));
+}
+
+beforeAll(async () => {
+  if (!existsSync(join(editorDist, 'index.html'))) throw new Error('editor/dist is missing: run npm run build first');
+  mkdirSync(screenshotDir, { recursive: true });
+  server = await serveFolder(editorDist);
+  browser = await launchChromium();
+  page = await (await browser.newContext({ viewport: { width: 1440, height: 900 } })).newPage();
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+  await page.goto(server.url);
+  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 30_000 });
+  await openFixture();
+  await page.waitForFunction(() => document.querySelector('.scene-label-name')?.textContent === 'Grid');
+  await page.waitForSelector(`${view}[data-ready="true"]`, { timeout: 30_000 });
+  await settle();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+describe('markers on the panorama', () => {
+  it('a marker dragged stays under the pointer where it was grabbed, and the document has its new place', async () => {
+    const start = await centreOf(marker('Info: Seam point'));
+    // Grabbed 6 px right of and 4 px below its centre; the first move (1 px) takes the grab offset.
+    const grab = { x: start.x + 6, y: start.y + 4 };
+    await page.mouse.move(grab.x, grab.y);
+    await page.mouse.down();
+    await page.mouse.move(grab.x + 1, grab.y);
+    for (let i = 1; i <= 12; i += 1) await page.mouse.move(grab.x + 1 - (221 * i) / 12, grab.y + (90 * i) / 12);
+    await page.mouse.up();
+    await settle();
+    const end = await centreOf(marker('Info: Seam point'));
+    // The marker stands at radius 4.5 and the photo at 8: seen from the camera 0.1 off the centre they
+    // part by a few pixels at most.
+    expect(Math.abs(end.x - (start.x - 221))).toBeLessThan(4);
+    expect(Math.abs(end.y - (start.y + 90))).toBeLessThan(4);
+    const moved = await hotspotInDocument('seam');
+    const node = marker('Info: Seam point');
+    expect(Number(await node.getAttribute('data-yaw'))).toBeCloseTo(moved.position.yaw, 6);
+    expect(moved.position.yaw).toBeLessThan(165);
+    expect(moved.position.pitch).toBeLessThan(0);
+    expect(await page.textContent('[data-testid="status-line"]')).toBe('Updated hotspot');
+  });
+
+  it('drags a marker over the seam behind the viewer continuously, reporting yaws within −180…180', async () => {
+    await page.evaluate(() => {
+      const w = window as unknown as EditorWindow;
+      w.__positions = [];
+      w.__orivexEditor.documents.subscribe(() => {
+        const h = w.__orivexEditor.getState().document.scenes[0].hotspots.find((x) => x.id === 'seam');
+        if (h) w.__positions!.push(h.position);
+      });
+    });
+    const start = await centreOf(marker('Info: Seam point'));
+    // Back up to the horizon, then far to the right: over yaw 180 to about −160.
+    await dragBy(start, 480, -90, 30);
+    await settle();
+    const positions = await page.evaluate(() => (window as unknown as EditorWindow).__positions!);
+    expect(positions.length).toBeGreaterThan(10);
+    for (const p of positions) expect(Math.abs(p.yaw)).toBeLessThanOrEqual(180);
+    for (let i = 1; i < positions.length; i += 1) {
+      const step = (((positions[i].yaw - positions[i - 1].yaw + 540) % 360) - 180);
+      expect(Math.abs(step)).toBeLessThan(8);
+    }
+    const last = positions[positions.length - 1];
+    expect(last.yaw).toBeLessThan(-150);
+    expect(positions.some((p) => p.yaw > 170)).toBe(true);
+    await page.screenshot({ path: join(screenshotDir, 'editor-panorama-seam-drag.png') });
+  });
+
+  it('a locked marker is selected but not moved', async () => {
+    const before = await hotspotInDocument('locked');
+    await dragBy(await centreOf(marker('Info: Locked point')), 80, 40);
+    await settle();
+    expect((await hotspotInDocument('locked')).position).toEqual(before.position);
+    expect(await page.evaluate(() => (window as unknown as EditorWindow).__orivexEditor.getState().selectedHotspotId)).toBe('locked');
+  });
+
+  it('a press that moves 3 px is a click that follows a link; 5 px is a drag that does not', async () => {
+    const link = marker('Go: To the hall');
+    await dragBy(await centreOf(link), 5, 0, 5);
+    await settle();
+    expect(await page.evaluate(() => (window as unknown as EditorWindow).__orivexEditor.getState().activeSceneId)).toBe('scene-grid');
+
+    await dragBy(await centreOf(link), 3, 0, 3);
+    await page.waitForFunction(() => (window as unknown as EditorWindow).__orivexEditor.getState().activeSceneId === 'scene-hall');
+    await page.evaluate(() => (window as unknown as EditorWindow).__orivexEditor.setActiveScene('scene-grid'));
+    await page.waitForSelector(`${view}[data-ready="true"]`, { timeout: 30_000 });
+    await settle();
+  });
+});
+
+describe('highlight shapes', () => {
+  const handle = (label: string) => page.locator(`.pano-pins button[aria-label="${label}"]`);
+
+  /** Selects a highlight by clicking inside it, a few pixels off its label. */
+  async function selectShape(id: string, label: string) {
+    const centre = await centreOf(`.viewer-hotspot-polygon-label:has-text("${label}")`);
+    await page.mouse.click(centre.x, centre.y + 12);
+    await page.waitForFunction((hotspotId) => (window as unknown as EditorWindow).__orivexEditor.getState().selectedHotspotId === hotspotId, id);
+    await settle();
+  }
+
+  it('selecting a shape shows a handle at every corner and at every edge middle', async () => {
+    await selectShape('quad', 'Quad');
+    expect(await page.locator('.pano-pins .pano-corner-handle').count()).toBe(4);
+    expect(await page.locator('.pano-pins .pano-add-handle').count()).toBe(4);
+    expect(await handle('Corner 1 - drag to reshape, double-click to remove').getAttribute('title')).toBe('Drag to reshape - double-click to remove');
+    await page.screenshot({ path: join(screenshotDir, 'editor-panorama-highlight-selected.png') });
+  });
+
+  it('dragging a corner moves that corner under the pointer', async () => {
+    const corner = handle('Corner 2 - drag to reshape, double-click to remove');
+    const start = await centreOf(corner);
+    await dragBy(start, 60, -40);
+    await settle();
+    const end = await centreOf(corner);
+    expect(Math.abs(end.x - (start.x + 60))).toBeLessThan(3);
+    expect(Math.abs(end.y - (start.y - 40))).toBeLessThan(3);
+    const quad = await hotspotInDocument('quad');
+    expect(quad.polygon).toHaveLength(4);
+    expect(quad.polygon![1].yaw).toBeGreaterThan(135);
+    expect(quad.polygon![1].pitch).toBeGreaterThan(18);
+    expect(quad.polygon![0]).toEqual({ yaw: 115, pitch: 18 });
+    expect(await page.textContent('[data-testid="status-line"]')).toBe('Updated hotspot highlight');
+  });
+
+  it('an add handle inserts a corner after the edge’s first corner and drags it', async () => {
+    await dragBy(await centreOf(handle('Add a corner here').first()), 0, -30);
+    await settle();
+    const quad = await hotspotInDocument('quad');
+    expect(quad.polygon).toHaveLength(5);
+    expect(quad.polygon![1].pitch).toBeGreaterThan(18);
+    expect(await page.locator('.pano-pins .pano-corner-handle').count()).toBe(5);
+  });
+
+  it('a double press removes a corner of a shape with more than three, never of a triangle', async () => {
+    const second = handle('Corner 2 - drag to reshape, double-click to remove');
+    const at = await centreOf(second);
+    await page.mouse.click(at.x, at.y);
+    await page.mouse.click(at.x, at.y);
+    await settle();
+    expect((await hotspotInDocument('quad')).polygon).toHaveLength(4);
+    expect(await page.textContent('[data-testid="status-line"]')).toBe('Removed a highlight corner');
+    await page.screenshot({ path: join(screenshotDir, 'editor-panorama-corner-removed.png') });
+
+    await selectShape('tri', 'Triangle');
+    const corner = await centreOf(handle('Corner 1 - drag to reshape, double-click to remove'));
+    await page.mouse.click(corner.x, corner.y);
+    await page.mouse.click(corner.x, corner.y);
+    await settle();
+    expect((await hotspotInDocument('tri')).polygon).toHaveLength(3);
+  });
+
+  it('dragging inside a selected shape moves all its corners together', async () => {
+    const before = (await hotspotInDocument('tri')).polygon!;
+    const centre = await centreOf('.viewer-hotspot-polygon-label:has-text("Triangle")');
+    await dragBy({ x: centre.x, y: centre.y + 12 }, -50, 0);
+    await settle();
+    const after = (await hotspotInDocument('tri')).polygon!;
+    const shifts = after.map((p, i) => p.yaw - before[i].yaw);
+    expect(shifts[0]).toBeLessThan(-2);
+    for (const shift of shifts) expect(shift).toBeCloseTo(shifts[0], 0);
+    after.forEach((p, i) => expect(p.pitch).toBeCloseTo(before[i].pitch, 0));
+  });
+});

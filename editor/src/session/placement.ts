@@ -1,0 +1,87 @@
+// Placing a hotspot and choosing a navigation hotspot's arrival view: the UI-slice steps around the
+// operations, for the palette, the banners, the panorama view's clicks and the Escape key.
+
+import type { ViewDirection } from '../model.ts';
+import { findHotspotIn, setArrivalView, setOptions } from '../operations/hotspots.ts';
+import { isMediaPlacement, placeHotspot, placementBanner, PLACEMENT_CANCELLED } from '../operations/placement.ts';
+import type { Placement } from '../operations/placement.ts';
+import { nextFocusRequest } from '../state/uiSlice.ts';
+import type { EditorSession } from './session.ts';
+
+/** Frees the in-memory URL of a media placement's held file (the stored file stays in the project). */
+function releaseHeld(placement: Placement | null): void {
+  const url = placement && isMediaPlacement(placement) ? placement.asset.objectUrl : undefined;
+  if (url?.startsWith('blob:')) URL.revokeObjectURL(url);
+}
+
+/** Waits for a click on the panorama; replaces a pending placement and clears the hotspot selection. */
+export function startPlacement(session: EditorSession, placement: Placement): void {
+  if (!session.activeScene()) {
+    releaseHeld(placement);
+    return;
+  }
+  const previous = session.ui.get().placement;
+  if (previous !== placement) releaseHeld(previous);
+  session.ui.set({ placement, selectedHotspotId: null, arrivalPick: null });
+  session.setStatus(`${placementBanner(placement)} - or press Escape to cancel`);
+}
+
+/** Ends a pending placement without a hotspot (the Cancel button, Escape). */
+export function cancelPlacement(session: EditorSession): void {
+  const { placement } = session.ui.get();
+  if (!placement) return;
+  releaseHeld(placement);
+  session.ui.set({ placement: null });
+  session.setStatus(PLACEMENT_CANCELLED);
+}
+
+/** The click on the panorama: the pending hotspot goes there, in the active scene, and is selected. */
+export function placeAt(session: EditorSession, at: ViewDirection): void {
+  const { placement, document } = session.getState();
+  const scene = session.activeScene();
+  if (!placement || !scene) return;
+  session.ui.set({ placement: null });
+  session.apply(placeHotspot(document, scene.id, placement, at));
+}
+
+/** Opens the target scene of a navigation hotspot so that the author can look where visitors should arrive. */
+export function startArrivalPick(session: EditorSession, sceneId: string, hotspotId: string): void {
+  const { document, placement } = session.getState();
+  const hotspot = findHotspotIn(document, sceneId, hotspotId);
+  if (hotspot?.type !== 'navigation' || !document.scenes.some((s) => s.id === hotspot.targetSceneId)) return;
+  if (placement) cancelPlacement(session);
+  session.setActiveScene(hotspot.targetSceneId);
+  session.ui.set({ arrivalPick: { sceneId, hotspotId, targetSceneId: hotspot.targetSceneId } });
+  if (hotspot.targetView) session.ui.set({ focusRequest: nextFocusRequest(session.ui.get().focusRequest, hotspot.targetView) });
+}
+
+/** Back to the hotspot's own scene with the hotspot selected. */
+function endArrivalPick(session: EditorSession): void {
+  const { arrivalPick } = session.ui.get();
+  if (!arrivalPick) return;
+  session.setActiveScene(arrivalPick.sceneId);
+  session.ui.set({ arrivalPick: null, selectedHotspotId: arrivalPick.hotspotId });
+}
+
+/** "Use this view": the camera's pose becomes the hotspot's arrival view. */
+export function applyArrivalView(session: EditorSession): void {
+  const { arrivalPick, document } = session.getState();
+  if (!arrivalPick) return;
+  session.apply(setArrivalView(document, arrivalPick.sceneId, arrivalPick.hotspotId, session.camera.get()));
+  endArrivalPick(session);
+}
+
+export const cancelArrivalPick = (session: EditorSession): void => endArrivalPick(session);
+
+/** "Reset": visitors arrive at the target scene's own starting view again. */
+export function resetArrivalView(session: EditorSession, sceneId: string, hotspotId: string): void {
+  session.apply(setOptions(session.getState().document, sceneId, hotspotId, { targetView: null }));
+}
+
+/** Escape: a pending placement or arrival pick ends first, else the hotspot selection is cleared. */
+export function escape(session: EditorSession): void {
+  const { placement, arrivalPick, selectedHotspotId } = session.getState();
+  if (placement) cancelPlacement(session);
+  else if (arrivalPick) cancelArrivalPick(session);
+  else if (selectedHotspotId) session.selectHotspot(null);
+}

@@ -1,0 +1,132 @@
+// The content of the selected hotspot beside the panorama, as visitors will open it: an info point's
+// title, picture and text, or a media hotspot's picture gallery, video, sound, document or model. It
+// stands on the side away from the hotspot so the hotspot stays in sight.
+
+import { useState } from 'react';
+import { ChevronLeft, ChevronRight, FileText, X } from 'lucide-react';
+import { assetLoadableUrl, richTextToHtml, type Hotspot, type InfoHotspot, type MediaHotspot, type TourAsset } from '../model.ts';
+
+export interface HotspotContentPreviewProps {
+  hotspot: Hotspot;
+  assets: readonly TourAsset[];
+  onClose(): void;
+}
+
+/** Left when the hotspot is to the right of straight ahead (yaw above 0), else right. */
+export function previewSide(hotspot: Hotspot): 'left' | 'right' {
+  return Number(hotspot.position?.yaw) > 0 ? 'left' : 'right';
+}
+
+const findAsset = (assets: readonly TourAsset[], id: string | undefined) => (id ? assets.find((a) => a.id === id) : undefined);
+
+function Description({ text, fallback }: { text: string | undefined; fallback: string }) {
+  return text?.trim() ? (
+    <div className="pano-preview-text" dangerouslySetInnerHTML={{ __html: richTextToHtml(text) }} />
+  ) : (
+    <p className="pano-preview-text muted">{fallback}</p>
+  );
+}
+
+function Gallery({ entries, assets }: { entries: { assetId: string; caption?: string }[]; assets: readonly TourAsset[] }) {
+  const [index, setIndex] = useState(0);
+  const at = Math.min(index, entries.length - 1);
+  const entry = entries[at];
+  const url = assetLoadableUrl(findAsset(assets, entry.assetId));
+  const step = (by: number) => setIndex((at + by + entries.length) % entries.length);
+  return (
+    <figure className="pano-preview-gallery">
+      {url ? <img src={url} alt={entry.caption ?? ''} /> : <p className="muted">Media file is not available.</p>}
+      {entries.length > 1 && (
+        <div className="pano-preview-gallery-bar">
+          <button type="button" className="icon-btn" aria-label="Previous picture" onClick={() => step(-1)}>
+            <ChevronLeft size={16} />
+          </button>
+          <span>
+            {at + 1} / {entries.length}
+          </span>
+          <button type="button" className="icon-btn" aria-label="Next picture" onClick={() => step(1)}>
+            <ChevronRight size={16} />
+          </button>
+        </div>
+      )}
+      {entry.caption && <figcaption>{entry.caption}</figcaption>}
+    </figure>
+  );
+}
+
+function ModelNote({ asset }: { asset: TourAsset | undefined }) {
+  return (
+    <section className="pano-preview-model">
+      <h4>3D view</h4>
+      {assetLoadableUrl(asset) ? (
+        <p>{asset?.name}</p>
+      ) : (
+        <p className="muted">3D model is attached, but the preview file is not available. Upload it again to restore preview.</p>
+      )}
+    </section>
+  );
+}
+
+function InfoContent({ hotspot, assets }: { hotspot: InfoHotspot; assets: readonly TourAsset[] }) {
+  const picture = assetLoadableUrl(findAsset(assets, hotspot.imageAssetId));
+  return (
+    <>
+      <h3>{hotspot.title || hotspot.label}</h3>
+      {picture && <img className="pano-preview-picture" src={picture} alt="" />}
+      <Description text={hotspot.description} fallback="No description added yet." />
+      {hotspot.objectAssetId && <ModelNote asset={findAsset(assets, hotspot.objectAssetId)} />}
+    </>
+  );
+}
+
+function MediaBody({ hotspot, asset, assets }: { hotspot: MediaHotspot; asset: TourAsset | undefined; assets: readonly TourAsset[] }) {
+  const url = assetLoadableUrl(asset);
+  if (hotspot.type === 'image') {
+    const entries = hotspot.gallery?.length ? hotspot.gallery : [{ assetId: hotspot.assetId, caption: hotspot.caption }];
+    return <Gallery entries={entries} assets={assets} />;
+  }
+  if (!url) return <p className="muted">Media file is not available.</p>;
+  switch (hotspot.type) {
+    case 'video':
+      return <video src={url} controls playsInline autoPlay={Boolean(hotspot.autoplay)} loop={Boolean(hotspot.loop)} muted={Boolean(hotspot.muted)} />;
+    case 'audio':
+      return <audio src={url} controls />;
+    case 'document':
+      return (
+        <div className="pano-preview-document">
+          <FileText size={22} />
+          <span>{asset?.name}</span>
+          <a href={url} target="_blank" rel="noreferrer">
+            Open document
+          </a>
+        </div>
+      );
+    case 'object':
+      return <ModelNote asset={asset} />;
+  }
+}
+
+function MediaContent({ hotspot, assets }: { hotspot: MediaHotspot; assets: readonly TourAsset[] }) {
+  const asset = findAsset(assets, hotspot.assetId);
+  return (
+    <>
+      <h3>{hotspot.title || hotspot.label}</h3>
+      <MediaBody hotspot={hotspot} asset={asset} assets={assets} />
+      <Description text={hotspot.description} fallback="Add a short description so visitors know why this media matters." />
+      {asset && <p className="pano-preview-asset small muted">{asset.name}</p>}
+    </>
+  );
+}
+
+export function HotspotContentPreview({ hotspot, assets, onClose }: HotspotContentPreviewProps) {
+  if (hotspot.type === 'navigation' || hotspot.type === 'text') return null;
+  const size = hotspot.popupSize || 'medium';
+  return (
+    <aside className={`pano-preview ${previewSide(hotspot)} size-${size}`} data-testid="hotspot-content-preview" onPointerDown={(e) => e.stopPropagation()}>
+      <button type="button" className="btn pano-preview-close" aria-label="Close hotspot content" onClick={onClose}>
+        <X size={14} /> Close
+      </button>
+      {hotspot.type === 'info' ? <InfoContent hotspot={hotspot} assets={assets} /> : <MediaContent hotspot={hotspot} assets={assets} />}
+    </aside>
+  );
+}
