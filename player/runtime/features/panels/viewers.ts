@@ -1,9 +1,10 @@
 // The interactive viewers a panel hands its media area to: PDF documents and 3D models. Each is a
 // self-contained module with one entry, `mount(container, options)`, that fills the container and
 // returns what stops it again; the panel calls `dispose` whenever it closes or shows something else.
-// Until a viewer module is wired in below, a plain stand-in keeps the panel honest about it.
+// pdf.js and three.js's model loader are imported only when the first one is shown.
 
-import { createElement } from '../../core/dom.ts';
+import { mount as mountDocument } from './pdf/index.ts';
+import { mount as mountModel } from './model/index.ts';
 
 export interface PanelViewerOptions {
   /** The asset's media address (a packaged path or a data URL). */
@@ -26,16 +27,7 @@ export type MountViewer = (container: HTMLElement, options: PanelViewerOptions) 
 
 export type PanelViewerKind = 'document' | 'model';
 
-/** A stand-in until the viewer module is wired in: names the file and keeps the panel's layout. */
-function standIn(what: string): MountViewer {
-  return (container) => {
-    const note = createElement('p', 'panel-viewer-pending', `The ${what} viewer is not part of this player yet.`);
-    container.replaceChildren(note);
-    return { dispose: () => note.remove() };
-  };
-}
-
 export const PANEL_VIEWERS: Record<PanelViewerKind, MountViewer> = {
-  document: standIn('document'),
-  model: standIn('3D model'),
+  document: mountDocument,
+  model: mountModel,
 };
