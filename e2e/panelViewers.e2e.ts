@@ -56,14 +56,16 @@ async function openPage(file = 'viewers.html'): Promise<Page> {
 function mountDocument(page: Page, options: { url: string; startPage?: number }): Promise<void> {
   return page.evaluate((o) => {
     const w = window as unknown as { viewers: { mountDocument: (c: HTMLElement, o: object) => { dispose(): void } }; mounted: { dispose(): void } };
-    w.mounted = w.viewers.mountDocument(document.getElementById('host')!, { label: 'Specification', ...o });
+    const setPanelFullscreen = (on: boolean) => document.getElementById('message')!.classList.toggle('document-fullscreen-open', on);
+    w.mounted = w.viewers.mountDocument(document.getElementById('host')!, { label: 'Specification', setPanelFullscreen, ...o });
   }, options);
 }
 
 function mountModel(page: Page, options: { url: string; autoRotate?: boolean }): Promise<void> {
   return page.evaluate((o) => {
     const w = window as unknown as { viewers: { mountModel: (c: HTMLElement, o: object) => { dispose(): void } }; mounted: { dispose(): void } };
-    w.mounted = w.viewers.mountModel(document.getElementById('host')!, { label: 'Television', ...o });
+    const setPanelFullscreen = (on: boolean) => document.getElementById('message')!.classList.toggle('model-fullscreen-open', on);
+    w.mounted = w.viewers.mountModel(document.getElementById('host')!, { label: 'Television', setPanelFullscreen, ...o });
   }, options);
 }
 
@@ -188,7 +190,7 @@ describe('document block with pdf.js', () => {
     await mountDocument(page, { url: 'assets/spec.pdf' });
     await page.evaluate(() => (window as unknown as { mounted: { dispose(): void } }).mounted.dispose());
     await page.waitForTimeout(1500);
-    expect(await page.locator('.document-panel').count()).toBe(0);
+    expect(await page.locator('.document-stage').count()).toBe(0);
     expect(await page.evaluate(() => performance.getEntriesByName('orivex:document-page-shown').length)).toBe(0);
     await page.close();
   });
@@ -316,7 +318,7 @@ describe('model block with GLTFLoader', () => {
     await page.close();
   });
 
-  it('fills the screen and back, and stops drawing and drops its hooks when disposed', async () => {
+  it('fills the screen and back, and when disposed stops drawing, drops its hooks and leaves full screen', async () => {
     const page = await openPage();
     await mountModel(page, { url: 'assets/tv.glb' });
     await page.locator('.model-explode').waitFor({ state: 'visible', timeout: 60_000 });
@@ -325,16 +327,21 @@ describe('model block with GLTFLoader', () => {
     expect((await modelState(page))!.fullscreen).toBe(true);
     expect(await page.evaluate(() => document.getElementById('message')!.className)).toContain('model-fullscreen-open');
     await waitFrames(page, 3);
+    expect(await page.locator('.model-stage').boundingBox()).toMatchObject({ x: 0, y: 0, width: 800, height: 900 });
     await saveScreenshot(page, 'model-fullscreen');
     await page.locator('.model-fullscreen').click();
     expect(await page.locator('.model-fullscreen').textContent()).toBe('Full screen');
+    expect(await page.evaluate(() => document.getElementById('message')!.className)).not.toContain('model-fullscreen-open');
+    // Disposed while full screen: the panel is handed back as it was.
+    await page.locator('.model-fullscreen').click();
 
     const stage = await page.evaluateHandle(() => document.querySelector('.model-stage')!);
     const canvas = await page.evaluateHandle(() => document.querySelector('.model-canvas')!);
     await page.evaluate(() => (window as unknown as { mounted: { dispose(): void } }).mounted.dispose());
     expect(await stage.evaluate((element) => 'vrSyncHooks' in element || 'cleanupModel' in element)).toBe(false);
     expect(await canvas.evaluate((element) => (element as HTMLCanvasElement).getContext('webgl2')?.isContextLost() ?? true)).toBe(true);
-    expect(await page.locator('.model-panel').count()).toBe(0);
+    expect(await page.locator('.model-stage').count()).toBe(0);
+    expect(await page.evaluate(() => document.getElementById('message')!.className)).not.toContain('model-fullscreen-open');
     await page.close();
   });
 

@@ -47,7 +47,12 @@ export async function viewersPage(options: { withPdfjs?: boolean } = {}): Promis
 <html lang="en">
 <head><meta charset="utf-8"><title>viewers</title>
 <style>${playerStylesheet}</style>
-<style>body{margin:0;background:#334155;font-family:system-ui,sans-serif} #message{position:static;opacity:1;visibility:visible;transform:none;width:560px;max-height:none;margin:20px;padding:16px;background:#0f172a}</style>
+<style>
+body{margin:0;background:#334155;font-family:system-ui,sans-serif}
+#message{position:static;opacity:1;visibility:visible;transform:none;width:560px;max-height:none;margin:20px;padding:16px;background:#0f172a}
+#message.document-fullscreen-open,#message.model-fullscreen-open{position:fixed;inset:0;width:auto;margin:0;padding:0}
+#host{height:100%}
+</style>
 </head>
 <body>
 <div id="message"><div id="host"></div></div>

@@ -41,6 +41,9 @@ const FEATURES: readonly FeatureInstaller[] = [
 
 if (typeof document !== 'undefined' && byId('tour')) {
   const core = createPlayerCore();
+  // Importing three.js is the longest step before the first frame: it starts before the features
+  // install, so that its compilation overlaps their set-up instead of following it.
+  void core.loadThree().catch(() => undefined);
   try {
     for (const install of FEATURES) install(core);
     void core.start();

@@ -1,9 +1,10 @@
 // The interactive viewers a panel hands its media area to: PDF documents and 3D models. Each is a
 // self-contained module with one entry, `mount(container, options)`, that fills the container and
 // returns what stops it again; the panel calls `dispose` whenever it closes or shows something else.
+// pdf.js and three.js's model loader are imported only when the first one is shown.
 
-import { mount as mountModel } from './model/index.ts';
 import { mount as mountDocument } from './pdf/index.ts';
+import { mount as mountModel } from './model/index.ts';
 
 export interface PanelViewerOptions {
   /** The asset's media address (a packaged path or a data URL). */

@@ -1,5 +1,5 @@
-// The 3D model block of the information panel: a heading and the model stage. The panel frame mounts
-// it into its body; three.js's loader add-ons are imported only when the first model is shown.
+// The 3D model viewer of the information panel: fills the panel's model block with a heading and the
+// model stage; three.js's loader add-ons are imported only when the first model is shown.
 
 import { createElement } from '../../../core/dom.ts';
 import { modelIcons } from './icons.ts';
@@ -15,6 +15,8 @@ export interface ModelViewerOptions {
   label?: string;
   /** Turns the model slowly while nobody handles it (default true). */
   autoRotate?: boolean;
+  /** Turns the panel around the block into a layer over the tour (or back), for "Full screen". */
+  setPanelFullscreen?(on: boolean): void;
 }
 
 export interface MountedViewer {
@@ -22,22 +24,20 @@ export interface MountedViewer {
 }
 
 export function mount(container: HTMLElement, options: ModelViewerOptions): MountedViewer {
-  const block = createElement('div', 'model-panel');
   const heading = createElement('span', 'model-heading');
   heading.innerHTML = modelIcons.object;
   heading.append(' 3D view');
   const stage: ModelStageElement = createElement('div', 'model-stage');
   stage.setAttribute('role', 'img');
   stage.setAttribute('aria-label', options.label?.trim() ? `${options.label.trim()}, 3D view` : '3D view');
-  block.append(heading, stage);
-  container.append(block);
-  const panel = container.closest<HTMLElement>('#message');
-  void renderModelStage(stage, options.url, { autoRotate: options.autoRotate !== false, panel });
+  container.classList.add('model-panel');
+  container.append(heading, stage);
+  void renderModelStage(stage, options.url, { autoRotate: options.autoRotate !== false, setPanelFullscreen: options.setPanelFullscreen });
   return {
     dispose() {
       stage.cleanupModel?.();
-      panel?.classList.remove('model-fullscreen-open');
-      block.remove();
+      heading.remove();
+      stage.remove();
     },
   };
 }

@@ -34,8 +34,8 @@ export interface ModelStageElement extends HTMLElement {
 export interface ModelStageOptions {
   /** Turns the model slowly while nobody handles it (default true). */
   autoRotate?: boolean;
-  /** The panel that turns into a full-screen layer with the stage. */
-  panel?: HTMLElement | null;
+  /** Turns the panel around the stage into a layer over the tour (or back), for "Full screen". */
+  setPanelFullscreen?(on: boolean): void;
 }
 
 export const MODEL_TEXTS = {
@@ -141,9 +141,8 @@ export async function renderModelStage(element: ModelStageElement | null, url: s
   if (!element || !url) return;
   const stage = element;
   stage.cleanupModel?.();
-  const panel = options.panel ?? null;
+  if (stage.classList.contains('fullscreen')) options.setPanelFullscreen?.(false);
   stage.classList.remove('fullscreen');
-  panel?.classList.remove('model-fullscreen-open');
   const controls = fillStage(stage);
   const listeners = new AbortController();
   let frameRequest = 0;
@@ -158,6 +157,10 @@ export async function renderModelStage(element: ModelStageElement | null, url: s
     listeners.abort();
     if (stage.cleanupModel === cleanupModel) delete stage.cleanupModel;
     delete stage.vrSyncHooks;
+    if (stage.classList.contains('fullscreen')) {
+      stage.classList.remove('fullscreen');
+      options.setPanelFullscreen?.(false);
+    }
     if (model) disposeObject(model);
     renderer?.dispose();
     renderer?.forceContextLoss();
@@ -206,7 +209,7 @@ export async function renderModelStage(element: ModelStageElement | null, url: s
   const isFullscreen = () => stage.classList.contains('fullscreen');
   const setFullscreen = (value: boolean) => {
     stage.classList.toggle('fullscreen', value);
-    panel?.classList.toggle('model-fullscreen-open', value);
+    options.setPanelFullscreen?.(value);
     controls.fullscreen.textContent = value ? MODEL_TEXTS.cancel : MODEL_TEXTS.fullscreen;
     resize();
   };

@@ -1,5 +1,5 @@
-// The document block of the information panel: the PDF drawn page by page with pdf.js, with page
-// buttons, a page counter, zoom and full screen. Where pdf.js is absent or cannot open the file (not a
+// The document viewer of the information panel: fills the panel's document block with a stage on which
+// the PDF is drawn page by page with pdf.js, with page buttons, a page counter, zoom and full screen. Where pdf.js is absent or cannot open the file (not a
 // PDF, or a page opened from disk that may not fetch it), the browser's own viewer shows it in a frame.
 
 import { createElement, setButtonLabel } from '../../../core/dom.ts';
@@ -15,6 +15,8 @@ export interface DocumentViewerOptions {
   label?: string;
   /** The page to open at (counted from 1). */
   startPage?: number;
+  /** Turns the panel around the block into a layer over the tour (or back), for "Full screen". */
+  setPanelFullscreen?(on: boolean): void;
 }
 
 export interface MountedViewer {
@@ -44,15 +46,13 @@ function toolButton(className: string, label: string, text: string): HTMLButtonE
   return button;
 }
 
-function buildBlock(label: string | undefined) {
-  const block = createElement('div', 'document-panel');
+function buildStage(label: string | undefined) {
   const stage = createElement('div', 'document-stage');
   stage.tabIndex = 0;
   stage.setAttribute('role', 'document');
   if (label?.trim()) stage.setAttribute('aria-label', label.trim());
   const toolbar = createElement('div', 'document-toolbar');
   const parts = {
-    block,
     stage,
     toolbar,
     previous: toolButton('document-page-prev', DOCUMENT_TEXTS.previous, '‹'),
@@ -70,14 +70,13 @@ function buildBlock(label: string | undefined) {
   toolbar.append(parts.previous, parts.counter, parts.next, parts.zoomOut, parts.zoomLevel, parts.zoomIn);
   parts.pages.append(parts.status);
   stage.append(toolbar, parts.fullscreen, parts.pages);
-  block.append(stage);
   return parts;
 }
 
 export function mount(container: HTMLElement, options: DocumentViewerOptions): MountedViewer {
-  const ui = buildBlock(options.label);
-  container.append(ui.block);
-  const panel = container.closest<HTMLElement>('#message');
+  const ui = buildStage(options.label);
+  container.classList.add('document-panel');
+  container.append(ui.stage);
   const listeners = new AbortController();
   let disposed = false;
   let pdf: PdfDocument | null = null;
@@ -140,7 +139,7 @@ export function mount(container: HTMLElement, options: DocumentViewerOptions): M
   };
   const setFullscreen = (value: boolean) => {
     ui.stage.classList.toggle('fullscreen', value);
-    panel?.classList.toggle('document-fullscreen-open', value);
+    options.setPanelFullscreen?.(value);
     ui.fullscreen.textContent = value ? DOCUMENT_TEXTS.cancel : DOCUMENT_TEXTS.fullscreen;
     void render();
   };
@@ -218,8 +217,8 @@ export function mount(container: HTMLElement, options: DocumentViewerOptions): M
       listeners.abort();
       resizeObserver.disconnect();
       void pdf?.loadingTask.destroy();
-      panel?.classList.remove('document-fullscreen-open');
-      ui.block.remove();
+      if (ui.stage.classList.contains('fullscreen')) options.setPanelFullscreen?.(false);
+      ui.stage.remove();
     },
   };
 }
