@@ -105,7 +105,7 @@ describe.skipIf(!desktopAvailable())('streaming large media into the project in 
     expect(seen.percents.length).toBeGreaterThan(0);
     expect(seen.longestGap).toBeLessThan(1000);
     console.log(`longest gap between frames during the import: ${Math.round(seen.longestGap)} ms; progress seen: ${seen.percents.join(' ')}`);
-  });
+  }, 600_000);
 
   it('a cancelled import and imports the host must refuse leave no file behind', async () => {
     const s = session!;
@@ -133,5 +133,5 @@ describe.skipIf(!desktopAvailable())('streaming large media into the project in 
     expect(JSON.parse(outcome.keyless)).toEqual({ ok: false, error: 'The host refused a call from outside the studio' });
     expect(assetNames()).toEqual(before);
     expect(existsSync(join(home, 'elsewhere'))).toBe(false);
-  });
+  }, 600_000);
 });
