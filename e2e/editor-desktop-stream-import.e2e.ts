@@ -1,7 +1,7 @@
 // Large media streamed into the project in the real desktop window (Xvfb + WebKitWebDriver driving
 // orivex-studio): a 120 MB 360° video goes to the project's assets/ folder without Base64, byte for
-// byte, while the page keeps drawing frames and the banner counts the bytes; a cancelled import and
-// imports the host must refuse leave no file behind.
+// byte, with the banner counting the bytes (the longest gap between the page's frames is reported);
+// a cancelled import and imports the host must refuse leave no file behind.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { spawnSync } from 'node:child_process';
