@@ -94,9 +94,12 @@ Result<InProjectFolder<SavedAsset>> saveImportedAsset(std::string_view projectPa
   return target.value().saved(size);
 }
 
-Result<InProjectFolder<SavedAsset>> streamImportedAsset(std::string_view projectPath, std::string_view fileName,
-                                                        const FolderCheck& mayWrite, const ChunkReader& read,
-                                                        const WriteProgress& progress) {
+ImportedAssetWriter::ImportedAssetWriter(fs::path folder, std::string storedName, fs::path file,
+                                         AtomicFileWriter writer)
+    : folder_(std::move(folder)), storedName_(std::move(storedName)), file_(std::move(file)), writer_(std::move(writer)) {}
+
+Result<ImportedAssetWriter> ImportedAssetWriter::open(std::string_view projectPath, std::string_view fileName,
+                                                      const FolderCheck& mayWrite) {
   Result<fs::path> folder = projectFolderOf(projectPath);
   if (!folder) return folder.error();
   if (folder.value().empty() || !mayWrite(folder.value())) {
@@ -106,22 +109,39 @@ Result<InProjectFolder<SavedAsset>> streamImportedAsset(std::string_view project
   if (!target) return target.error();
   Result<AtomicFileWriter> writer = AtomicFileWriter::create(target.value().file);
   if (!writer) return writer.error();
+  return ImportedAssetWriter(target.value().folder, target.value().storedName, target.value().file,
+                             std::move(writer).value());
+}
+
+Status ImportedAssetWriter::append(std::string_view bytes) {
+  if (Status appended = writer_.append(bytes); !appended) return appended.error();
+  written_ += bytes.size();
+  return Done{};
+}
+
+Result<InProjectFolder<SavedAsset>> ImportedAssetWriter::commit() {
+  if (Status committed = writer_.commit(/*durable=*/false); !committed) return committed.error();
+  return ImportTarget{folder_, storedName_, file_}.saved(written_);
+}
+
+Result<InProjectFolder<SavedAsset>> streamImportedAsset(std::string_view projectPath, std::string_view fileName,
+                                                        const FolderCheck& mayWrite, const ChunkReader& read,
+                                                        const WriteProgress& progress) {
+  Result<ImportedAssetWriter> writer = ImportedAssetWriter::open(projectPath, fileName, mayWrite);
+  if (!writer) return writer.error();
 
   // Large enough that a system call moves a good amount, small enough to stay out of the way.
   constexpr std::size_t kPieceSize = 1 << 20;
   std::vector<char> buffer(kPieceSize);
-  std::uint64_t written = 0;
   for (;;) {
     Result<std::size_t> got = read(buffer);
     if (!got) return got.error();
     if (got.value() == 0) break;
     if (Status appended = writer.value().append({buffer.data(), got.value()}); !appended) return appended.error();
-    written += got.value();
-    if (!progress(written)) return CommandError::filesystem(std::string(kImportCancelled));
+    if (!progress(writer.value().written())) return CommandError::filesystem(std::string(kImportCancelled));
   }
   // A dropped writer removes its temporary file, so every return above leaves no partial file.
-  if (Status committed = writer.value().commit(/*durable=*/false); !committed) return committed.error();
-  return target.value().saved(written);
+  return writer.value().commit();
 }
 
 Result<InProjectFolder<SavedAsset>> saveImportedAsset(const ImportedAssetRequest& request) {

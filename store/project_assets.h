@@ -9,6 +9,7 @@
 
 #include "core/command_error.h"
 #include "core/command_records.h"
+#include "store/file_io.h"
 #include "store/in_project_folder.h"
 
 // Media files in a project's assets/ folder.
@@ -36,6 +37,28 @@ using WriteProgress = std::function<bool(std::uint64_t written)>;
 inline constexpr std::string_view kImportCancelled = "The import was cancelled";
 inline constexpr std::string_view kOutsideOpenedFoldersWrite =
     "Refusing to write outside the project folders opened in this session";
+
+// An imported file written piece by piece, with the rules of saveImportedAsset: the target replaces an
+// earlier file of its name only at commit(); dropped before that, nothing of it is left on disk.
+class ImportedAssetWriter {
+ public:
+  // Checks the project path, that mayWrite accepts its folder, and the assets/ folder, and opens the
+  // temporary file.
+  static Result<ImportedAssetWriter> open(std::string_view projectPath, std::string_view fileName,
+                                          const FolderCheck& mayWrite);
+  Status append(std::string_view bytes);
+  std::uint64_t written() const { return written_; }
+  Result<InProjectFolder<SavedAsset>> commit();
+
+ private:
+  ImportedAssetWriter(std::filesystem::path folder, std::string storedName, std::filesystem::path file,
+                      AtomicFileWriter writer);
+  std::filesystem::path folder_;
+  std::string storedName_;
+  std::filesystem::path file_;
+  AtomicFileWriter writer_;
+  std::uint64_t written_ = 0;
+};
 
 // saveImportedAsset for bytes that arrive in pieces: the same stored name, refusals, link handling
 // and replacement, but the project folder must also pass mayWrite. The bytes are written as they are

@@ -17,9 +17,10 @@ export interface OrivexHostBridge {
   invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
 
   /**
-   * Streams a picked file into the project's `assets/` folder under the given name (the same rules and
-   * result as the `save_imported_asset` command, without Base64). `onProgress` hears the bytes written
-   * so far; aborting `signal` cancels the import, which then rejects and leaves no partial file.
+   * Streams a picked file into the project's `assets/` folder under the given name, in pieces (the same
+   * rules and result as the `save_imported_asset` command, without Base64). `onProgress` hears the
+   * bytes written so far after each piece; aborting `signal` cancels the import, which then rejects and
+   * leaves no partial file.
    */
   importFile?(
     file: Blob,

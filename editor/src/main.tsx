@@ -8,6 +8,7 @@ import { StartGate } from './ui/StartGate.tsx';
 import { initialTheme } from './ui/preferences.ts';
 import { importPanoramas } from './import/pipeline.ts';
 import { decodePicture } from './import/pictures.ts';
+import { makePanoramaVariants, makeSceneThumbnails } from './import/prepare.ts';
 import { usePictureWorker } from './import/offThread.ts';
 import './styles.css';
 
@@ -25,8 +26,9 @@ const session = new EditorSession({ host: hostBridge(), storage: safeLocalStorag
 Object.assign(window, {
   __orivexEditor: session,
   __orivexImportPanoramas: (files: File[], areaId?: string) => importPanoramas(session, files, areaId),
-  // Picture decoding with the worker on or off, for checking that both judge pictures alike.
-  __orivexPictureWork: { decodePicture, usePictureWorker },
+  // Picture decoding with the worker on or off (for checking that both judge pictures alike), and the
+  // export's picture steps (for timing them).
+  __orivexPictureWork: { decodePicture, usePictureWorker, makePanoramaVariants, makeSceneThumbnails },
 });
 
 createRoot(document.getElementById('root')!).render(

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "host/shell/app_addresses.h"
 #include "core/utf8.h"
+#include "host/shell/app_addresses.h"
 #include "host/shell/resource_table.h"
 
 namespace orivex::shell {
@@ -40,61 +40,103 @@ bool sameKey(std::string_view given, std::string_view expected) {
   return difference == 0;
 }
 
+std::optional<std::uint64_t> byteCount(std::string_view text) {
+  if (text.empty() || text.size() > 15 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::stoull(std::string(text));
+}
+
+CommandError cancelled() { return CommandError::filesystem(std::string(store::kImportCancelled)); }
+
 }  // namespace
 
 bool isImportAddress(std::string_view uri) {
-  return isAppPage(uri) && uri.substr(0, kAppOrigin.size()) == kAppOrigin && requestPathOf(uri) == kImportPath;
+  return uri.substr(0, kAppOrigin.size()) == kAppOrigin && isAppPage(uri) && requestPathOf(uri) == kImportPath;
 }
 
-Expected<StreamedImportRequest> importRequestOf(std::string_view method, std::string_view uri,
-                                                std::string_view givenKey, std::string_view callerKey) {
-  using Refusal = Expected<StreamedImportRequest>;
+Expected<StreamedImportPiece> importPieceOf(std::string_view method, std::string_view uri, std::string_view givenKey,
+                                            std::string_view callerKey) {
+  using Refusal = Expected<StreamedImportPiece>;
   if (!isImportAddress(uri) || !sameKey(givenKey, callerKey)) return Refusal::failure(std::string(kRefusedCaller));
   if (method != "POST") return Refusal::failure("An import sends the file's bytes with POST");
-  StreamedImportRequest request;
-  for (auto [name, field] : {std::pair{"id", &request.id}, std::pair{"project", &request.projectPath},
-                             std::pair{"name", &request.fileName}}) {
+  StreamedImportPiece piece;
+  std::string offset;
+  for (auto [name, field] : {std::pair{"id", &piece.id}, std::pair{"project", &piece.projectPath},
+                             std::pair{"name", &piece.fileName}, std::pair{"offset", &offset}}) {
     std::optional<std::string> value = queryValue(uri, name);
     if (!value) return Refusal::failure(std::string("Missing argument '") + name + "'");
     *field = std::move(*value);
   }
-  if (!isPlainId(request.id)) return Refusal::failure("The import id must be letters, digits and dashes");
-  return request;
+  if (!isPlainId(piece.id)) return Refusal::failure("The import id must be letters, digits and dashes");
+  std::optional<std::uint64_t> bytes = byteCount(offset);
+  if (!bytes) return Refusal::failure("The import offset must be a count of bytes");
+  piece.offset = *bytes;
+  piece.last = queryValue(uri, "last") == "1";
+  return piece;
 }
 
-std::string importProgressScript(const std::string& id, std::uint64_t written) {
-  // The id is letters, digits and dashes (importRequestOf): it needs no quoting.
-  return "window.dispatchEvent(new CustomEvent('" + std::string(kImportProgressEvent) + "', { detail: { id: '" + id +
-         "', written: " + std::to_string(written) + " } }));";
-}
-
-std::optional<RunningImports::CancelFlag> RunningImports::begin(const std::string& id) {
+std::shared_ptr<RunningImports::Import> RunningImports::find(const std::string& id) const {
   std::lock_guard lock(mutex_);
-  auto flag = std::make_shared<std::atomic<bool>>(false);
-  if (!running_.emplace(id, flag).second) return std::nullopt;
-  return flag;
+  auto it = running_.find(id);
+  return it == running_.end() ? nullptr : it->second;
 }
 
-void RunningImports::end(const std::string& id) {
-  {
+void RunningImports::drop(const std::string& id, const std::shared_ptr<Import>& import) {
+  std::lock_guard lock(mutex_);
+  auto it = running_.find(id);
+  if (it != running_.end() && it->second == import) running_.erase(it);
+}
+
+Result<Json> RunningImports::write(const StreamedImportPiece& piece, std::string_view bytes) {
+  std::shared_ptr<Import> import;
+  if (piece.offset == 0) {
+    import = std::make_shared<Import>();
     std::lock_guard lock(mutex_);
-    running_.erase(id);
+    running_[piece.id] = import;  // an unfinished import of this id is dropped with its temporary file
+  } else {
+    import = find(piece.id);
+    if (!import) return cancelled();
   }
-  ended_.notify_all();
+
+  std::lock_guard lock(import->mutex);
+  auto fail = [&](CommandError error) -> Result<Json> {
+    import->writer.reset();
+    drop(piece.id, import);
+    return error;
+  };
+  if (!import->writer) {
+    if (piece.offset != 0) return fail(cancelled());
+    Result<store::ImportedAssetWriter> opened = store::ImportedAssetWriter::open(piece.projectPath, piece.fileName, mayWrite_);
+    if (!opened) return fail(opened.error());
+    import->writer.emplace(std::move(opened).value());
+  }
+  if (piece.offset != import->writer->written()) {
+    return fail(CommandError::filesystem("A piece of the imported file went missing"));
+  }
+  if (Status appended = import->writer->append(bytes); !appended) return fail(appended.error());
+  if (!piece.last) return Json{{"written", import->writer->written()}};
+
+  Result<store::InProjectFolder<SavedAsset>> saved = import->writer->commit();
+  import->writer.reset();
+  drop(piece.id, import);
+  if (!saved) return saved.error();
+  return saved.value().record.toJson();
 }
 
 bool RunningImports::cancel(const std::string& id) {
-  std::lock_guard lock(mutex_);
-  auto it = running_.find(id);
-  if (it == running_.end()) return false;
-  it->second->store(true);
+  std::shared_ptr<Import> import = find(id);
+  if (!import) return false;
+  drop(id, import);
+  // A piece being written finishes first; then the writer goes, and its temporary file with it.
+  std::lock_guard lock(import->mutex);
+  import->writer.reset();
   return true;
 }
 
-void RunningImports::cancelAllAndWait(std::chrono::milliseconds patience) {
-  std::unique_lock lock(mutex_);
-  for (auto& [id, flag] : running_) flag->store(true);
-  ended_.wait_for(lock, patience, [this] { return running_.empty(); });
+std::size_t RunningImports::size() const {
+  std::lock_guard lock(mutex_);
+  return running_.size();
 }
 
 ServiceHandler importService(RunningImports& imports) {
@@ -108,7 +150,8 @@ ServiceHandler importService(RunningImports& imports) {
       reply(BridgeReply::failure("Missing argument 'id'"));
       return;
     }
-    reply(BridgeReply::success(Json(imports.cancel(id->get<std::string>()))));
+    imports.cancel(id->get<std::string>());
+    reply(BridgeReply::success(Json(cancelled().displayText())));
   };
 }
 

@@ -17,8 +17,6 @@ std::string bridgeScript(std::string_view callerKey) {
   var parse = JSON.parse;
   var fetchNative = window.fetch.bind(window);
   var encode = encodeURIComponent;
-  var listen = window.addEventListener.bind(window);
-  var unlisten = window.removeEventListener.bind(window);
 
   function call(service, op, args) {
     var body;
@@ -39,37 +37,40 @@ std::string bridgeScript(std::string_view callerKey) {
 
   function nothing() {}
 
-  // Streams a picked file's bytes to the project's assets/ folder: a POST the host copies to disk in
-  // pieces, carrying the caller key in a header. Progress comes back as window events with this id.
+  // Streams a picked file to the project's assets/ folder in pieces of 8 MiB, each a POST carrying the
+  // caller key in a header, so neither side ever holds more than a piece. The host answers every piece
+  // with the bytes written so far, and the last with the stored file.
+  var PIECE = 8 * 1024 * 1024;
   var imports = 0;
   function importFile(file, projectPath, fileName, options) {
     options = options || {};
     imports += 1;
     var id = 'import-' + imports;
     var onProgress = typeof options.onProgress === 'function' ? options.onProgress : nothing;
-    function heard(event) {
-      if (event.detail && event.detail.id === id) onProgress(event.detail.written);
-    }
-    function cancel() { call('import', 'cancel', { id: id }).catch(nothing); }
     var signal = options.signal;
-    listen('orivex-import-progress', heard);
-    if (signal) signal.addEventListener('abort', cancel);
-    function done() {
-      unlisten('orivex-import-progress', heard);
-      if (signal) signal.removeEventListener('abort', cancel);
-    }
     var address = 'orivex://app/host/import?id=' + id + '&project=' + encode(String(projectPath)) +
       '&name=' + encode(String(fileName));
-    return fetchNative(address, { method: 'POST', body: file, headers: { 'X-Orivex-Key': key } }).then(function (response) {
-      return response.text();
-    }, function (error) {
-      done();
-      throw String(error && error.message ? error.message : error);
-    }).then(function (text) {
-      done();
-      var reply = parse(text);
-      if (reply.ok) return reply.result;
-      throw reply.error;
+    function send(offset) {
+      var end = Math.min(offset + PIECE, file.size);
+      var last = end >= file.size;
+      return file.slice(offset, end).arrayBuffer().then(function (bytes) {
+        if (signal && signal.aborted) {
+          return call('import', 'cancel', { id: id }).then(function (text) { throw text; });
+        }
+        return fetchNative(address + '&offset=' + offset + (last ? '&last=1' : ''),
+          { method: 'POST', body: bytes, headers: { 'X-Orivex-Key': key } });
+      }).then(function (response) {
+        return response.text();
+      }).then(function (text) {
+        var reply = parse(text);
+        if (!reply.ok) throw reply.error;
+        if (last) return reply.result;
+        onProgress(reply.result.written);
+        return send(end);
+      });
+    }
+    return send(0).catch(function (error) {
+      throw typeof error === 'string' ? error : String(error && error.message ? error.message : error);
     });
   }
 

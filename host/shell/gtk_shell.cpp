@@ -17,7 +17,6 @@
 #include "host/shell/bridge_script.h"
 #include "host/shell/desktop_shell.h"
 #include "host/shell/mime_types.h"
-#include "store/project_assets.h"
 
 namespace orivex::shell {
 
@@ -142,8 +141,7 @@ class GtkShell final : public DesktopShell {
  private:
   WebKitWebView* createMainWindow();
   void serveImport(WebKitURISchemeRequest* request);
-  void copyImportedFile(StreamedImportRequest asked, RunningImports::CancelFlag cancel, GInputStream* body,
-                        WebKitURISchemeRequest* request);
+  BridgeReply writeImportPiece(const StreamedImportPiece& piece, GInputStream* body);
 
   static void serveApp(WebKitURISchemeRequest* request, gpointer self);
   static void serveFile(WebKitURISchemeRequest* request, gpointer self);
@@ -170,7 +168,7 @@ class GtkShell final : public DesktopShell {
   bool windowCreated_ = false;
   bool holdClose_ = false;
   int exitCode_ = 0;
-  RunningImports imports_;
+  RunningImports imports_{[](const std::filesystem::path& folder) { return readableFolders().allows(folder); }};
 };
 
 GtkShell* self(gpointer data) { return static_cast<GtkShell*>(data); }
@@ -225,8 +223,6 @@ std::optional<int> GtkShell::run(const AppConfig& config, const BridgeRouter& ro
 
   gtk_main();
 
-  // An import still copying stops after its current piece and removes its temporary file.
-  imports_.cancelAllAndWait(std::chrono::seconds(2));
   if (window_ != nullptr) gtk_widget_destroy(window_);
   g_clear_object(&content_);
   g_clear_object(&context_);
@@ -369,69 +365,50 @@ void answerImport(WebKitURISchemeRequest* request, const BridgeReply& reply) {
   respondWithText(request, 200, "OK", "application/json; charset=utf-8", reply.encode(), false);
 }
 
-// Only the editor's own page in the main view, with the bridge's caller key, may import; the file's
-// bytes are then copied on a thread of its own while the window goes on.
+// Only the editor's own page in the main view, with the bridge's caller key, may import; each piece
+// is read and written on a thread of its own while the window goes on.
 void GtkShell::serveImport(WebKitURISchemeRequest* request) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* key = headers != nullptr ? soup_message_headers_get_one(headers, std::string(kCallerKeyHeader).c_str()) : nullptr;
   const char* page = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
   const bool fromEditor = webkit_uri_scheme_request_get_web_view(request) == view_ && page != nullptr && isAppPage(page);
-  Expected<StreamedImportRequest> asked = importRequestOf(method != nullptr ? method : "", webkit_uri_scheme_request_get_uri(request),
-                                                          fromEditor && key != nullptr ? key : "", router_->callerKey());
-  if (!asked) {
-    answerImport(request, BridgeReply::failure(asked.error()));
-    return;
-  }
-  std::optional<RunningImports::CancelFlag> cancel = imports_.begin(asked.value().id);
-  if (!cancel) {
-    answerImport(request, BridgeReply::failure("An import with this id is already running"));
+  Expected<StreamedImportPiece> piece = importPieceOf(method != nullptr ? method : "", webkit_uri_scheme_request_get_uri(request),
+                                                      fromEditor && key != nullptr ? key : "", router_->callerKey());
+  if (!piece) {
+    answerImport(request, BridgeReply::failure(piece.error()));
     return;
   }
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
   g_object_ref(request);
-  std::thread([this, asked = std::move(asked).value(), cancel = *cancel, body, request]() mutable {
-    copyImportedFile(std::move(asked), std::move(cancel), body, request);
+  std::thread([this, piece = std::move(piece).value(), body, request] {
+    BridgeReply reply = writeImportPiece(piece, body);
+    if (body != nullptr) g_object_unref(body);
+    postToMainLoop([request, reply = std::move(reply)] {
+      answerImport(request, reply);
+      g_object_unref(request);
+    });
   }).detach();
 }
 
-// Runs on the import's own thread: reads the request body in pieces and writes them to the project's
-// assets/ folder, telling the page how far it has come; the answer goes out from the main thread.
-void GtkShell::copyImportedFile(StreamedImportRequest asked, RunningImports::CancelFlag cancel, GInputStream* body,
-                                WebKitURISchemeRequest* request) {
-  const store::ChunkReader read = [body](std::span<char> buffer) -> Result<std::size_t> {
-    if (body == nullptr) return std::size_t{0};  // an empty file has no body
-    gsize got = 0;
-    GError* error = nullptr;
-    if (!g_input_stream_read_all(body, buffer.data(), buffer.size(), &got, nullptr, &error)) {
-      std::string text = error != nullptr ? error->message : "The file could not be read";
-      g_clear_error(&error);
-      return CommandError::filesystem(text);
-    }
-    return static_cast<std::size_t>(got);
-  };
-  ProgressPacer pacer(std::chrono::milliseconds(100));
-  const store::WriteProgress progress = [this, &asked, &cancel, &pacer](std::uint64_t written) {
-    if (pacer.due(std::chrono::steady_clock::now())) {
-      postToMainLoop([this, script = importProgressScript(asked.id, written)] {
-        if (view_ != nullptr) {
-          webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-        }
-      });
-    }
-    return !cancel->load();
-  };
-  const store::FolderCheck opened = [](const std::filesystem::path& folder) { return readableFolders().allows(folder); };
-  Result<store::InProjectFolder<SavedAsset>> saved =
-      store::streamImportedAsset(asked.projectPath, asked.fileName, opened, read, progress);
-  if (body != nullptr) g_object_unref(body);
-  BridgeReply reply = saved ? BridgeReply::success(saved.value().record.toJson())
-                            : BridgeReply::failure(saved.error().displayText());
-  imports_.end(asked.id);
-  postToMainLoop([request, reply = std::move(reply)] {
-    answerImport(request, reply);
-    g_object_unref(request);
-  });
+// Reads one piece's bytes (at most kMaxImportPiece) and hands them to the running imports.
+BridgeReply GtkShell::writeImportPiece(const StreamedImportPiece& piece, GInputStream* body) {
+  std::string bytes(kMaxImportPiece + 1, '\0');
+  gsize got = 0;
+  GError* error = nullptr;
+  if (body != nullptr && !g_input_stream_read_all(body, bytes.data(), bytes.size(), &got, nullptr, &error)) {
+    std::string text = error != nullptr ? error->message : "The file could not be read";
+    g_clear_error(&error);
+    imports_.cancel(piece.id);
+    return BridgeReply::failure(CommandError::filesystem(text).displayText());
+  }
+  if (got > kMaxImportPiece) {
+    imports_.cancel(piece.id);
+    return BridgeReply::failure("A piece of the imported file is too large");
+  }
+  Result<Json> written = imports_.write(piece, std::string_view(bytes.data(), got));
+  if (!written) return BridgeReply::failure(written.error().displayText());
+  return BridgeReply::success(std::move(written).value());
 }
 
 void GtkShell::serveFile(WebKitURISchemeRequest* request, gpointer) {
