@@ -139,7 +139,7 @@ TEST_F(RunningImportsTest, CancelledOrBrokenImportsLeaveNoPartialFile) {
 // A page-supplied project path outside the folders this session opened writes nothing anywhere.
 TEST_F(RunningImportsTest, RefusesFoldersTheSessionDidNotOpen) {
   const fs::path elsewhere = temp_.path() / "elsewhere";
-  for (const std::string path : {(elsewhere / "project.json").string(), (temp_.path() / "tour" / ".." / "elsewhere" / "project.json").string()}) {
+  for (const std::string& path : {(elsewhere / "project.json").string(), (temp_.path() / "tour" / ".." / "elsewhere" / "project.json").string()}) {
     Result<Json> refused = imports_.write(piece("x", 0, true, path), "bytes");
     ASSERT_FALSE(refused.ok()) << path;
     EXPECT_EQ(refused.error().displayText(),
