@@ -365,6 +365,19 @@ describe('panel keyboard, focus and closing', () => {
     expect(await focused()).toBe('hs-picture');
   });
 
+  it('folds the open scene menu list when a panel opens, so the list never covers the panel', async () => {
+    if (!(await page.locator('#sceneMenuList').isVisible())) await page.click('#sceneMenuToggle');
+    await openWithKeyboard(page, 'hs-picture');
+    await expect.poll(() => page.locator('#sceneMenuList').isVisible()).toBe(false);
+    const box = (await page.locator('#message').boundingBox())!;
+    const onTop = await page.evaluate(
+      ({ x, y }) => document.elementFromPoint(x, y)?.closest('#message') !== null,
+      { x: box.x + box.width / 2, y: box.y + box.height - 8 },
+    );
+    expect(onTop).toBe(true);
+    await page.keyboard.press('Escape');
+  });
+
   it('closes and stops its media when the scene changes', async () => {
     await openWithKeyboard(page, 'hs-video');
     const video = (await page.locator('#message video').elementHandle())!;

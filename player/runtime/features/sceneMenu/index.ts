@@ -174,5 +174,9 @@ export function installSceneMenu(core: PlayerCore): void {
   setOpen(window.innerWidth >= 721);
   modes.watch('chrome', applyVisibility);
   modes.watch('guidedTour', applyVisibility);
+  // An open panel sits in the middle of the screen; the open list would cover its lower part.
+  modes.watch('panelOpen', (panelOpen) => {
+    if (panelOpen && menu.open) setOpen(false);
+  });
   core.events.on('sceneWillOpen', () => highlight());
 }
