@@ -138,6 +138,20 @@ describe('guided tour', () => {
     expect(await page.isDisabled('button[aria-label="Move stop 1 up"]')).toBe(true);
     await page.screenshot({ path: join(screenshotDir, 'editor-guided-tour.png'), fullPage: true });
   });
+
+  it('adds a stop and sets the starting view from the buttons over the panorama', async () => {
+    await openSection('Scenes');
+    await page.waitForSelector('[data-testid="view-actions"]');
+    await page.click('button[aria-label="Add this view to the guided tour"]');
+    await openSection('Settings');
+    await openTab('Guided tour');
+    await expect.poll(() => page.locator('[data-testid="guided-stop"]').count()).toBe(4);
+
+    await openSection('Scenes');
+    await page.click('button[aria-label="Set as starting view"]');
+    expect(await status()).toMatch(/^Saved the starting view for /);
+    await page.screenshot({ path: join(screenshotDir, 'editor-view-actions.png') });
+  });
 });
 
 describe('floor-plan pins', () => {

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { AlertTriangle, Box, Compass, ImagePlus, Sparkles, Upload } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../../model.ts';
 import { addGeneratedScene } from '../../operations/scenes.ts';
@@ -10,6 +10,7 @@ import type { TourDocument } from '../../model.ts';
 import type { EditorSession } from '../../session/session.ts';
 import { LazyPanoramaView } from '../../views/LazyPanoramaView.tsx';
 import { HotspotPalette } from './HotspotPalette.tsx';
+import { ViewActions } from './ViewActions.tsx';
 import { ViewBanners } from './ViewBanners.tsx';
 import { panoramaViewCallbacks } from './viewCallbacks.ts';
 
@@ -57,11 +58,12 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
   const callbacks = useMemo(() => panoramaViewCallbacks(session, placing), [session, placing]);
   const messages = [...useRestingChecks(session, document), ...brokenPanoramaMessages(document, panoramas)];
   const asset = scene ? document.assets.find((a) => a.id === scene.panoramaAssetId) : undefined;
+  const columnRef = useRef<HTMLDivElement | null>(null);
   const area = scene ? getProjectAreas(document).find((a) => a.id === getSceneAreaId(document, scene)) : undefined;
 
   return (
     <div className="scenes-section">
-      <div className="panorama-column">
+      <div className="panorama-column" ref={columnRef}>
         <HotspotPalette />
         {scene ? (
           <div className="panorama-frame">
@@ -74,6 +76,7 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
               {...callbacks}
             />
             <ViewBanners />
+            <ViewActions column={() => columnRef.current} />
             <div className="scene-label">
               <span className="scene-label-name">{scene.name}</span>
               {area && <span className="scene-label-area">{area.name}</span>}
