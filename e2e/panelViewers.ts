@@ -55,7 +55,7 @@ body{margin:0;background:#334155;font-family:system-ui,sans-serif}
 </style>
 </head>
 <body>
-<div id="message"><div id="host"></div></div>
+<div id="message"><div id="host" class="panel-viewer"></div></div>
 <script>
 ${Object.entries(constants).map(([name, text]) => `const ${name} = ${jsonForInlineScript(text)};`).join('\n')}
 </script>
