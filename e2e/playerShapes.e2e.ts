@@ -147,11 +147,11 @@ describe('highlights and landmarks', () => {
     await page.mouse.move(centre.x - 200, centre.y);
     await expect.poll(() => page.locator('#stage').getAttribute('class')).not.toContain('over-highlight');
     await page.mouse.click(centre.x + 30, centre.y + 30);
-    await expect.poll(() => page.locator('.message-card h2').textContent(), { timeout: 10_000 }).toBe('Across the seam');
+    await expect.poll(() => page.locator('#message.visible .message-title').textContent(), { timeout: 10_000 }).toBe('Across the seam');
     await page.close();
   });
 
-  it('shows landmark signs; one without content does nothing on click', async () => {
+  it('shows landmark signs; one without content does nothing on click, one with content opens its panel', async () => {
     const page = await openTour();
     await setView(page, { yaw: -105, pitch: 10, fov: 75 });
     await settle(page);
@@ -163,9 +163,12 @@ describe('highlights and landmarks', () => {
     await saveScreenshot(page, 'shapes-landmarks');
     await empty.click();
     await page.waitForTimeout(400);
-    expect(await page.locator('.message-card').count()).toBe(0);
-    await sign.click();
-    await expect.poll(() => page.locator('.message-card').count()).toBe(1);
+    expect(await page.locator('#message.visible').count()).toBe(0);
+    // An info point's panel opens as soon as the pointer reaches it (then covering the sign itself).
+    const box = (await sign.boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await expect.poll(() => page.locator('#message.visible').count()).toBe(1);
+    expect(await page.locator('#message.visible .message-title').textContent()).toBe('Fountain');
     await page.close();
   });
 });
@@ -186,7 +189,7 @@ describe('in simulated stereo', () => {
       expect(white).toBeGreaterThan(60);
     }
     await page.mouse.click(VIEWPORT.width * 0.25, VIEWPORT.height * 0.6);
-    await expect.poll(() => page.locator('.message-card h2').textContent(), { timeout: 10_000 }).toBe('Across the seam');
+    await expect.poll(() => page.locator('#message.visible .message-title').textContent(), { timeout: 10_000 }).toBe('Across the seam');
     await page.close();
   });
 });
