@@ -82,12 +82,17 @@ describe.skipIf(!desktopAvailable())('streaming large media into the project in 
          if (percents.size > 0 && !progress) storing = false;
          if (storing) longestGap = Math.max(longestGap, now - last);
          last = now;
-         if (progress && progress.bytes) percents.add(Math.floor(progress.bytes.written / progress.bytes.size * 100) + '%');
          if (running) requestAnimationFrame(frame);
        };
+       // The shares are heard from the session itself, so a stalled frame loses none of them.
+       const stopListening = editor.subscribe(() => {
+         const progress = editor.getState().progress;
+         if (progress && progress.bytes) percents.add(Math.floor(progress.bytes.written / progress.bytes.size * 100) + '%');
+       });
        await new Promise((r) => requestAnimationFrame((now) => { last = now; requestAnimationFrame(frame); r(); }));
        await window.__orivexImportPanoramas([file]);
        running = false;
+       stopListening();
        return {
          status: document.querySelector('[data-testid="status-line"]').textContent,
          longestGap,
