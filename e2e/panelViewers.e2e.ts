@@ -27,7 +27,7 @@ interface ModelState {
 beforeAll(async () => {
   dir = mkdtempSync(join(tmpdir(), 'orivex-viewers-'));
   mkdirSync(join(dir, 'assets'));
-  copyFileSync(join(ROOT, 'e2e', 'fixtures', 'shared-mime-info-spec.pdf'), join(dir, 'assets', 'spec.pdf'));
+  copyFileSync(join(ROOT, 'e2e', 'fixtures', 'shared-mime-info.pdf'), join(dir, 'assets', 'guide.pdf'));
   copyFileSync(join(ROOT, 'document', 'sample', 'qled-tv-exploded.glb'), join(dir, 'assets', 'tv.glb'));
   writeFileSync(join(dir, 'assets', 'notes.txt'), 'Plain notes, not a PDF.\n');
   writeFileSync(join(dir, 'assets', 'broken.glb'), 'not a model');
@@ -57,7 +57,7 @@ function mountDocument(page: Page, options: { url: string; startPage?: number })
   return page.evaluate((o) => {
     const w = window as unknown as { viewers: { mountDocument: (c: HTMLElement, o: object) => { dispose(): void } }; mounted: { dispose(): void } };
     const setPanelFullscreen = (on: boolean) => document.getElementById('message')!.classList.toggle('document-fullscreen-open', on);
-    w.mounted = w.viewers.mountDocument(document.getElementById('host')!, { label: 'Specification', setPanelFullscreen, ...o });
+    w.mounted = w.viewers.mountDocument(document.getElementById('host')!, { label: 'Visitor guide', setPanelFullscreen, ...o });
   }, options);
 }
 
@@ -93,7 +93,7 @@ async function waitForCounter(page: Page, text: string): Promise<void> {
 describe('document block with pdf.js', () => {
   it('opens a real PDF at its first page and pages forward and back with buttons and keys', async () => {
     const page = await openPage();
-    await mountDocument(page, { url: 'assets/spec.pdf' });
+    await mountDocument(page, { url: 'assets/guide.pdf' });
     await waitForCounter(page, `1 / ${PDF_PAGES}`);
     expect(await page.locator('.document-page-prev').isDisabled()).toBe(true);
     const first = await drawnPage(page);
@@ -121,7 +121,7 @@ describe('document block with pdf.js', () => {
 
   it('opens at the start page and stops at the last page', async () => {
     const page = await openPage();
-    await mountDocument(page, { url: 'assets/spec.pdf', startPage: PDF_PAGES - 1 });
+    await mountDocument(page, { url: 'assets/guide.pdf', startPage: PDF_PAGES - 1 });
     await waitForCounter(page, `${PDF_PAGES - 1} / ${PDF_PAGES}`);
     await page.locator('.document-page-next').click();
     await waitForCounter(page, `${PDF_PAGES} / ${PDF_PAGES}`);
@@ -131,7 +131,7 @@ describe('document block with pdf.js', () => {
 
   it('zooms the page in and out in 30 % steps, drawing it larger and sharper', async () => {
     const page = await openPage();
-    await mountDocument(page, { url: 'assets/spec.pdf' });
+    await mountDocument(page, { url: 'assets/guide.pdf' });
     await waitForCounter(page, `1 / ${PDF_PAGES}`);
     const size = () =>
       page.evaluate(() => {
@@ -157,7 +157,7 @@ describe('document block with pdf.js', () => {
 
   it('toggles full screen on the stage and the panel', async () => {
     const page = await openPage();
-    await mountDocument(page, { url: 'assets/spec.pdf' });
+    await mountDocument(page, { url: 'assets/guide.pdf' });
     await waitForCounter(page, `1 / ${PDF_PAGES}`);
     await page.locator('.document-fullscreen').click();
     expect(await page.locator('.document-fullscreen').textContent()).toBe('Cancel');
@@ -172,8 +172,8 @@ describe('document block with pdf.js', () => {
 
   it.each([
     ['a file pdf.js cannot read', 'viewers.html', 'assets/notes.txt', 3, 'assets/notes.txt#page=3'],
-    ['a tour that carries no pdf.js', 'no-pdfjs.html', 'assets/spec.pdf', 3, 'assets/spec.pdf#page=3'],
-    ['a tour that carries no pdf.js, first page', 'no-pdfjs.html', 'assets/spec.pdf', 1, 'assets/spec.pdf'],
+    ['a tour that carries no pdf.js', 'no-pdfjs.html', 'assets/guide.pdf', 3, 'assets/guide.pdf#page=3'],
+    ['a tour that carries no pdf.js, first page', 'no-pdfjs.html', 'assets/guide.pdf', 1, 'assets/guide.pdf'],
   ])("leaves %s to the browser's viewer in a frame", async (_name, file, url, startPage, address) => {
     const page = await openPage(file);
     await mountDocument(page, { url, startPage });
@@ -187,7 +187,7 @@ describe('document block with pdf.js', () => {
 
   it('stops drawing when disposed while the document is still opening', async () => {
     const page = await openPage();
-    await mountDocument(page, { url: 'assets/spec.pdf' });
+    await mountDocument(page, { url: 'assets/guide.pdf' });
     await page.evaluate(() => (window as unknown as { mounted: { dispose(): void } }).mounted.dispose());
     await page.waitForTimeout(1500);
     expect(await page.locator('.document-stage').count()).toBe(0);

@@ -14,12 +14,12 @@ const VIEWPORT = { width: 1000, height: 760 };
 const PDF_PAGES = 17;
 
 const ASSETS: TourAsset[] = [
-  { id: 'asset-document', name: 'spec.pdf', kind: 'document', relativePath: 'assets/spec.pdf', mimeType: 'application/pdf' },
+  { id: 'asset-document', name: 'guide.pdf', kind: 'document', relativePath: 'assets/guide.pdf', mimeType: 'application/pdf' },
   { id: 'asset-object', name: 'tv.glb', kind: 'object', relativePath: 'assets/tv.glb', mimeType: 'model/gltf-binary' },
 ];
 
 const HOTSPOTS: Hotspot[] = [
-  { id: 'hs-document', type: 'document', label: 'Specification', position: { yaw: -15, pitch: 0 }, assetId: 'asset-document', startPage: 2 },
+  { id: 'hs-document', type: 'document', label: 'Visitor guide', position: { yaw: -15, pitch: 0 }, assetId: 'asset-document', startPage: 2 },
   { id: 'hs-object', type: 'object', label: 'Television', position: { yaw: 15, pitch: 0 }, assetId: 'asset-object', autoRotate: false },
 ];
 
@@ -33,7 +33,7 @@ beforeAll(async () => {
   tour.viewer = { ...tour.viewer, hotspotEntrance: 'off' };
   tour.scenes.find((scene) => scene.id === 'scene-garden')!.hotspots = HOTSPOTS;
   dir = writeFixturePackage({ tour }).dir;
-  copyFileSync(join(ROOT, 'e2e', 'fixtures', 'shared-mime-info-spec.pdf'), join(dir, 'assets', 'spec.pdf'));
+  copyFileSync(join(ROOT, 'e2e', 'fixtures', 'shared-mime-info.pdf'), join(dir, 'assets', 'guide.pdf'));
   copyFileSync(join(ROOT, 'document', 'sample', 'qled-tv-exploded.glb'), join(dir, 'assets', 'tv.glb'));
   server = await serveFolder(dir);
   browser = await launchChromium(VIEWPORT);

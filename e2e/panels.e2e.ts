@@ -89,7 +89,7 @@ beforeAll(async () => {
   writeFileSync(join(dir, 'assets', 'pic-c.jpg'), makeEquirectJpeg('C', 640, 320));
   copyFileSync(join(FIXTURES, 'clip.webm'), join(dir, 'assets', 'clip.webm'));
   copyFileSync(join(FIXTURES, 'chime.ogg'), join(dir, 'assets', 'chime.ogg'));
-  copyFileSync(join(FIXTURES, 'shared-mime-info-spec.pdf'), join(dir, 'assets', 'manual.pdf'));
+  copyFileSync(join(FIXTURES, 'shared-mime-info.pdf'), join(dir, 'assets', 'manual.pdf'));
   copyFileSync(join(ROOT, 'document', 'sample', 'qled-tv-exploded.glb'), join(dir, 'assets', 'tv.glb'));
   server = await serveFolder(dir);
   // Sounds may start without a gesture, as a visitor's earlier click would allow.

@@ -98,17 +98,17 @@ std::optional<ByteRange> parseByteRange(std::string_view header, std::uint64_t s
   unsatisfiable = false;
   constexpr std::string_view kUnit = "bytes=";
   if (!startsWith(header, kUnit)) return std::nullopt;
-  std::string_view spec = header.substr(kUnit.size());
-  while (!spec.empty() && spec.front() == ' ') spec.remove_prefix(1);
-  while (!spec.empty() && spec.back() == ' ') spec.remove_suffix(1);
-  std::size_t dash = spec.find('-');
-  if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) return std::nullopt;
+  std::string_view bounds = header.substr(kUnit.size());
+  while (!bounds.empty() && bounds.front() == ' ') bounds.remove_prefix(1);
+  while (!bounds.empty() && bounds.back() == ' ') bounds.remove_suffix(1);
+  std::size_t dash = bounds.find('-');
+  if (dash == std::string_view::npos || bounds.find(',') != std::string_view::npos) return std::nullopt;
   auto number = [](std::string_view text, std::uint64_t& value) {
     if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
     value = std::stoull(std::string(text));
     return true;
   };
-  std::string_view from = spec.substr(0, dash), to = spec.substr(dash + 1);
+  std::string_view from = bounds.substr(0, dash), to = bounds.substr(dash + 1);
   ByteRange range;
   if (from.empty()) {
     std::uint64_t suffix = 0;  // the last `suffix` bytes

@@ -50,17 +50,17 @@ export function createSceneSounds(): SceneSounds {
     start(hotspots) {
       stop();
       for (const hotspot of hotspots) {
-        const spec = handlerFor(hotspot).sceneSound(hotspot);
-        const source = spec ? sourceForAsset(assetById(spec.assetId)) : '';
-        if (!spec || !source) continue;
+        const wanted = handlerFor(hotspot).sceneSound(hotspot);
+        const source = wanted ? sourceForAsset(assetById(wanted.assetId)) : '';
+        if (!wanted || !source) continue;
         const audio = new Audio(source);
-        audio.loop = spec.loop;
-        audio.volume = spec.directional ? 0.3 : 1;
+        audio.loop = wanted.loop;
+        audio.volume = wanted.directional ? 0.3 : 1;
         audio.play().catch(() => undefined);
         const yaw = Number(hotspot.position?.yaw);
         const pitch = Number(hotspot.position?.pitch);
         const direction = sphericalPosition(Number.isFinite(yaw) ? yaw : 0, Number.isFinite(pitch) ? pitch : 0, 1);
-        sounds.push({ hotspotId: hotspot.id, audio, directional: spec.directional, direction });
+        sounds.push({ hotspotId: hotspot.id, audio, directional: wanted.directional, direction });
       }
     },
     follow(d) {
