@@ -13,7 +13,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startWebDriver, startXvfb, WebDriverSession } from '../e2e/editorDesktop.ts';
+import { scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from '../e2e/editorDesktop.ts';
 import { orivexBinary } from '../e2e/playerPackage.ts';
 
 const RUNS = Number(process.env.BENCH_RUNS ?? 3);
@@ -24,14 +24,7 @@ async function main() {
   const home = mkdtempSync(join(tmpdir(), 'orivex-desktop-bench-'));
   mkdirSync(join(home, 'Documents'), { recursive: true });
   const xvfb = await startXvfb();
-  const driver = await startWebDriver({
-    ...process.env,
-    DISPLAY: xvfb.display,
-    HOME: home,
-    XDG_DATA_HOME: join(home, '.local', 'share'),
-    XDG_CONFIG_HOME: join(home, '.config'),
-    XDG_DOCUMENTS_DIR: join(home, 'Documents'),
-  });
+  const driver = await startWebDriver({ ...scratchHomeEnv(home), DISPLAY: xvfb.display });
   try {
     const startTimes: number[] = [];
     const documentTimes: number[] = [];

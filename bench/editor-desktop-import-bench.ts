@@ -18,7 +18,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync }
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import jpeg from 'jpeg-js';
-import { childPids, startWebDriver, startXvfb, WebDriverSession } from '../e2e/editorDesktop.ts';
+import { childPids, scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from '../e2e/editorDesktop.ts';
 import { orivexBinary } from '../e2e/playerPackage.ts';
 
 const RUNS = Number(process.env.BENCH_RUNS ?? 3);
@@ -147,14 +147,7 @@ const IMPORT_IN_PAGE = `
 async function main() {
   const home = mkdtempSync(join(tmpdir(), 'orivex-import-bench-'));
   mkdirSync(join(home, 'Documents'), { recursive: true });
-  const env = {
-    ...process.env,
-    HOME: home,
-    XDG_DATA_HOME: join(home, '.local', 'share'),
-    XDG_CONFIG_HOME: join(home, '.config'),
-    XDG_CACHE_HOME: join(home, '.cache'),
-    XDG_DOCUMENTS_DIR: join(home, 'Documents'),
-  };
+  const env = scratchHomeEnv(home);
   const xvfb = await startXvfb();
   const driver = await startWebDriver({ ...env, DISPLAY: xvfb.display });
   try {

@@ -9,7 +9,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
+import { scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
 import type { Started } from './editorDesktop.ts';
 import { screenshotDir } from './editorSupport.ts';
 import { makeEquirectJpeg } from './playerPictures.ts';
@@ -69,16 +69,7 @@ describe.skipIf(!desktopAvailable())('importing into the sample in the desktop w
     mkdirSync(join(home, 'Documents'), { recursive: true });
     mkdirSync(screenshotDir, { recursive: true });
     xvfb = await startXvfb();
-    driver = await startWebDriver({
-      ...process.env,
-      DISPLAY: xvfb.display,
-      HOME: home,
-      XDG_DATA_HOME: join(home, '.local', 'share'),
-      XDG_CONFIG_HOME: join(home, '.config'),
-      XDG_CACHE_HOME: join(home, '.cache'),
-      XDG_DOCUMENTS_DIR: join(home, 'Documents'),
-      XDG_RUNTIME_DIR: runtimeDir,
-    });
+    driver = await startWebDriver({ ...scratchHomeEnv(home, runtimeDir), DISPLAY: xvfb.display });
   });
 
   afterAll(async () => {

@@ -9,7 +9,7 @@ import { createHash } from 'node:crypto';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
+import { scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
 import type { Started } from './editorDesktop.ts';
 import { orivexBinary } from './playerPackage.ts';
 
@@ -45,16 +45,7 @@ describe.skipIf(!desktopAvailable())('streaming large media into the project in 
   beforeAll(async () => {
     mkdirSync(join(home, 'Documents'), { recursive: true });
     xvfb = await startXvfb();
-    driver = await startWebDriver({
-      ...process.env,
-      DISPLAY: xvfb.display,
-      HOME: home,
-      XDG_DATA_HOME: join(home, '.local', 'share'),
-      XDG_CONFIG_HOME: join(home, '.config'),
-      XDG_CACHE_HOME: join(home, '.cache'),
-      XDG_DOCUMENTS_DIR: join(home, 'Documents'),
-      XDG_RUNTIME_DIR: runtimeDir,
-    });
+    driver = await startWebDriver({ ...scratchHomeEnv(home, runtimeDir), DISPLAY: xvfb.display });
     session = await WebDriverSession.create(driver.url, binary, ['--automation']);
     await session.waitFor(`document.documentElement.dataset.editorReady === 'true'`, 60_000);
   });

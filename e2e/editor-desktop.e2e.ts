@@ -7,7 +7,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { childPids, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
+import { childPids, scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
 import type { Started } from './editorDesktop.ts';
 import { screenshotDir } from './editorSupport.ts';
 import { jpegDataUrl, makeEquirectJpeg } from './playerPictures.ts';
@@ -56,15 +56,9 @@ describe.skipIf(!desktopAvailable())('editor in the desktop window', () => {
     writeFileSync(join(fakeBin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${openedFile}'\n`, { mode: 0o755 });
     xvfb = await startXvfb();
     driver = await startWebDriver({
-      ...process.env,
+      ...scratchHomeEnv(home, runtimeDir),
       DISPLAY: xvfb.display,
       PATH: `${fakeBin}:${process.env.PATH ?? '/usr/bin:/bin'}`,
-      HOME: home,
-      XDG_DATA_HOME: join(home, '.local', 'share'),
-      XDG_CONFIG_HOME: join(home, '.config'),
-      XDG_CACHE_HOME: join(home, '.cache'),
-      XDG_DOCUMENTS_DIR: join(home, 'Documents'),
-      XDG_RUNTIME_DIR: runtimeDir,
     });
   });
 

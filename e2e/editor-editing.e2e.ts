@@ -2,13 +2,11 @@
 // scene (only another scene or picture starts it afresh), and scenes can be deleted and brought back.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { mkdirSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { editorDist, launchChromium, screenshotDir, serveFolder } from './editorSupport.ts';
+import type { Page } from 'playwright-core';
+import { screenshotDir, openEditorInBrowser, type EditorInBrowser } from './editorSupport.ts';
 
-let server: { url: string; close: () => Promise<void> };
-let browser: Browser;
+let editor: EditorInBrowser;
 let page: Page;
 
 const view = '[data-testid="panorama-view"]';
@@ -48,23 +46,15 @@ const sameCanvas = (p: Page) =>
   p.evaluate((selector) => (window as unknown as { keptCanvas: Element | null }).keptCanvas === document.querySelector(`${selector} canvas`), view);
 
 beforeAll(async () => {
-  if (!existsSync(join(editorDist, 'index.html'))) throw new Error('editor/dist is missing: run npm run build first');
-  mkdirSync(screenshotDir, { recursive: true });
-  server = await serveFolder(editorDist);
-  browser = await launchChromium();
-  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
-  page = await context.newPage();
-  page.on('pageerror', (error) => console.error('page error:', error.message));
-  await page.goto(server.url);
-  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 30_000 });
+  editor = await openEditorInBrowser();
+  page = editor.page;
   await page.click('button[aria-label="Show the project explorer"]');
   await page.click('button[aria-label="Show properties"]');
   await page.waitForSelector(`${view}[data-ready="true"]`, { timeout: 30_000 });
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await server?.close();
+  await editor?.close();
 });
 
 describe('panorama view while editing', () => {

@@ -16,18 +16,12 @@ import { join } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { editorDist, everythingShown, FILE_ROUTE, launchChromium, recordEverythingShown, screenshotDir, serveFolder } from './editorSupport.ts';
 import { makeEquirectJpeg } from './playerPictures.ts';
+import { scratchHomeEnv } from './editorDesktop.ts';
 import { orivexBinary } from './playerPackage.ts';
 
 const binary = orivexBinary();
 const home = mkdtempSync(join(tmpdir(), 'orivex-editor-host-'));
-const env = {
-  ...process.env,
-  HOME: home,
-  XDG_DATA_HOME: join(home, '.local', 'share'),
-  XDG_CONFIG_HOME: join(home, '.config'),
-  XDG_CACHE_HOME: join(home, '.cache'),
-  XDG_DOCUMENTS_DIR: join(home, 'Documents'),
-};
+const env = scratchHomeEnv(home);
 const projectsRoot = join(home, 'Documents', 'Orivex Studio', 'Projects');
 const exportDir = join(home, 'Exports', 'tour');
 

@@ -4,13 +4,12 @@
 // scene, a media hotspot brings its imported file, and the saved document holds it all.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { editorDist, launchChromium, screenshotDir, serveFolder } from './editorSupport.ts';
+import type { Page } from 'playwright-core';
+import { screenshotDir, openEditorInBrowser, type EditorInBrowser } from './editorSupport.ts';
 
-let server: { url: string; close: () => Promise<void> };
-let browser: Browser;
+let editor: EditorInBrowser;
 let page: Page;
 
 const view = '[data-testid="panorama-view"]';
@@ -42,27 +41,22 @@ async function clickViewBelowCentre() {
 }
 
 beforeAll(async () => {
-  if (!existsSync(join(editorDist, 'index.html'))) throw new Error('editor/dist is missing: run npm run build first');
-  mkdirSync(screenshotDir, { recursive: true });
-  server = await serveFolder(editorDist);
-  browser = await launchChromium();
-  const context = await browser.newContext({ viewport: { width: 1440, height: 900 }, acceptDownloads: true });
   // Saving in browser mode then offers the file as a download, which the test reads back.
-  await context.addInitScript(() => {
-    (window as unknown as Record<string, unknown>).showSaveFilePicker = undefined;
+  editor = await openEditorInBrowser({
+    context: { acceptDownloads: true },
+    prepare: (context) =>
+      context.addInitScript(() => {
+        (window as unknown as Record<string, unknown>).showSaveFilePicker = undefined;
+      }),
   });
-  page = await context.newPage();
-  page.on('pageerror', (error) => console.error('page error:', error.message));
-  await page.goto(server.url);
-  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 30_000 });
+  page = editor.page;
   await page.click('button[aria-label="Show the project explorer"]');
   await page.click('button[aria-label="Show properties"]');
   await page.waitForSelector(`${view}[data-ready="true"]`, { timeout: 30_000 });
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await server?.close();
+  await editor?.close();
 });
 
 describe('placing and editing hotspots', () => {

@@ -2,29 +2,20 @@
 // library, explodes, and names the part under the pointer.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { editorDist, launchChromium, screenshotDir, serveFolder } from './editorSupport.ts';
+import type { Page } from 'playwright-core';
+import { screenshotDir, openEditorInBrowser, type EditorInBrowser } from './editorSupport.ts';
 
-let server: { url: string; close: () => Promise<void> };
-let browser: Browser;
+let editor: EditorInBrowser;
 let page: Page;
 
 beforeAll(async () => {
-  if (!existsSync(join(editorDist, 'index.html'))) throw new Error('editor/dist is missing: run npm run build first');
-  mkdirSync(screenshotDir, { recursive: true });
-  server = await serveFolder(editorDist);
-  browser = await launchChromium();
-  page = await (await browser.newContext({ viewport: { width: 1280, height: 800 } })).newPage();
-  page.on('pageerror', (error) => console.error('page error:', error.message));
-  await page.goto(server.url);
-  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 60_000 });
+  editor = await openEditorInBrowser({ context: { viewport: { width: 1280, height: 800 } }, readyTimeoutMs: 60_000 });
+  page = editor.page;
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await server?.close();
+  await editor?.close();
 });
 
 describe('model view', () => {

@@ -3,14 +3,12 @@
 // and highlight corners are dragged, added and removed with a double press.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { editorDist, launchChromium, screenshotDir, serveFolder } from './editorSupport.ts';
+import type { Page } from 'playwright-core';
+import { screenshotDir, openEditorInBrowser, type EditorInBrowser } from './editorSupport.ts';
 import { makeEquirectJpeg } from './playerPictures.ts';
 
-let server: { url: string; close: () => Promise<void> };
-let browser: Browser;
+let editor: EditorInBrowser;
 let page: Page;
 
 const view = '[data-testid="panorama-view"]';
@@ -105,14 +103,8 @@ async function openFixture() {
 }
 
 beforeAll(async () => {
-  if (!existsSync(join(editorDist, 'index.html'))) throw new Error('editor/dist is missing: run npm run build first');
-  mkdirSync(screenshotDir, { recursive: true });
-  server = await serveFolder(editorDist);
-  browser = await launchChromium();
-  page = await (await browser.newContext({ viewport: { width: 1440, height: 900 } })).newPage();
-  page.on('pageerror', (error) => console.error('page error:', error.message));
-  await page.goto(server.url);
-  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 30_000 });
+  editor = await openEditorInBrowser();
+  page = editor.page;
   await openFixture();
   await page.waitForFunction(() => document.querySelector('.scene-label-name')?.textContent === 'Grid');
   await page.waitForSelector(`${view}[data-ready="true"]`, { timeout: 30_000 });
@@ -120,8 +112,7 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await server?.close();
+  await editor?.close();
 });
 
 describe('markers on the panorama', () => {

@@ -3,29 +3,20 @@
 // drawing) is still decoded on the page.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { existsSync } from 'node:fs';
-import { join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { editorDist, launchChromium, serveFolder } from './editorSupport.ts';
+import type { Page } from 'playwright-core';
+import { openEditorInBrowser, type EditorInBrowser } from './editorSupport.ts';
 import { makeEquirectJpeg } from './playerPictures.ts';
 
-let server: { url: string; close: () => Promise<void> };
-let browser: Browser;
+let editor: EditorInBrowser;
 let page: Page;
 
 beforeAll(async () => {
-  if (!existsSync(join(editorDist, 'index.html'))) throw new Error('editor/dist is missing: run npm run build first');
-  server = await serveFolder(editorDist);
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  page.on('pageerror', (error) => console.error('page error:', error.message));
-  await page.goto(server.url);
-  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 30_000 });
+  editor = await openEditorInBrowser({ context: { viewport: { width: 1280, height: 800 } } });
+  page = editor.page;
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await server?.close();
+  await editor?.close();
 });
 
 describe('the picture worker', () => {

@@ -2,24 +2,15 @@
 // the editor's pages the way an author does it.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { existsSync, mkdirSync } from 'node:fs';
-import { execFileSync } from 'node:child_process';
 import { basename, join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { editorDist, launchChromium, screenshotDir, serveFolder } from './editorSupport.ts';
+import type { Page } from 'playwright-core';
+import { screenshotDir, openEditorInBrowser, type EditorInBrowser } from './editorSupport.ts';
 
 const FLOOR_PLAN_PICTURE = '/usr/share/xplanet/images/earth.jpg';
-const BROCHURE_FILE = findPdf();
+/** A real PDF: the shared MIME database's 17-page manual. */
+const BROCHURE_FILE = join(import.meta.dirname, 'fixtures', 'shared-mime-info.pdf');
 
-/** A real PDF from the system's documentation. */
-function findPdf(): string {
-  const found = execFileSync('sh', ['-c', 'find /usr/share/doc -name "*.pdf" -size -2M 2>/dev/null | head -n 1'], { encoding: 'utf8' }).trim();
-  if (!found) throw new Error('No PDF under /usr/share/doc');
-  return found;
-}
-
-let server: { url: string; close: () => Promise<void> };
-let browser: Browser;
+let editor: EditorInBrowser;
 let page: Page;
 
 const status = () => page.textContent('[data-testid="status-line"]');
@@ -28,20 +19,12 @@ const openTab = (label: string) => page.click(`.settings-tabs button:has-text("$
 const field = (label: string) => page.locator('label.field', { has: page.locator(`span:text-is("${label}")`) });
 
 beforeAll(async () => {
-  if (!existsSync(join(editorDist, 'index.html'))) throw new Error('editor/dist is missing: run npm run build first');
-  mkdirSync(screenshotDir, { recursive: true });
-  server = await serveFolder(editorDist);
-  browser = await launchChromium();
-  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
-  page = await context.newPage();
-  page.on('pageerror', (error) => console.error('page error:', error.message));
-  await page.goto(server.url);
-  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: 30_000 });
+  editor = await openEditorInBrowser();
+  page = editor.page;
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await server?.close();
+  await editor?.close();
 });
 
 describe('settings pages', () => {

@@ -4,6 +4,7 @@ import { spawn } from 'node:child_process';
 import type { ChildProcess } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
+import { join } from 'node:path';
 
 export async function freePort(): Promise<number> {
   return new Promise((resolvePort, reject) => {
@@ -15,6 +16,22 @@ export async function freePort(): Promise<number> {
       server.close(() => resolvePort(port));
     });
   });
+}
+
+/**
+ * The environment of a studio that runs with a scratch home: HOME and the XDG data, config, cache and
+ * documents folders below it, and the runtime folder when one is given.
+ */
+export function scratchHomeEnv(home: string, runtimeDir?: string): NodeJS.ProcessEnv {
+  return {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: join(home, '.local', 'share'),
+    XDG_CONFIG_HOME: join(home, '.config'),
+    XDG_CACHE_HOME: join(home, '.cache'),
+    XDG_DOCUMENTS_DIR: join(home, 'Documents'),
+    ...(runtimeDir ? { XDG_RUNTIME_DIR: runtimeDir } : {}),
+  };
 }
 
 export interface Started {

@@ -1,12 +1,12 @@
-// Shared helpers of the editor's end-to-end tests: a small static file server for editor/dist, and a
-// headless Chromium with software WebGL.
+// Shared helpers of the editor's end-to-end tests: a small static file server for editor/dist, a
+// headless Chromium with software WebGL, and the built editor opened in it.
 
 import { createServer } from 'node:http';
 import type { Server } from 'node:http';
-import { readFileSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { chromium } from 'playwright-core';
-import type { Browser, Page } from 'playwright-core';
+import type { Browser, BrowserContext, BrowserContextOptions, Page } from 'playwright-core';
 import { CHROMIUM_FLAGS, CHROMIUM_PATH } from './chromium.ts';
 
 export const repoRoot = resolve(import.meta.dirname, '..');
@@ -63,6 +63,37 @@ export async function launchChromium(): Promise<Browser> {
 }
 
 export const screenshotDir = join(repoRoot, 'e2e', 'screenshots');
+
+export interface EditorInBrowser {
+  page: Page;
+  close(): Promise<void>;
+}
+
+/**
+ * The built editor served on loopback and opened in headless Chromium, ready for input. `prepare` runs
+ * on the browser context before the page loads (init scripts, routes).
+ */
+export async function openEditorInBrowser(
+  options: { context?: BrowserContextOptions; readyTimeoutMs?: number; prepare?: (context: BrowserContext) => Promise<unknown> } = {},
+): Promise<EditorInBrowser> {
+  if (!existsSync(join(editorDist, 'index.html'))) throw new Error('editor/dist is missing: run npm run build first');
+  mkdirSync(screenshotDir, { recursive: true });
+  const server = await serveFolder(editorDist);
+  const browser = await launchChromium();
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 }, ...options.context });
+  await options.prepare?.(context);
+  const page = await context.newPage();
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+  await page.goto(server.url);
+  await page.waitForSelector('html[data-editor-ready="true"]', { timeout: options.readyTimeoutMs ?? 30_000 });
+  return {
+    page,
+    close: async () => {
+      await browser.close();
+      await server.close();
+    },
+  };
+}
 
 /**
  * Init script: records, from before the editor's script runs, the title and the text the page shows

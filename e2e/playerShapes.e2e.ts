@@ -1,14 +1,15 @@
 // Floor markers, highlights, landmarks and wall video of the generated player on a flat page in
 // headless Chromium against `orivex-studio serve`: clicking through floor rings and arrows, a highlight
 // drawn across the panorama's seam that lights up under the pointer and opens on click, and a real small
-// video (made with ffmpeg) playing on its wall quad.
+// video (a committed test pattern) playing on its wall quad.
 
-import { execFileSync } from 'node:child_process';
+import { copyFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import jpeg from 'jpeg-js';
 import type { Page } from 'playwright-core';
 import type { Hotspot } from '../document/index.ts';
+import { FLOOR_ARROW_FLOW_MS } from '../player/present/shapeGeometry.ts';
 import { fixtureTour, launchChromium, removeFolder, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
 import { saveScreenshot } from './playerScreens.ts';
 
@@ -81,7 +82,8 @@ async function countPixels(page: Page, box: { x: number; y: number; width: numbe
 
 beforeAll(async () => {
   packageDir = writeFixturePackage({ width: 1024, tour: shapesTour() }).dir;
-  execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc=size=320x180:rate=15', '-t', '4', '-c:v', 'libvpx', '-b:v', '300k', join(packageDir, 'assets', 'clip.webm')]);
+  // A 4 s test pattern, 320×180 at 15 frames a second (made once with ffmpeg's testsrc and libvpx).
+  copyFileSync(join(import.meta.dirname, 'fixtures', 'wall-clip.webm'), join(packageDir, 'assets', 'clip.webm'));
   server = await serveFolder(packageDir);
   browser = await launchChromium(VIEWPORT);
 });
@@ -106,8 +108,13 @@ describe('floor markers', () => {
     await saveScreenshot(page, 'shapes-floor');
     // The arrow's green chevrons are drawn in the picture under its node.
     const arrowBox = (await page.locator('[data-hotspot-id="arrow"]').boundingBox())!;
-    const green = await countPixels(page, arrowBox, ([r, g, b]) => g > r + 60 && g > b + 60);
-    expect(green).toBeGreaterThan(40); // the chevrons flow, so how many show varies from frame to frame
+    // The chevrons flow, so how much of them shows varies from frame to frame: look across one flow.
+    let green = 0;
+    for (let sample = 0; sample < 6; sample += 1) {
+      green = Math.max(green, await countPixels(page, arrowBox, ([r, g, b]) => g > r + 60 && g > b + 60));
+      await page.waitForTimeout(FLOOR_ARROW_FLOW_MS / 6);
+    }
+    expect(green).toBeGreaterThan(40);
     await ring.click();
     await expect.poll(() => page.locator('#sceneName').textContent(), { timeout: 30_000 }).toBe('Hall');
     await page.close();

@@ -1,6 +1,6 @@
 import * as THREE from 'three';
 import { describe, expect, it } from 'vitest';
-import { directionOfPoint } from '../../../../document/index.ts';
+import { directionOfPoint } from '../../document/index.ts';
 import {
   floorPointFor,
   floorRingPixels,
@@ -11,7 +11,7 @@ import {
   unwrapPolygonYaws,
   type Direction,
   type Triangulate,
-} from './geometry.ts';
+} from './shapeGeometry.ts';
 
 const triangulate: Triangulate = (contour) =>
   THREE.ShapeUtils.triangulateShape(contour.map((p) => new THREE.Vector2(p.yaw, p.pitch)), []);

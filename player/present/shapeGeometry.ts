@@ -2,8 +2,8 @@
 // triangles of a highlight's fill and edge ribbons on the sphere (also across the yaw seam, by
 // unwrapping the contour's yaws first). Nothing here touches the page or three.js.
 
-import { sphericalPosition } from '../../../../document/index.ts';
-import { relativeLuminance } from '../../core/colour.ts';
+import { sphericalPosition } from '../../document/index.ts';
+import { relativeLuminance } from './colour.ts';
 
 export const FLOOR_ARROW_EYE_HEIGHT = 1.6;
 export const HOTSPOT_POLYGON_RADIUS = 7.6;

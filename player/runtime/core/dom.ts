@@ -40,3 +40,15 @@ export function createElement<K extends keyof HTMLElementTagNameMap>(
 export function nextFrame(callback: () => void): void {
   requestAnimationFrame(() => callback());
 }
+
+/** A picture loaded for drawing into a canvas (cross-origin clean), or null when it has no source or fails. */
+export function loadImage(source: string): Promise<HTMLImageElement | null> {
+  if (!source) return Promise.resolve(null);
+  return new Promise((resolve) => {
+    const image = new Image();
+    image.crossOrigin = 'anonymous';
+    image.onload = () => resolve(image);
+    image.onerror = () => resolve(null);
+    image.src = source;
+  });
+}

@@ -14,7 +14,7 @@ import { buildMarkerMesh, buildWallTextMesh, disposeHotspotObject, type MarkerAr
 import { layoutNodes, pinNode, type HotspotNodeEntry } from './nodes.ts';
 import { createLinkPreviewCard } from './preview.ts';
 import { createShapes } from './shapes/index.ts';
-import type { Direction } from './shapes/geometry.ts';
+import type { Direction } from '../../present/shapeGeometry.ts';
 import { createSceneSounds } from './sounds.ts';
 import { entranceMode, hotspotOpacity, meshVisibleIn, showInOf, type ShowInMode } from './style.ts';
 

@@ -12,6 +12,7 @@ import {
   type IconBodies,
 } from '../../present/index.ts';
 import type { Three, ThreeNamespace } from '../core/three.ts';
+import { loadImage } from '../core/dom.ts';
 
 export const VR_HOTSPOT_DEPTH = 7.4;
 export const VR_DEPTH_SCALE = 7.4 / 4.35;
@@ -37,15 +38,6 @@ export function depthScaleOf(object: Object3D | null | undefined): number {
   return typeof scale === 'number' && scale > 0 ? scale : 1;
 }
 
-function loadImage(src: string): Promise<HTMLImageElement | null> {
-  return new Promise((resolve) => {
-    const image = new Image();
-    image.crossOrigin = 'anonymous';
-    image.onload = () => resolve(image);
-    image.onerror = () => resolve(null);
-    image.src = src;
-  });
-}
 
 /** Draws a marker into a 256×256 texture (its custom picture, else its line icon, once loaded). */
 export async function createHotspotSpriteTexture(THREE: Three, hotspot: Hotspot, art: MarkerArt): Promise<ThreeNamespace.CanvasTexture | null> {

@@ -8,7 +8,7 @@ import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import { CSS3DRenderer } from 'three/examples/jsm/renderers/CSS3DRenderer.js';
 import { directionOfPoint, sphericalPosition, type Hotspot, type TourAsset, type TourScene, type ViewDirection, type ViewState } from '../../model.ts';
 import { iconSvgBodies } from '../../../../player/generator/icons.ts';
-import { HOTSPOT_POLYGON_RADIUS } from '../../../../player/runtime/hotspots/shapes/geometry.ts';
+import { HOTSPOT_POLYGON_RADIUS } from '../../../../player/present/shapeGeometry.ts';
 import {
   blendDirections,
   canRemoveCorner,

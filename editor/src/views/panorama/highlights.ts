@@ -11,7 +11,7 @@ import {
   polygonRibbonPositions,
   unwrapPolygonYaws,
   type Triangulate,
-} from '../../../../player/runtime/hotspots/shapes/geometry.ts';
+} from '../../../../player/present/shapeGeometry.ts';
 import { easeOpacity, highlightOpacityTargets } from './editing.ts';
 
 const SHADOW_WIDTH = 0.9;

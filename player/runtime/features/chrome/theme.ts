@@ -4,7 +4,7 @@ import { byId, setButtonLabel } from '../../core/dom.ts';
 import type { TourDocument } from '../../../../document/index.ts';
 import { readStoredText, storeText } from '../../core/storage.ts';
 import { uiIcons } from '../../core/uiIcons.ts';
-import { readableTextOn } from '../../core/colour.ts';
+import { readableTextOn } from '../../../present/colour.ts';
 
 export type ThemeName = 'dark' | 'light';
 export const THEME_STORAGE_KEY = 'vrTourTheme';

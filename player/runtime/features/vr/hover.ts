@@ -10,6 +10,7 @@ import type { ThreeNamespace } from '../../core/three.ts';
 import { VR_DEPTH_SCALE } from '../../hotspots/meshes.ts';
 import { drawLabelCard, drawPreviewCard } from './cards.ts';
 import { HOVER_HOLD_MS } from './vrMath.ts';
+import { loadImage } from '../../core/dom.ts';
 
 type Sprite = ThreeNamespace.Sprite;
 
@@ -23,16 +24,6 @@ export interface HoverFeedback {
   hide(): void;
 }
 
-function loadImage(source: string): Promise<HTMLImageElement | null> {
-  if (!source) return Promise.resolve(null);
-  return new Promise((resolve) => {
-    const image = new Image();
-    image.crossOrigin = 'anonymous';
-    image.onload = () => resolve(image);
-    image.onerror = () => resolve(null);
-    image.src = source;
-  });
-}
 
 export function createHoverFeedback(core: PlayerCore): HoverFeedback {
   const { three, config } = core;

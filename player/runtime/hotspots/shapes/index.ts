@@ -8,7 +8,7 @@ import type { PlayerModes } from '../../core/modes.ts';
 import type { ThreeNamespace, ThreeObjects } from '../../core/three.ts';
 import type { HotspotActions, HotspotForm } from '../handlers.ts';
 import type { MarkerArt } from '../meshes.ts';
-import { FLOOR_ARROW_FLOW_MS, floorPointFor, type Direction } from './geometry.ts';
+import { FLOOR_ARROW_FLOW_MS, floorPointFor, type Direction } from '../../../present/shapeGeometry.ts';
 import {
   buildFloorArrow,
   buildFloorRing,
@@ -21,6 +21,7 @@ import {
   type PolygonState,
 } from './meshes.ts';
 import { styleFloorArrowNode, styleFloorRingNode, styleHighlightLabel, styleLandmarkNode, styleStandingArrowNode } from './nodes.ts';
+import { loadImage } from '../../core/dom.ts';
 
 type Object3D = ThreeNamespace.Object3D;
 type Mesh = ThreeNamespace.Mesh<ThreeNamespace.BufferGeometry, ThreeNamespace.MeshBasicMaterial>;
@@ -42,16 +43,6 @@ export interface ShapeContext {
 
 export type ShapeForm = Exclude<HotspotForm, 'marker' | 'wallText'>;
 
-function loadImage(source: string): Promise<HTMLImageElement | null> {
-  if (!source) return Promise.resolve(null);
-  return new Promise((resolve) => {
-    const image = new Image();
-    image.crossOrigin = 'anonymous';
-    image.onload = () => resolve(image);
-    image.onerror = () => resolve(null);
-    image.src = source;
-  });
-}
 
 export function createShapes(context: ShapeContext) {
   const { three, modes, art, actions } = context;

@@ -3,7 +3,7 @@
 // kind in its user data, for the per-frame updates, pointing and clean-up.
 
 import { calloutPoleHeight, hotspotColor, sphericalPosition, type Hotspot } from '../../../../document/index.ts';
-import { readableTextOn } from '../../core/colour.ts';
+import { readableTextOn } from '../../../present/colour.ts';
 import type { Three, ThreeNamespace } from '../../core/three.ts';
 import { placeAtRoomDepth, VR_DEPTH_SCALE } from '../meshes.ts';
 import {
@@ -17,7 +17,7 @@ import {
   sizeWithin,
   unwrapPolygonYaws,
   type Direction,
-} from './geometry.ts';
+} from '../../../present/shapeGeometry.ts';
 
 type Object3D = ThreeNamespace.Object3D;
 type Mesh = ThreeNamespace.Mesh<ThreeNamespace.BufferGeometry, ThreeNamespace.MeshBasicMaterial>;

@@ -2,9 +2,9 @@
 // landmark signs and highlight labels. Their looks live in shapes.css.
 
 import { calloutPoleHeight, effectiveLabelMode, hotspotColor, hotspotTypeLabel, landmarkHasContent, type Hotspot } from '../../../../document/index.ts';
-import { readableTextOn } from '../../core/colour.ts';
+import { readableTextOn } from '../../../present/colour.ts';
 import { createElement, setButtonLabel } from '../../core/dom.ts';
-import { floorRingPixels, sizeWithin } from './geometry.ts';
+import { floorRingPixels, sizeWithin } from '../../../present/shapeGeometry.ts';
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
