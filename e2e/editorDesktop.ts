@@ -89,6 +89,9 @@ export function childPids(pid: number): number[] {
   }
 }
 
+/** The key under which WebDriver names an element. */
+const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
+
 export class WebDriverSession {
   private constructor(
     private readonly base: string,
@@ -136,6 +139,38 @@ export class WebDriverSession {
       if (Date.now() > end) throw new Error(`Timed out waiting for ${condition}`);
       await new Promise((r) => setTimeout(r, 250));
     }
+  }
+
+  /** The element a page function body returns (by its WebDriver reference), or null. */
+  async findElement(body: string, args: unknown[] = []): Promise<string | null> {
+    const found = await this.execute<Record<string, string> | null>(body, args);
+    return found ? (found[ELEMENT_KEY] ?? null) : null;
+  }
+
+  /** Runs a function body with the element as `arguments[0]` and the other arguments after it. */
+  withElement<T>(id: string, body: string, ...args: unknown[]): Promise<T> {
+    return this.execute<T>(body, [{ [ELEMENT_KEY]: id }, ...args]);
+  }
+
+  /** A real click in the middle of the element, scrolled into view first. */
+  async elementClick(id: string): Promise<void> {
+    await this.call('POST', `/element/${id}/click`, {});
+  }
+
+  /** Types into the element (a file input takes the paths of the files to choose, one a line). */
+  async elementSendKeys(id: string, text: string): Promise<void> {
+    await this.call('POST', `/element/${id}/value`, { text });
+  }
+
+  /** One mouse gesture: moves to viewport points, presses and releases the main button. */
+  async pointer(steps: Array<{ type: 'pointerMove'; x: number; y: number } | { type: 'pointerDown' | 'pointerUp' }>): Promise<void> {
+    const actions = steps.map((step) =>
+      step.type === 'pointerMove'
+        ? { type: 'pointerMove', origin: 'viewport', x: Math.round(step.x), y: Math.round(step.y), duration: 0 }
+        : { type: step.type, button: 0 },
+    );
+    await this.call('POST', '/actions', { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }] });
+    await this.call('DELETE', '/actions');
   }
 
   async screenshot(): Promise<Buffer> {
