@@ -64,9 +64,10 @@ export async function startXvfb(): Promise<Started & { display: string }> {
   }
 }
 
-export async function startWebDriver(env: NodeJS.ProcessEnv): Promise<Started & { url: string }> {
+/** WebKitWebDriver; the studios it starts work in `cwd` (by default the test's own folder). */
+export async function startWebDriver(env: NodeJS.ProcessEnv, cwd?: string): Promise<Started & { url: string }> {
   const port = await freePort();
-  const child = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'inherit'] });
+  const child = spawn('WebKitWebDriver', [`--port=${port}`], { env, cwd, stdio: ['ignore', 'ignore', 'inherit'] });
   const url = `http://127.0.0.1:${port}`;
   for (let i = 0; i < 100; i += 1) {
     try {

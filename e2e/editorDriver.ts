@@ -179,7 +179,11 @@ export function webDriver(session: WebDriverSession): EditorDriver {
       return result as T;
     },
     waitFor: (condition, timeoutMs = 30_000) => session.waitFor(condition, timeoutMs),
-    screenshot: async (path) => writeFileSync(path, await session.screenshot()),
+    async screenshot(path) {
+      // The window's picture follows the page a frame later: let two frames draw first.
+      await session.execute(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));`);
+      writeFileSync(path, await session.screenshot());
+    },
   };
   return driver;
 }

@@ -1,0 +1,104 @@
+// The tour-wide road in the real studio window (Xvfb + WebKitWebDriver driving orivex-studio) from a
+// fresh home: the same steps as in Chromium, then Save writes the records to the project file, and the
+// export, into a folder typed into the studio's own folder chooser, is checked and opened in Chromium.
+
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
+import type { Started } from './editorDesktop.ts';
+import { repoRoot, screenshotDir } from './editorSupport.ts';
+import { webDriver, type EditorDriver } from './editorDriver.ts';
+import { orivexBinary } from './playerPackage.ts';
+import {
+  addThirdScene,
+  authoredFields,
+  buildAGuidedTour,
+  expectStatus,
+  FLOOR_PLAN_PICTURE,
+  pinThreeScenesOnAFloorPlan,
+  setTheLook,
+  writeARoomQuiz,
+} from './tourSettingsRoad.ts';
+import { checkExportedTour } from './exportedTour.ts';
+
+const binary = orivexBinary();
+const home = mkdtempSync(join(tmpdir(), 'orivex-desktop-road-'));
+const runtimeDir = mkdtempSync(join(tmpdir(), 'orivex-runtime-'));
+const shots = (name: string) => join(screenshotDir, `road-desktop-${name}.png`);
+
+function desktopAvailable(): boolean {
+  if (!existsSync(binary) || !existsSync(FLOOR_PLAN_PICTURE)) return false;
+  return ['Xvfb', 'WebKitWebDriver', 'xwininfo'].every((tool) => spawnSync('which', [tool]).status === 0);
+}
+
+let xvfb: Started & { display: string };
+let driver: Started & { url: string };
+let session: WebDriverSession;
+let d: EditorDriver;
+
+/** Answers the studio's folder chooser titled `title` by typing a folder name, as the author would. */
+async function answerFolderChooser(title: string, folderName: string): Promise<void> {
+  const env = { ...process.env, DISPLAY: xvfb.display };
+  let dialog: string | undefined;
+  const end = Date.now() + 20_000;
+  while (!dialog) {
+    const tree = execFileSync('xwininfo', ['-root', '-tree'], { env, encoding: 'utf8' });
+    dialog = new RegExp(`^\\s*(0x[0-9a-f]+) "${title}"`, 'm').exec(tree)?.[1];
+    if (!dialog && Date.now() > end) throw new Error(`no window "${title}"`);
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  execFileSync('python3', [join(repoRoot, 'e2e', 'x11_type.py'), dialog, folderName], { env });
+}
+
+describe.skipIf(!desktopAvailable())('the tour-wide road in the studio window', () => {
+  beforeAll(async () => {
+    mkdirSync(join(home, 'Documents'), { recursive: true });
+    mkdirSync(screenshotDir, { recursive: true });
+    xvfb = await startXvfb();
+    // The studio works in the scratch home: its folder chooser opens there.
+    driver = await startWebDriver({ ...scratchHomeEnv(home, runtimeDir), DISPLAY: xvfb.display }, home);
+    session = await WebDriverSession.create(driver.url, binary, ['--automation']);
+    await session.waitFor(`document.documentElement.dataset.editorReady === 'true'`, 60_000);
+    d = webDriver(session);
+  });
+
+  afterAll(async () => {
+    await session?.close();
+    await driver?.stop();
+    await xvfb?.stop();
+    rmSync(home, { recursive: true, force: true });
+    rmSync(runtimeDir, { recursive: true, force: true });
+  });
+
+  it('pins three scenes on a floor plan, builds a guided tour, writes a quiz and sets the look', async () => {
+    await addThirdScene(d);
+    await pinThreeScenesOnAFloorPlan(d, shots);
+    await buildAGuidedTour(d);
+    await writeARoomQuiz(d, shots);
+    await setTheLook(d, shots);
+  }, 60_000);
+
+  it('saves the records to the project file and exports a package that carries them; its player shows the accent colour', async () => {
+    const authored = await d.evaluate<Record<string, any>>(`return window.__orivexEditor.getState().document;`);
+    await d.click('button.tool[title^="Save ("]');
+    await expectStatus(d, /^Saved to .*project\.json$/);
+    const projectPath = await d.evaluate<string>(`return window.__orivexEditor.getState().projectPath;`);
+    expect(projectPath.startsWith(join(home, 'Documents'))).toBe(true);
+    expect(authoredFields(JSON.parse(readFileSync(projectPath, 'utf8')))).toEqual(authoredFields(authored));
+
+    await d.click('nav button.nav-item[title="Export"]');
+    await d.click({ css: 'button', text: 'Build export' });
+    await answerFolderChooser('Choose the export folder', 'export');
+    await d.waitFor(`document.querySelector('[data-testid="status-line"]').textContent.startsWith('Saved package ')`, 60_000).catch(async (e) => {
+      await d.screenshot(shots('export-failed'));
+      console.log(execFileSync('xwininfo', ['-root', '-tree'], { env: { ...process.env, DISPLAY: xvfb.display }, encoding: 'utf8' }).split('\n').filter((l) => l.includes('"')).join('\n'));
+      throw e;
+    });
+    const dir = join(home, 'export');
+    expect(readdirSync(dir)).toContain('index.html');
+    await checkExportedTour(dir, authored, shots('player'));
+  }, 60_000);
+});
