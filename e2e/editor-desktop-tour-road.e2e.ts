@@ -1,6 +1,7 @@
 // The tour-wide road in the real studio window (Xvfb + WebKitWebDriver driving orivex-studio) from a
 // fresh home: the same steps as in Chromium, then Save writes the records to the project file, and the
-// export, into a folder typed into the studio's own folder chooser, is checked and opened in Chromium.
+// export, into a folder typed into the studio's own folder chooser, carries them (the player page
+// itself is opened by the Chromium run).
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -22,7 +23,7 @@ import {
   setTheLook,
   writeARoomQuiz,
 } from './tourSettingsRoad.ts';
-import { checkExportedTour } from './exportedTour.ts';
+import { checkExportedPackage } from './exportedTour.ts';
 
 const binary = orivexBinary();
 const home = mkdtempSync(join(tmpdir(), 'orivex-desktop-road-'));
@@ -81,7 +82,7 @@ describe.skipIf(!desktopAvailable())('the tour-wide road in the studio window', 
     await setTheLook(d, shots);
   }, 60_000);
 
-  it('saves the records to the project file and exports a package that carries them; its player shows the accent colour', async () => {
+  it('saves the records to the project file and exports a package that carries them', async () => {
     const authored = await d.evaluate<Record<string, any>>(`return window.__orivexEditor.getState().document;`);
     await d.click('button.tool[title^="Save ("]');
     await expectStatus(d, /^Saved to .*project\.json$/);
@@ -92,13 +93,9 @@ describe.skipIf(!desktopAvailable())('the tour-wide road in the studio window', 
     await d.click('nav button.nav-item[title="Export"]');
     await d.click({ css: 'button', text: 'Build export' });
     await answerFolderChooser('Choose the export folder', 'export');
-    await d.waitFor(`document.querySelector('[data-testid="status-line"]').textContent.startsWith('Saved package ')`, 60_000).catch(async (e) => {
-      await d.screenshot(shots('export-failed'));
-      console.log(execFileSync('xwininfo', ['-root', '-tree'], { env: { ...process.env, DISPLAY: xvfb.display }, encoding: 'utf8' }).split('\n').filter((l) => l.includes('"')).join('\n'));
-      throw e;
-    });
+    await expectStatus(d, /^Saved package /, 60_000);
     const dir = join(home, 'export');
     expect(readdirSync(dir)).toContain('index.html');
-    await checkExportedTour(dir, authored, shots('player'));
+    checkExportedPackage(dir, authored);
   }, 60_000);
 });

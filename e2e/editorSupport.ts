@@ -3,8 +3,8 @@
 
 import { createServer } from 'node:http';
 import type { Server } from 'node:http';
-import { existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
 import { chromium } from 'playwright-core';
 import type { Browser, BrowserContext, BrowserContextOptions, Page } from 'playwright-core';
 import { CHROMIUM_FLAGS, CHROMIUM_PATH } from './chromium.ts';
@@ -112,4 +112,33 @@ export function recordEverythingShown() {
 /** What `recordEverythingShown` saw in a page. */
 export async function everythingShown(page: Page): Promise<string[]> {
   return page.evaluate(() => (window as unknown as { __shown: string[] }).__shown);
+}
+
+/**
+ * Copies the page origin's private file system (where the browser's folder picker is answered in these
+ * tests) into a folder on disk.
+ */
+export async function copyPrivateFolder(page: Page, dir: string): Promise<string[]> {
+  const files = await page.evaluate(async () => {
+    const out: Array<{ path: string; base64: string }> = [];
+    type Dir = FileSystemDirectoryHandle & { entries(): AsyncIterable<[string, FileSystemHandle]> };
+    async function walk(folder: Dir, prefix: string) {
+      for await (const [name, handle] of folder.entries()) {
+        if (handle.kind === 'directory') await walk(handle as Dir, `${prefix}${name}/`);
+        else {
+          const bytes = new Uint8Array(await (await (handle as FileSystemFileHandle).getFile()).arrayBuffer());
+          let binary = '';
+          for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+          out.push({ path: `${prefix}${name}`, base64: btoa(binary) });
+        }
+      }
+    }
+    await walk((await navigator.storage.getDirectory()) as Dir, '');
+    return out;
+  });
+  for (const file of files) {
+    mkdirSync(dirname(join(dir, file.path)), { recursive: true });
+    writeFileSync(join(dir, file.path), Buffer.from(file.base64, 'base64'));
+  }
+  return files.map((file) => file.path);
 }

@@ -28,10 +28,10 @@ const STATUS = '[data-testid="status-line"]';
 export const statusLine = (d: EditorDriver) => d.evaluate<string>(`return document.querySelector('${STATUS}').textContent;`);
 
 /** Waits until the status line reads `text` (or matches it). */
-export async function expectStatus(d: EditorDriver, text: string | RegExp): Promise<void> {
+export async function expectStatus(d: EditorDriver, text: string | RegExp, timeoutMs = 20_000): Promise<void> {
   const pattern = typeof text === 'string' ? `t === ${JSON.stringify(text)}` : `${text}.test(t)`;
   try {
-    await d.waitFor(`((t) => ${pattern})(document.querySelector('${STATUS}')?.textContent ?? '')`, 20_000);
+    await d.waitFor(`((t) => ${pattern})(document.querySelector('${STATUS}')?.textContent ?? '')`, timeoutMs);
   } catch {
     expect(await statusLine(d)).toMatch(text);
   }
