@@ -80,7 +80,7 @@ describe.skipIf(!desktopAvailable())('the tour-wide road in the studio window', 
     await buildAGuidedTour(d);
     await writeARoomQuiz(d, shots);
     await setTheLook(d, shots);
-  }, 60_000);
+  });
 
   it('saves the records to the project file and exports a package that carries them', async () => {
     const authored = await d.evaluate<Record<string, any>>(`return window.__orivexEditor.getState().document;`);
@@ -97,5 +97,5 @@ describe.skipIf(!desktopAvailable())('the tour-wide road in the studio window', 
     const dir = join(home, 'export');
     expect(readdirSync(dir)).toContain('index.html');
     checkExportedPackage(dir, authored);
-  }, 60_000);
+  });
 });

@@ -3,10 +3,10 @@
 // system), read back and checked, and its player opened.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { copyPrivateFolder, openEditorInBrowser, screenshotDir, type EditorInBrowser } from './editorSupport.ts';
+import { dirname, join } from 'node:path';
+import { openEditorInBrowser, readOriginFiles, screenshotDir, type EditorInBrowser } from './editorSupport.ts';
 import { playwrightDriver, type EditorDriver } from './editorDriver.ts';
 import { addThirdScene, buildAGuidedTour, expectStatus, pinThreeScenesOnAFloorPlan, setTheLook, writeARoomQuiz } from './tourSettingsRoad.ts';
 import { checkExportedPackage, checkPlayerShowsTheLook } from './exportedTour.ts';
@@ -37,7 +37,7 @@ describe('the tour-wide road in Chromium', () => {
     await buildAGuidedTour(d);
     await writeARoomQuiz(d, shots);
     await setTheLook(d, shots);
-  }, 60_000);
+  });
 
   it('exports a package that carries every authored record; its player shows the title and the accent colour', async () => {
     const authored = await d.evaluate<Record<string, unknown>>(`return window.__orivexEditor.getState().document;`);
@@ -47,11 +47,16 @@ describe('the tour-wide road in Chromium', () => {
 
     const dir = mkdtempSync(join(tmpdir(), 'orivex-road-export-'));
     try {
-      expect(await copyPrivateFolder(editor.page, dir)).toContain('index.html');
+      const files = await readOriginFiles(editor.page);
+      for (const file of files) {
+        mkdirSync(dirname(join(dir, file.path)), { recursive: true });
+        writeFileSync(join(dir, file.path), file.bytes);
+      }
+      expect(files.map((file) => file.path)).toContain('index.html');
       const exported = checkExportedPackage(dir, authored);
       await checkPlayerShowsTheLook(editor.page.context(), dir, exported.name, shots('player'));
     } finally {
       rmSync(dir, { recursive: true, force: true });
     }
-  }, 60_000);
+  });
 });

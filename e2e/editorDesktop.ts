@@ -64,7 +64,7 @@ export async function startXvfb(): Promise<Started & { display: string }> {
   }
 }
 
-/** WebKitWebDriver; the studios it starts work in `cwd` (by default the test's own folder). */
+/** WebKitWebDriver; the studio it starts runs in `cwd` (where its file choosers open). */
 export async function startWebDriver(env: NodeJS.ProcessEnv, cwd?: string): Promise<Started & { url: string }> {
   const port = await freePort();
   const child = spawn('WebKitWebDriver', [`--port=${port}`], { env, cwd, stdio: ['ignore', 'ignore', 'inherit'] });
@@ -142,6 +142,19 @@ export class WebDriverSession {
     }
   }
 
+  /** Performs W3C input actions (real pointer and key input in the window). */
+  async performActions(actions: unknown[]): Promise<void> {
+    await this.call('POST', '/actions', { actions });
+  }
+
+  async screenshot(): Promise<Buffer> {
+    return Buffer.from(await this.call<string>('GET', '/screenshot'), 'base64');
+  }
+
+  async close(): Promise<void> {
+    await fetch(this.base, { method: 'DELETE' }).catch(() => undefined);
+  }
+
   /** The element a page function body returns (by its WebDriver reference), or null. */
   async findElement(body: string, args: unknown[] = []): Promise<string | null> {
     const found = await this.execute<Record<string, string> | null>(body, args);
@@ -170,15 +183,7 @@ export class WebDriverSession {
         ? { type: 'pointerMove', origin: 'viewport', x: Math.round(step.x), y: Math.round(step.y), duration: 0 }
         : { type: step.type, button: 0 },
     );
-    await this.call('POST', '/actions', { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }] });
+    await this.performActions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }]);
     await this.call('DELETE', '/actions');
-  }
-
-  async screenshot(): Promise<Buffer> {
-    return Buffer.from(await this.call<string>('GET', '/screenshot'), 'base64');
-  }
-
-  async close(): Promise<void> {
-    await fetch(this.base, { method: 'DELETE' }).catch(() => undefined);
   }
 }

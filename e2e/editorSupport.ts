@@ -3,8 +3,8 @@
 
 import { createServer } from 'node:http';
 import type { Server } from 'node:http';
-import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
-import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
+import { existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
+import { extname, join, normalize, resolve, sep } from 'node:path';
 import { chromium } from 'playwright-core';
 import type { Browser, BrowserContext, BrowserContextOptions, Page } from 'playwright-core';
 import { CHROMIUM_FLAGS, CHROMIUM_PATH } from './chromium.ts';
@@ -114,16 +114,13 @@ export async function everythingShown(page: Page): Promise<string[]> {
   return page.evaluate(() => (window as unknown as { __shown: string[] }).__shown);
 }
 
-/**
- * Copies the page origin's private file system (where the browser's folder picker is answered in these
- * tests) into a folder on disk.
- */
-export async function copyPrivateFolder(page: Page, dir: string): Promise<string[]> {
-  const files = await page.evaluate(async () => {
+/** Every file in the page origin's private file system (where the export's folder picker points in tests). */
+export async function readOriginFiles(page: Page): Promise<Array<{ path: string; bytes: Buffer }>> {
+  const files: Array<{ path: string; base64: string }> = await page.evaluate(async () => {
     const out: Array<{ path: string; base64: string }> = [];
     type Dir = FileSystemDirectoryHandle & { entries(): AsyncIterable<[string, FileSystemHandle]> };
-    async function walk(folder: Dir, prefix: string) {
-      for await (const [name, handle] of folder.entries()) {
+    async function walk(dir: Dir, prefix: string) {
+      for await (const [name, handle] of dir.entries()) {
         if (handle.kind === 'directory') await walk(handle as Dir, `${prefix}${name}/`);
         else {
           const bytes = new Uint8Array(await (await (handle as FileSystemFileHandle).getFile()).arrayBuffer());
@@ -136,9 +133,5 @@ export async function copyPrivateFolder(page: Page, dir: string): Promise<string
     await walk((await navigator.storage.getDirectory()) as Dir, '');
     return out;
   });
-  for (const file of files) {
-    mkdirSync(dirname(join(dir, file.path)), { recursive: true });
-    writeFileSync(join(dir, file.path), Buffer.from(file.base64, 'base64'));
-  }
-  return files.map((file) => file.path);
+  return files.map((file) => ({ path: file.path, bytes: Buffer.from(file.base64, 'base64') }));
 }
