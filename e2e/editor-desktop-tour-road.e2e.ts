@@ -4,45 +4,30 @@
 // itself is opened by the Chromium run).
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { execFileSync, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { execFileSync } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
-import type { Started } from './editorDesktop.ts';
 import { repoRoot, screenshotDir } from './editorSupport.ts';
-import { webDriver, type EditorDriver } from './editorDriver.ts';
-import { orivexBinary } from './playerPackage.ts';
+import { openStudioWindow, studioWindowAvailable, type EditorDriver, type StudioWindow } from './editorDriver.ts';
 import {
   addThirdScene,
   authoredFields,
   buildAGuidedTour,
   expectStatus,
-  FLOOR_PLAN_PICTURE,
   pinThreeScenesOnAFloorPlan,
   setTheLook,
   writeARoomQuiz,
 } from './tourSettingsRoad.ts';
 import { checkExportedPackage } from './exportedTour.ts';
 
-const binary = orivexBinary();
-const home = mkdtempSync(join(tmpdir(), 'orivex-desktop-road-'));
-const runtimeDir = mkdtempSync(join(tmpdir(), 'orivex-runtime-'));
 const shots = (name: string) => join(screenshotDir, `road-desktop-${name}.png`);
 
-function desktopAvailable(): boolean {
-  if (!existsSync(binary) || !existsSync(FLOOR_PLAN_PICTURE)) return false;
-  return ['Xvfb', 'WebKitWebDriver', 'xwininfo'].every((tool) => spawnSync('which', [tool]).status === 0);
-}
-
-let xvfb: Started & { display: string };
-let driver: Started & { url: string };
-let session: WebDriverSession;
+let studio: StudioWindow;
 let d: EditorDriver;
 
 /** Answers the studio's folder chooser titled `title` by typing a folder name, as the author would. */
 async function answerFolderChooser(title: string, folderName: string): Promise<void> {
-  const env = { ...process.env, DISPLAY: xvfb.display };
+  const env = { ...process.env, DISPLAY: studio.display };
   let dialog: string | undefined;
   const end = Date.now() + 20_000;
   while (!dialog) {
@@ -54,24 +39,14 @@ async function answerFolderChooser(title: string, folderName: string): Promise<v
   execFileSync('python3', [join(repoRoot, 'e2e', 'x11_type.py'), dialog, folderName], { env });
 }
 
-describe.skipIf(!desktopAvailable())('the tour-wide road in the studio window', () => {
+describe.skipIf(!studioWindowAvailable())('the tour-wide road in the studio window', () => {
   beforeAll(async () => {
-    mkdirSync(join(home, 'Documents'), { recursive: true });
-    mkdirSync(screenshotDir, { recursive: true });
-    xvfb = await startXvfb();
-    // The studio works in the scratch home: its folder chooser opens there.
-    driver = await startWebDriver({ ...scratchHomeEnv(home, runtimeDir), DISPLAY: xvfb.display }, home);
-    session = await WebDriverSession.create(driver.url, binary, ['--automation']);
-    await session.waitFor(`document.documentElement.dataset.editorReady === 'true'`, 60_000);
-    d = webDriver(session);
+    studio = await openStudioWindow();
+    d = studio.driver;
   });
 
   afterAll(async () => {
-    await session?.close();
-    await driver?.stop();
-    await xvfb?.stop();
-    rmSync(home, { recursive: true, force: true });
-    rmSync(runtimeDir, { recursive: true, force: true });
+    await studio?.close();
   });
 
   it('pins three scenes on a floor plan, builds a guided tour, writes a quiz and sets the look', async () => {
@@ -87,14 +62,14 @@ describe.skipIf(!desktopAvailable())('the tour-wide road in the studio window', 
     await d.click('button.tool[title^="Save ("]');
     await expectStatus(d, /^Saved to .*project\.json$/);
     const projectPath = await d.evaluate<string>(`return window.__orivexEditor.getState().projectPath;`);
-    expect(projectPath.startsWith(join(home, 'Documents'))).toBe(true);
+    expect(projectPath.startsWith(join(studio.home, 'Documents'))).toBe(true);
     expect(authoredFields(JSON.parse(readFileSync(projectPath, 'utf8')))).toEqual(authoredFields(authored));
 
     await d.click('nav button.nav-item[title="Export"]');
     await d.click({ css: 'button', text: 'Build export' });
     await answerFolderChooser('Choose the export folder', 'export');
     await expectStatus(d, /^Saved package /, 60_000);
-    const dir = join(home, 'export');
+    const dir = join(studio.home, 'export');
     expect(readdirSync(dir)).toContain('index.html');
     checkExportedPackage(dir, authored);
   });

@@ -3,9 +3,13 @@
 // selector and, when given, a text they contain; clicks, typing and pointer drags go through each
 // driver's own input, as a person's would.
 
-import { writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import type { WebDriverSession } from './editorDesktop.ts';
+import { scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
+import { orivexBinary } from './playerPackage.ts';
 
 export interface Point {
   x: number;
@@ -32,6 +36,10 @@ export interface EditorDriver {
   /** Presses at the first point, moves through the others and releases at the last. */
   drag(points: Point[]): Promise<void>;
   clickAt(point: Point): Promise<void>;
+  /** Moves the mouse to a point without pressing. */
+  hover(point: Point): Promise<void>;
+  /** Presses and releases a key wherever the focus is. */
+  press(key: 'Escape'): Promise<void>;
   /** Clicks a button that asks for files and answers its chooser with these files. */
   chooseFiles(button: Target, paths: string[]): Promise<void>;
   /** Runs a function body in the page with `args`; awaits what it returns. */
@@ -87,6 +95,8 @@ export function playwrightDriver(page: Page): EditorDriver {
       await page.mouse.up();
     },
     clickAt: (p) => page.mouse.click(p.x, p.y),
+    hover: (p) => page.mouse.move(p.x, p.y, { steps: 3 }),
+    press: (key) => page.keyboard.press(key),
     async chooseFiles(button, paths) {
       const chooser = page.waitForEvent('filechooser');
       await locate(button).click();
@@ -100,7 +110,7 @@ export function playwrightDriver(page: Page): EditorDriver {
   return driver;
 }
 
-const KEYS = { Enter: '\uE007', Tab: '\uE004' };
+const KEYS = { Enter: '\uE007', Tab: '\uE004', Escape: '\uE00C' };
 
 export function webDriver(session: WebDriverSession): EditorDriver {
   const element = async (target: Target): Promise<string> => {
@@ -155,6 +165,9 @@ export function webDriver(session: WebDriverSession): EditorDriver {
         { type: 'pointerUp' },
       ]),
     clickAt: (p) => session.pointer([{ type: 'pointerMove', x: p.x, y: p.y }, { type: 'pointerDown' }, { type: 'pointerUp' }]),
+    hover: (p) => session.pointer([{ type: 'pointerMove', x: p.x, y: p.y }]),
+    press: (key) =>
+      session.performActions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: KEYS[key] }, { type: 'keyUp', value: KEYS[key] }] }]),
     async chooseFiles(button, paths) {
       // The window's native chooser cannot be answered by the driver; the file input the page creates is
       // kept from opening it and receives the files through the driver's file upload instead.
@@ -186,4 +199,42 @@ export function webDriver(session: WebDriverSession): EditorDriver {
     },
   };
   return driver;
+}
+
+/** True when the studio executable, Xvfb, WebKitWebDriver and the X tools for its choosers are here. */
+export function studioWindowAvailable(): boolean {
+  return existsSync(orivexBinary()) && ['Xvfb', 'WebKitWebDriver', 'xwininfo'].every((tool) => spawnSync('which', [tool]).status === 0);
+}
+
+export interface StudioWindow {
+  driver: EditorDriver;
+  session: WebDriverSession;
+  /** The scratch home the studio runs in (also its working folder, where its choosers open). */
+  home: string;
+  display: string;
+  close(): Promise<void>;
+}
+
+/** The studio in its own window on a virtual display, from a fresh home, with its editor ready. */
+export async function openStudioWindow(): Promise<StudioWindow> {
+  const home = mkdtempSync(join(tmpdir(), 'orivex-studio-home-'));
+  const runtimeDir = mkdtempSync(join(tmpdir(), 'orivex-runtime-'));
+  mkdirSync(join(home, 'Documents'), { recursive: true });
+  const xvfb = await startXvfb();
+  const webDriverProcess = await startWebDriver({ ...scratchHomeEnv(home, runtimeDir), DISPLAY: xvfb.display }, home);
+  const session = await WebDriverSession.create(webDriverProcess.url, orivexBinary(), ['--automation']);
+  await session.waitFor(`document.documentElement.dataset.editorReady === 'true'`, 60_000);
+  return {
+    driver: webDriver(session),
+    session,
+    home,
+    display: xvfb.display,
+    async close() {
+      await session.close();
+      await webDriverProcess.stop();
+      await xvfb.stop();
+      rmSync(home, { recursive: true, force: true });
+      rmSync(runtimeDir, { recursive: true, force: true });
+    },
+  };
 }
