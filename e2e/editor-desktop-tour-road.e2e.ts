@@ -1,7 +1,7 @@
 // The tour-wide road in the real studio window (Xvfb + WebKitWebDriver driving orivex-studio) from a
 // fresh home: the same steps as in Chromium, then Save writes the records to the project file, and the
 // export, into a folder typed into the studio's own folder chooser, carries them (the player page
-// itself is opened by the Chromium run).
+// itself is opened by the Chromium run); after a restart the project opens again with its floor plan.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { execFileSync } from 'node:child_process';
@@ -72,5 +72,17 @@ describe.skipIf(!studioWindowAvailable())('the tour-wide road in the studio wind
     const dir = join(studio.home, 'export');
     expect(readdirSync(dir)).toContain('index.html');
     checkExportedPackage(dir, authored);
+  });
+
+  it('opens the saved project again after a restart, with the floor-plan picture read from the project folder', async () => {
+    const saved = await d.evaluate<Record<string, any>>(`return window.__orivexEditor.getState().document;`);
+    await studio.restart();
+    d = studio.driver;
+    await expectStatus(d, `Resumed ${saved.name}`);
+    expect(authoredFields(await d.evaluate<Record<string, any>>(`return window.__orivexEditor.getState().document;`))).toEqual(authoredFields(saved));
+    await d.click('nav button.nav-item[title="Maps"]');
+    await d.waitFor(`document.querySelector('[data-testid="plan-picture"]')?.naturalWidth > 0`);
+    expect(await d.evaluate<number>(`return document.querySelectorAll('[data-testid="plan-pin"]').length;`)).toBe(3);
+    await d.screenshot(shots('floorplan-reopened'));
   });
 });

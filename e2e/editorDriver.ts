@@ -209,6 +209,8 @@ export function studioWindowAvailable(): boolean {
 export interface StudioWindow {
   driver: EditorDriver;
   session: WebDriverSession;
+  /** Ends the studio and starts it again on the same home; `driver` then drives the new window. */
+  restart(): Promise<void>;
   /** The scratch home the studio runs in (also its working folder, where its choosers open). */
   home: string;
   display: string;
@@ -222,19 +224,29 @@ export async function openStudioWindow(): Promise<StudioWindow> {
   mkdirSync(join(home, 'Documents'), { recursive: true });
   const xvfb = await startXvfb();
   const webDriverProcess = await startWebDriver({ ...scratchHomeEnv(home, runtimeDir), DISPLAY: xvfb.display }, home);
-  const session = await WebDriverSession.create(webDriverProcess.url, orivexBinary(), ['--automation']);
-  await session.waitFor(`document.documentElement.dataset.editorReady === 'true'`, 60_000);
-  return {
+  const start = async () => {
+    const session = await WebDriverSession.create(webDriverProcess.url, orivexBinary(), ['--automation']);
+    await session.waitFor(`document.documentElement.dataset.editorReady === 'true'`, 60_000);
+    return session;
+  };
+  const session = await start();
+  const studio: StudioWindow = {
     driver: webDriver(session),
     session,
     home,
     display: xvfb.display,
+    async restart() {
+      await studio.session.close();
+      studio.session = await start();
+      studio.driver = webDriver(studio.session);
+    },
     async close() {
-      await session.close();
+      await studio.session.close();
       await webDriverProcess.stop();
       await xvfb.stop();
       rmSync(home, { recursive: true, force: true });
       rmSync(runtimeDir, { recursive: true, force: true });
     },
   };
+  return studio;
 }
