@@ -25,18 +25,26 @@ const shots = (name: string) => join(screenshotDir, `road-desktop-${name}.png`);
 let studio: StudioWindow;
 let d: EditorDriver;
 
+/** Polls until `check` answers true. */
+async function until(check: () => boolean, what: string, timeoutMs = 20_000): Promise<void> {
+  const end = Date.now() + timeoutMs;
+  while (!check()) {
+    if (Date.now() > end) throw new Error(`Timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 200));
+  }
+}
+
 /** Answers the studio's folder chooser titled `title` by typing a folder name, as the author would. */
 async function answerFolderChooser(title: string, folderName: string): Promise<void> {
   const env = { ...process.env, DISPLAY: studio.display };
+  const x = (...args: string[]) => execFileSync('xwininfo', args, { env, encoding: 'utf8' });
+  const chooser = () => new RegExp(`^\\s*(0x[0-9a-f]+) "${title}"`, 'm').exec(x('-root', '-tree'))?.[1];
   let dialog: string | undefined;
-  const end = Date.now() + 20_000;
-  while (!dialog) {
-    const tree = execFileSync('xwininfo', ['-root', '-tree'], { env, encoding: 'utf8' });
-    dialog = new RegExp(`^\\s*(0x[0-9a-f]+) "${title}"`, 'm').exec(tree)?.[1];
-    if (!dialog && Date.now() > end) throw new Error(`no window "${title}"`);
-    await new Promise((r) => setTimeout(r, 200));
-  }
-  execFileSync('python3', [join(repoRoot, 'e2e', 'x11_type.py'), dialog, folderName], { env });
+  await until(() => (dialog = chooser()) !== undefined, `the window "${title}"`);
+  // Keys reach a window only once it is on screen.
+  await until(() => x('-id', dialog!).includes('IsViewable'), `the window "${title}" on screen`);
+  execFileSync('python3', [join(repoRoot, 'e2e', 'x11_type.py'), dialog!, folderName], { env });
+  await until(() => chooser() === undefined, `the window "${title}" to take the folder and close`);
 }
 
 describe.skipIf(!studioWindowAvailable())('the tour-wide road in the studio window', () => {

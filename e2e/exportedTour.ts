@@ -6,7 +6,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { BrowserContext } from 'playwright-core';
 import { serveFolder } from './editorSupport.ts';
-import { authoredFields, AUTHORED, expectTheRoadsFields } from './tourSettingsRoad.ts';
+import { authoredFields, AUTHORED, expectTheRoadsFields, FLOOR_PLAN_PICTURE } from './tourSettingsRoad.ts';
 
 const ACCENT_RGB = `rgb(${[1, 3, 5].map((i) => parseInt(AUTHORED.accent.slice(i, i + 2), 16)).join(', ')})`;
 
@@ -34,6 +34,9 @@ export function checkExportedPackage(dir: string, authored: Record<string, any>)
   expect(authoredFields(exported)).toEqual(authoredFields(authored));
   expectTheRoadsFields(exported);
   expect(authoredFields(documentInPlayerPage(dir))).toEqual(authoredFields(exported));
+  // The floor plan's picture travels in the package, as the author uploaded it.
+  const planAsset = exported.assets.find((asset: { id: string }) => asset.id === exported.floorplans[0].assetId);
+  expect(readFileSync(join(dir, planAsset.relativePath)).equals(readFileSync(FLOOR_PLAN_PICTURE))).toBe(true);
   return exported;
 }
 
