@@ -33,7 +33,10 @@ export async function expectStatus(d: EditorDriver, text: string | RegExp, timeo
   try {
     await d.waitFor(`((t) => ${pattern})(document.querySelector('${STATUS}')?.textContent ?? '')`, timeoutMs);
   } catch {
-    expect(await statusLine(d)).toMatch(text);
+    // Fails with what the status line says instead.
+    const shown = await statusLine(d);
+    if (typeof text === 'string') expect(shown).toBe(text);
+    else expect(shown).toMatch(text);
   }
 }
 
@@ -67,7 +70,7 @@ export async function pinThreeScenesOnAFloorPlan(d: EditorDriver, shots: (name: 
 
   const picture = await d.box('[data-testid="plan-picture"]');
   for (const [i, [fx, fy]] of AUTHORED.pinSpots.entries()) {
-    const name = (await d.evaluate<string>(`return document.querySelector('.quick-picks button').textContent.trim();`))!;
+    const name = await d.evaluate<string>(`return document.querySelector('.quick-picks button').textContent.trim();`);
     await d.click('.quick-picks button');
     await d.waitFor(`document.querySelector('.quick-picks button.pill-on')?.textContent.trim() === ${JSON.stringify(name)}`);
     await d.clickAt({ x: picture.x + fx * picture.width, y: picture.y + fy * picture.height });
@@ -191,8 +194,9 @@ export function expectTheRoadsFields(doc: Record<string, any>): void {
     expect(marker.x).toBeCloseTo(AUTHORED.pinSpots[i][0], 2);
     expect(marker.y).toBeCloseTo(AUTHORED.pinSpots[i][1], 2);
   }
-  const yaw = doc.scenes[0].initialView?.yaw ?? 0;
-  expect(((plan.markers[0].heading + yaw) % 360 + 360) % 360).toBeCloseTo(90, -0.5);
+  // The cone was turned to point right on the picture: heading plus the scene's starting yaw is 90°.
+  const bearing = (((plan.markers[0].heading + (doc.scenes[0].initialView?.yaw ?? 0)) % 360) + 360) % 360;
+  expect(Math.abs(bearing - 90)).toBeLessThanOrEqual(2);
   expect(fields.floorplanMinimap).toBe(true);
 
   expect(fields.guidedTour.enabled).toBe(true);
