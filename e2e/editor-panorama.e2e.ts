@@ -327,6 +327,15 @@ describe('focus requests', () => {
   });
 });
 
+/** Opens the scene of floor markers and landmarks (it keeps the view of the last visit). */
+async function showShapesScene() {
+  await page.evaluate(() => (window as unknown as EditorWindow).__orivexEditor.setActiveScene('scene-shapes'));
+  await page.waitForFunction(() => document.querySelector('.scene-label-name')?.textContent === 'Shapes');
+  await page.waitForSelector(`${view}[data-ready="true"]`, { timeout: 30_000 });
+  await marker('Move to: Ring').waitFor();
+  await settle();
+}
+
 describe('floor markers and landmarks', () => {
   type Box = { x: number; y: number; width: number; height: number };
   /** How many pixels of a box in the screenshot are near a colour. */
@@ -342,13 +351,7 @@ describe('floor markers and landmarks', () => {
     return count;
   }
 
-  beforeAll(async () => {
-    await page.evaluate(() => (window as unknown as EditorWindow).__orivexEditor.setActiveScene('scene-shapes'));
-    await page.waitForFunction(() => document.querySelector('.scene-label-name')?.textContent === 'Shapes');
-    await page.waitForSelector(`${view}[data-ready="true"]`, { timeout: 30_000 });
-    await marker('Move to: Ring').waitFor();
-    await settle();
-  });
+  beforeAll(showShapesScene);
 
   it('draws each shape in the player\'s look where it stands, floor shapes lying flat', async () => {
     const shot = jpeg.decode(await page.screenshot({ type: 'jpeg', quality: 95 }), { useTArray: true });
@@ -389,5 +392,76 @@ describe('floor markers and landmarks', () => {
     expect(await node.getAttribute('class')).toContain('selected');
     const after = await hotspotInDocument(id);
     expect(after.position.yaw).toBeGreaterThan(before.position.yaw + 2);
+  });
+});
+
+describe('the hotspot context menu', () => {
+  const menu = '[data-testid="hotspot-menu"]';
+  const hotspotIds = () => page.evaluate(() => (window as unknown as EditorWindow).__orivexEditor.getState().document.scenes.find((s) => s.id === 'scene-shapes')!.hotspots.map((h) => h.id));
+  beforeAll(showShapesScene);
+  const openMenuOn = async (label: string) => {
+    await marker(label).click({ button: 'right', position: { x: 20, y: 10 } });
+    await page.waitForSelector(menu);
+  };
+
+  it('opens on a right click with the hotspot selected, moves by the arrow keys and closes with Escape', async () => {
+    await page.evaluate(() => (window as unknown as { __orivexEditor: { selectHotspot(id: string | null): void } }).__orivexEditor.selectHotspot(null));
+    await openMenuOn('Go to: Pointer');
+    expect(await page.evaluate(() => (window as unknown as EditorWindow).__orivexEditor.getState().selectedHotspotId)).toBe('pointer');
+    expect(await page.locator(`${menu} [role="menuitem"]`).allTextContents()).toEqual([
+      ' Move to the middle of the view',
+      ' Duplicate here',
+      ' Lock hotspot',
+      ' Delete hotspot',
+    ]);
+    const focused = () => page.evaluate(() => document.activeElement?.textContent?.trim());
+    expect(await focused()).toBe('Move to the middle of the view');
+    await page.keyboard.press('ArrowUp');
+    expect(await focused()).toBe('Delete hotspot');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('ArrowDown');
+    expect(await focused()).toBe('Duplicate here');
+    await page.screenshot({ path: join(screenshotDir, 'editor-panorama-hotspot-menu.png') });
+    await page.keyboard.press('Escape');
+    await page.waitForSelector(menu, { state: 'detached' });
+    // Escape closed the menu only: the hotspot stays selected, and its marker has the keyboard again.
+    expect(await page.evaluate(() => (window as unknown as EditorWindow).__orivexEditor.getState().selectedHotspotId)).toBe('pointer');
+    expect(await page.evaluate(() => (document.activeElement as HTMLElement | null)?.dataset.hotspotId)).toBe('pointer');
+  });
+
+  it('opens from the keyboard on a focused marker and locks the hotspot', async () => {
+    await marker('Go to: Pointer').focus();
+    await page.keyboard.press('Shift+F10');
+    await page.waitForSelector(menu);
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector(menu, { state: 'detached' });
+    expect((await hotspotInDocument('pointer') as { locked?: boolean }).locked).toBe(true);
+    expect(await page.textContent('[data-testid="status-line"]')).toBe('Updated hotspot options');
+  });
+
+  it('duplicates a hotspot here and deletes one after its confirmation', async () => {
+    const before = await hotspotIds();
+    await openMenuOn('Go to: Pointer');
+    await page.click(`${menu} [role="menuitem"]:has-text("Duplicate here")`);
+    await page.waitForFunction((n) => (window as unknown as EditorWindow).__orivexEditor.getState().document.scenes.find((s) => s.id === 'scene-shapes')!.hotspots.length === n + 1, before.length);
+    const copyId = (await hotspotIds()).find((id) => !before.includes(id))!;
+    expect(await page.textContent('[data-testid="status-line"]')).toBe('Duplicated the hotspot');
+    await marker('Go to: Pointer copy').waitFor();
+
+    await openMenuOn('Go to: Pointer copy');
+    await page.click(`${menu} [role="menuitem"]:has-text("Delete hotspot")`);
+    await page.click('[role="dialog"] button:has-text("Delete")');
+    await page.waitForFunction((id) => !(window as unknown as EditorWindow).__orivexEditor.getState().document.scenes.some((s) => s.hotspots.some((h) => h.id === id)), copyId);
+    expect(await page.textContent('[data-testid="status-line"]')).toBe('Deleted hotspot');
+  });
+
+  it('moves a hotspot to the middle of the view', async () => {
+    const pose = await page.evaluate(() => (window as unknown as { __orivexEditor: { camera: { get(): Direction } } }).__orivexEditor.camera.get());
+    await openMenuOn('Landmark: Sign');
+    await page.click(`${menu} [role="menuitem"]:has-text("Move to the middle of the view")`);
+    await page.waitForFunction(() => document.querySelector('[data-testid="status-line"]')?.textContent === 'Moved the hotspot to the middle of the view');
+    expect((await hotspotInDocument('sign')).position).toEqual({ yaw: Math.round(pose.yaw), pitch: Math.round(pose.pitch) });
   });
 });

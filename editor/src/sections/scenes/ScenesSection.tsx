@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { AlertTriangle, Box, Compass, ImagePlus, Sparkles, Upload } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../../model.ts';
 import { addGeneratedScene } from '../../operations/scenes.ts';
@@ -9,6 +9,7 @@ import { useActiveScene, useCameraPose, useSession, useTourDocument, useUi } fro
 import type { TourDocument } from '../../model.ts';
 import type { EditorSession } from '../../session/session.ts';
 import { LazyPanoramaView } from '../../views/LazyPanoramaView.tsx';
+import { HotspotMenu, type HotspotMenuRequest } from './HotspotMenu.tsx';
 import { HotspotPalette } from './HotspotPalette.tsx';
 import { ViewActions } from './ViewActions.tsx';
 import { ViewBanners } from './ViewBanners.tsx';
@@ -56,6 +57,10 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
   const placing = useUi((ui) => ui.placement !== null);
   const focusRequest = useUi((ui) => ui.focusRequest);
   const callbacks = useMemo(() => panoramaViewCallbacks(session, placing), [session, placing]);
+  const [menu, setMenu] = useState<HotspotMenuRequest | null>(null);
+  const closeMenu = useCallback(() => setMenu(null), []);
+  useEffect(closeMenu, [scene?.id, closeMenu]);
+  const openMenu = useCallback((hotspot: HotspotMenuRequest['hotspot'], at: HotspotMenuRequest['at']) => setMenu({ hotspot, at }), []);
   const messages = [...useRestingChecks(session, document), ...brokenPanoramaMessages(document, panoramas)];
   const asset = scene ? document.assets.find((a) => a.id === scene.panoramaAssetId) : undefined;
   const columnRef = useRef<HTMLDivElement | null>(null);
@@ -74,7 +79,9 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
               selectedHotspotId={selectedHotspotId}
               focusRequest={focusRequest}
               {...callbacks}
+              onHotspotMenu={openMenu}
             />
+            {menu && <HotspotMenu request={menu} onClose={closeMenu} />}
             <ViewBanners />
             <ViewActions column={() => columnRef.current} />
             <div className="scene-label">

@@ -41,6 +41,8 @@ const PIXEL_SIZE = 0.02;
 export interface MarkerInput {
   onPointerDown(hotspot: Hotspot, event: PointerEvent): void;
   onClick(hotspot: Hotspot, event: MouseEvent): void;
+  /** The context menu asked for on a marker (right button, or the menu key while it has focus). */
+  onContextMenu(hotspot: Hotspot, event: MouseEvent): void;
 }
 
 /** The accessible name of a hotspot's marker, by the form it is drawn in. */
@@ -182,6 +184,12 @@ export class MarkerLayer {
       event.preventDefault();
       const marker = this.markers.get(hotspot.id);
       if (marker) this.input.onClick(marker.hotspot, event);
+    });
+    node.addEventListener('contextmenu', (event) => {
+      event.stopPropagation();
+      event.preventDefault();
+      const marker = this.markers.get(hotspot.id);
+      if (marker) this.input.onContextMenu(marker.hotspot, event);
     });
     // The anchor has no size: the node (translated by half its size) centres on the anchor's point.
     const anchor = document.createElement('div');
