@@ -8,6 +8,7 @@ import { usePanoramaStates } from '../../ui/panoramaStates.ts';
 import { useActiveScene, useCameraPose, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
 import type { TourDocument } from '../../model.ts';
 import type { EditorSession } from '../../session/session.ts';
+import type { PreviewStart } from '../../export/workflow.ts';
 import { LazyPanoramaView } from '../../views/LazyPanoramaView.tsx';
 import { HotspotMenu, type HotspotMenuRequest } from './HotspotMenu.tsx';
 import { HotspotPalette } from './HotspotPalette.tsx';
@@ -47,7 +48,7 @@ function useRestingChecks(session: EditorSession, document: TourDocument): strin
 }
 
 /** The central column: the active scene in a look-around view, and the document checks below it. */
-export function ScenesSection({ onImport }: { onImport: (areaId?: string) => void }) {
+export function ScenesSection({ onImport, onPreview }: { onImport: (areaId?: string) => void; onPreview?: (start: PreviewStart) => void }) {
   const session = useSession();
   const document = useTourDocument();
   const scene = useActiveScene();
@@ -83,7 +84,7 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
             />
             {menu && <HotspotMenu request={menu} onClose={closeMenu} />}
             <ViewBanners />
-            <ViewActions column={() => columnRef.current} />
+            <ViewActions column={() => columnRef.current} onPreview={onPreview} />
             <div className="scene-label">
               <span className="scene-label-name">{scene.name}</span>
               {area && <span className="scene-label-area">{area.name}</span>}
