@@ -25,6 +25,7 @@ import { useSession } from '../../state/hooks.ts';
 import { TextDialog } from '../../ui/DialogLayer.tsx';
 import { useChoicePreference } from '../../ui/preferences.ts';
 import { NavigationBoard } from '../maps/NavigationBoard.tsx';
+import { ModelAssetViewer } from '../../views/model/ModelAssetViewer.tsx';
 import { PositionMiniMap } from './PositionMiniMap.tsx';
 import { CheckField, ColorField, FieldNote, NumberField, RangeField, SelectField, TextField } from './fields.tsx';
 
@@ -250,6 +251,17 @@ function WallTextPane({ hotspot, edit }: PaneProps) {
   );
 }
 
+/** The chosen 3D model, turning by itself in the small form of the model view. */
+function CompactModelView({ document, hotspot }: { document: TourDocument; hotspot: MediaHotspot }) {
+  const asset = document.assets.find((a) => a.id === hotspot.assetId);
+  return (
+    <div className="field" data-testid="media-model-view">
+      <span>3D view</span>
+      <ModelAssetViewer source={assetLoadableUrl(asset)} label={asset?.name ?? hotspot.label ?? '3D model'} compact />
+    </div>
+  );
+}
+
 function MediaPane({ session, document, scene, hotspot, edit }: PaneProps & { hotspot: MediaHotspot }) {
   const files = document.assets.filter((a) => a.kind === hotspot.type);
   return (
@@ -262,6 +274,7 @@ function MediaPane({ session, document, scene, hotspot, edit }: PaneProps & { ho
         options={[...(files.some((a) => a.id === hotspot.assetId) ? [] : [[hotspot.assetId, 'Missing file'] as const]), ...files.map((a) => [a.id, a.name] as const)]}
         onChange={(assetId) => edit((d, s, h) => ops.setMediaContent(d, s, h, { assetId }))}
       />
+      {hotspot.type === 'object' && <CompactModelView document={document} hotspot={hotspot} />}
       {hotspot.type === 'image' && (
         <>
           <FieldNote label="Gallery">
