@@ -250,6 +250,29 @@ describe.skipIf(!available)('editor with the real host commands', () => {
     await page.close();
   });
 
+  it('previews from the buttons over the panorama: the tour opens at the scene and view the author is looking at', async () => {
+    const page = await openEditor();
+    await page.waitForSelector('html[data-editor-ready="true"]');
+    await page.click('nav button[title="Scenes"]');
+    type Session = { getState(): { document: { scenes: Array<{ id: string }> } }; setActiveScene(id: string): void };
+    const second = await page.evaluate(() => {
+      const session = (window as unknown as { __orivexEditor: Session }).__orivexEditor;
+      const id = session.getState().document.scenes[1]!.id;
+      session.setActiveScene(id);
+      return id;
+    });
+    await page.click('button[aria-label="Preview the tour in your browser from this view"]');
+    await waitStatus(page, /^Opened the tour preview in your browser at /, 90_000);
+    const address = opened.at(-1)!;
+    expect(address).toMatch(new RegExp(`^http://127\\.0\\.0\\.1:\\d+/#scene=${second}&view=-?[\\d.]+,-?[\\d.]+,\\d+$`));
+    await page.close();
+    // The player opens that scene (not the start scene) and writes it back into its address.
+    const tour = await context.newPage();
+    await tour.goto(address);
+    await tour.waitForFunction((id) => window.location.hash === `#scene=${id}`, second, { timeout: 60_000 });
+    await tour.close();
+  });
+
   it('a project naming a file outside its folder: the author is told, and no package or preview carries that file', async () => {
     const secret = 'PRIVATE KEY THAT MUST STAY AT HOME';
     mkdirSync(join(home, '.ssh'), { recursive: true });

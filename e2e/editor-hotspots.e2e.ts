@@ -196,3 +196,28 @@ describe('the asset library', () => {
     await page.waitForSelector('input[aria-label="Name of Control panel.jpg"]');
   });
 });
+
+describe('choosing a destination on the navigation map', () => {
+  it('offers every other scene, marks the current destination, and a click on a scene makes it the destination', async () => {
+    await page.click('nav button[title="Scenes"]');
+    await page.click('button[aria-label="Add generated scene"]');
+    await waitStatus('Added Scene 3');
+    await page.click('.scene-card:has-text("Welcome Lobby")');
+    await page.click('.hotspot-list button:has-text("Next Scene")');
+    await page.click(`${properties} [role="tab"]:has-text("Destination")`);
+    await page.click(`${properties} button:has-text("Choose on the navigation map")`);
+    const map = page.locator('[data-testid="destination-map"]');
+    await map.waitFor();
+    // Its own scene is shown but not offered; the current destination is marked.
+    const card = (name: string) => map.locator('[data-scene-card]', { hasText: name });
+    expect(await card('Welcome Lobby').isDisabled()).toBe(true);
+    expect(await card('Welcome Lobby').textContent()).toContain('This scene');
+    expect(await card('Production Floor').textContent()).toContain('Current destination');
+    await page.screenshot({ path: join(screenshotDir, 'editor-destination-map.png') });
+    await card('Scene 3').click();
+    await waitStatus('Updated navigation target');
+    expect(await map.count()).toBe(0);
+    const goesTo = page.locator(properties).locator('label.field', { hasText: 'Goes to' }).locator('select');
+    expect(await goesTo.evaluate((select: HTMLSelectElement) => select.selectedOptions[0]?.textContent)).toBe('Scene 3');
+  });
+});

@@ -6,6 +6,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { screenshotDir, openEditorInBrowser, type EditorInBrowser } from './editorSupport.ts';
+import jpeg from 'jpeg-js';
 import { makeEquirectJpeg } from './playerPictures.ts';
 
 let editor: EditorInBrowser;
@@ -18,6 +19,9 @@ interface Direction {
   yaw: number;
   pitch: number;
 }
+
+/** The colours of the special shapes, none of them in the test picture. */
+const SHAPE_COLOURS = { ring: '#ff00ff', arrow: '#00e5ff', pointer: '#ff8800', sign: '#00ff00' } as const;
 
 /** A scene looking at yaw 150 on a picture with a grid every 30°: markers on both sides of the seam and two highlights. */
 function fixtureDocument(base: { areas: Array<{ id: string }> }, picture: string) {
@@ -57,6 +61,19 @@ function fixtureDocument(base: { areas: Array<{ id: string }> }, picture: string
         ],
       },
       { id: 'scene-hall', name: 'Hall', areaId, initialView: { yaw: 0, pitch: 0, fov: 75 }, hotspots: [] },
+      {
+        id: 'scene-shapes',
+        name: 'Shapes',
+        areaId,
+        panoramaAssetId: 'asset-grid',
+        initialView: { yaw: 45, pitch: -10, fov: 75 },
+        hotspots: [
+          { id: 'ring', type: 'navigation', label: 'Ring', navigationStyle: 'move', position: { yaw: 25, pitch: -30 }, iconColor: SHAPE_COLOURS.ring, targetSceneId: 'scene-hall' },
+          { id: 'arrow', type: 'navigation', label: 'Arrow', navigationStyle: 'arrow', position: { yaw: 62, pitch: -28 }, iconColor: SHAPE_COLOURS.arrow, targetSceneId: 'scene-hall' },
+          { id: 'pointer', type: 'navigation', label: 'Pointer', navigationStyle: 'pointer', position: { yaw: 75, pitch: 2 }, iconColor: SHAPE_COLOURS.pointer, targetSceneId: 'scene-hall' },
+          info('sign', 'Sign', { yaw: 18, pitch: 2 }, { callout: { cardColor: SHAPE_COLOURS.sign, subtitle: 'Lobby' } }),
+        ],
+      },
     ],
     settings: { ...(base as { settings?: object }).settings, startSceneId: 'scene-grid' },
   };
@@ -307,5 +324,144 @@ describe('focus requests', () => {
     const after = await pose();
     expect(after.yaw).toBeCloseTo(-100, 1);
     expect(after.pitch).toBeCloseTo(20, 1);
+  });
+});
+
+/** Opens the scene of floor markers and landmarks (it keeps the view of the last visit). */
+async function showShapesScene() {
+  await page.evaluate(() => (window as unknown as EditorWindow).__orivexEditor.setActiveScene('scene-shapes'));
+  await page.waitForFunction(() => document.querySelector('.scene-label-name')?.textContent === 'Shapes');
+  await page.waitForSelector(`${view}[data-ready="true"]`, { timeout: 30_000 });
+  await marker('Move to: Ring').waitFor();
+  await settle();
+}
+
+describe('floor markers and landmarks', () => {
+  type Box = { x: number; y: number; width: number; height: number };
+  /** How many pixels of a box in the screenshot are near a colour. */
+  function pixelsNear(shot: { width: number; data: Uint8Array }, box: Box, hex: string): number {
+    const colour = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+    let count = 0;
+    for (let y = Math.floor(box.y); y < box.y + box.height; y++) {
+      for (let x = Math.floor(box.x); x < box.x + box.width; x++) {
+        const i = (y * shot.width + x) * 4;
+        if (Math.hypot(shot.data[i]! - colour[0]!, shot.data[i + 1]! - colour[1]!, shot.data[i + 2]! - colour[2]!) < 70) count++;
+      }
+    }
+    return count;
+  }
+
+  beforeAll(showShapesScene);
+
+  it('draws each shape in the player\'s look where it stands, floor shapes lying flat', async () => {
+    const shot = jpeg.decode(await page.screenshot({ type: 'jpeg', quality: 95 }), { useTArray: true });
+    await page.screenshot({ path: join(screenshotDir, 'editor-panorama-shapes.png') });
+    const shapes = [
+      ['Move to: Ring', SHAPE_COLOURS.ring],
+      ['Go to: Arrow', SHAPE_COLOURS.arrow],
+      ['Go to: Pointer', SHAPE_COLOURS.pointer],
+      ['Landmark: Sign', SHAPE_COLOURS.sign],
+    ] as const;
+    for (const [label, colour] of shapes) {
+      const box = (await marker(label).boundingBox())!;
+      expect(box, label).toBeTruthy();
+      expect(pixelsNear(shot, box, colour), label).toBeGreaterThan(80);
+    }
+    // Lying on the floor, seen from above at an angle: wider than deep.
+    const ring = (await marker('Move to: Ring').boundingBox())!;
+    expect(ring.width).toBeGreaterThan(ring.height * 1.3);
+    // The landmark's pin (its bottom) stands on its point, the card above it.
+    const sign = (await marker('Landmark: Sign').boundingBox())!;
+    const pin = await centreOf(page.locator('.pano-marker-anchor .viewer-landmark-pin'));
+    expect(pin.y).toBeGreaterThan(sign.y + sign.height - 20);
+  });
+
+  it.each([
+    ['Move to: Ring', 'ring'],
+    ['Go to: Arrow', 'arrow'],
+    ['Go to: Pointer', 'pointer'],
+    ['Landmark: Sign', 'sign'],
+  ])('%s is selected and dragged like any marker', async (label, id) => {
+    const before = await hotspotInDocument(id);
+    const node = marker(label);
+    const box = (await node.boundingBox())!;
+    // The landmark is grabbed by its card, the others at their middle.
+    await dragBy({ x: box.x + Math.min(box.width / 2, 30), y: box.y + Math.min(box.height / 2, 20) }, 60, 0);
+    await settle();
+    expect(await page.evaluate(() => (window as unknown as EditorWindow).__orivexEditor.getState().selectedHotspotId)).toBe(id);
+    expect(await node.getAttribute('class')).toContain('selected');
+    const after = await hotspotInDocument(id);
+    expect(after.position.yaw).toBeGreaterThan(before.position.yaw + 2);
+  });
+});
+
+describe('the hotspot context menu', () => {
+  const menu = '[data-testid="hotspot-menu"]';
+  const hotspotIds = () => page.evaluate(() => (window as unknown as EditorWindow).__orivexEditor.getState().document.scenes.find((s) => s.id === 'scene-shapes')!.hotspots.map((h) => h.id));
+  beforeAll(showShapesScene);
+  const openMenuOn = async (label: string) => {
+    await marker(label).click({ button: 'right', position: { x: 20, y: 10 } });
+    await page.waitForSelector(menu);
+  };
+
+  it('opens on a right click with the hotspot selected, moves by the arrow keys and closes with Escape', async () => {
+    await page.evaluate(() => (window as unknown as { __orivexEditor: { selectHotspot(id: string | null): void } }).__orivexEditor.selectHotspot(null));
+    await openMenuOn('Go to: Pointer');
+    expect(await page.evaluate(() => (window as unknown as EditorWindow).__orivexEditor.getState().selectedHotspotId)).toBe('pointer');
+    expect(await page.locator(`${menu} [role="menuitem"]`).allTextContents()).toEqual([
+      ' Move to the middle of the view',
+      ' Duplicate here',
+      ' Lock hotspot',
+      ' Delete hotspot',
+    ]);
+    const focused = () => page.evaluate(() => document.activeElement?.textContent?.trim());
+    expect(await focused()).toBe('Move to the middle of the view');
+    await page.keyboard.press('ArrowUp');
+    expect(await focused()).toBe('Delete hotspot');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('ArrowDown');
+    expect(await focused()).toBe('Duplicate here');
+    await page.screenshot({ path: join(screenshotDir, 'editor-panorama-hotspot-menu.png') });
+    await page.keyboard.press('Escape');
+    await page.waitForSelector(menu, { state: 'detached' });
+    // Escape closed the menu only: the hotspot stays selected, and its marker has the keyboard again.
+    expect(await page.evaluate(() => (window as unknown as EditorWindow).__orivexEditor.getState().selectedHotspotId)).toBe('pointer');
+    expect(await page.evaluate(() => (document.activeElement as HTMLElement | null)?.dataset.hotspotId)).toBe('pointer');
+  });
+
+  it('opens from the keyboard on a focused marker and locks the hotspot', async () => {
+    await marker('Go to: Pointer').focus();
+    await page.keyboard.press('Shift+F10');
+    await page.waitForSelector(menu);
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector(menu, { state: 'detached' });
+    expect((await hotspotInDocument('pointer') as { locked?: boolean }).locked).toBe(true);
+    expect(await page.textContent('[data-testid="status-line"]')).toBe('Updated hotspot options');
+  });
+
+  it('duplicates a hotspot here and deletes one after its confirmation', async () => {
+    const before = await hotspotIds();
+    await openMenuOn('Go to: Pointer');
+    await page.click(`${menu} [role="menuitem"]:has-text("Duplicate here")`);
+    await page.waitForFunction((n) => (window as unknown as EditorWindow).__orivexEditor.getState().document.scenes.find((s) => s.id === 'scene-shapes')!.hotspots.length === n + 1, before.length);
+    const copyId = (await hotspotIds()).find((id) => !before.includes(id))!;
+    expect(await page.textContent('[data-testid="status-line"]')).toBe('Duplicated the hotspot');
+    await marker('Go to: Pointer copy').waitFor();
+
+    await openMenuOn('Go to: Pointer copy');
+    await page.click(`${menu} [role="menuitem"]:has-text("Delete hotspot")`);
+    await page.click('[role="dialog"] button:has-text("Delete")');
+    await page.waitForFunction((id) => !(window as unknown as EditorWindow).__orivexEditor.getState().document.scenes.some((s) => s.hotspots.some((h) => h.id === id)), copyId);
+    expect(await page.textContent('[data-testid="status-line"]')).toBe('Deleted hotspot');
+  });
+
+  it('moves a hotspot to the middle of the view', async () => {
+    const pose = await page.evaluate(() => (window as unknown as { __orivexEditor: { camera: { get(): Direction } } }).__orivexEditor.camera.get());
+    await openMenuOn('Landmark: Sign');
+    await page.click(`${menu} [role="menuitem"]:has-text("Move to the middle of the view")`);
+    await page.waitForFunction(() => document.querySelector('[data-testid="status-line"]')?.textContent === 'Moved the hotspot to the middle of the view');
+    expect((await hotspotInDocument('sign')).position).toEqual({ yaw: Math.round(pose.yaw), pitch: Math.round(pose.pitch) });
   });
 });

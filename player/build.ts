@@ -44,7 +44,7 @@ function stylesheetText(): string {
   const files = [
     'core/core.css',
     'hotspots/hotspots.css',
-    'hotspots/shapes/shapes.css',
+    '../present/shapes.css',
     ...features.flatMap((name) => featureStyleFiles(join(runtime, 'features', name)).map((file) => `features/${name}/${file}`)),
   ];
   return files.map((file) => readFileSync(join(runtime, file), 'utf8')).join('\n');

@@ -2,14 +2,8 @@
 // when it has one, else its line icon).
 
 import { clampIconSize, hotspotColor, hotspotIconName, hotspotTypeLabel, type Hotspot } from '../../document/index.ts';
+import { element } from './element.ts';
 import { iconSvg, type IconBodies } from './icons.ts';
-
-function element<K extends keyof HTMLElementTagNameMap>(tag: K, className?: string, text?: string): HTMLElementTagNameMap[K] {
-  const node = document.createElement(tag);
-  if (className) node.className = className;
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
 
 /** The icon holder: the picture at `pictureSource` when given, else the line icon. */
 export function markerIcon(hotspot: Hotspot, bodies: IconBodies, pictureSource: string): HTMLElement {

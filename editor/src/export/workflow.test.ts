@@ -5,7 +5,7 @@ import { EditorSession } from '../session/session.ts';
 import { fakeHost, MemoryStorage } from '../session/testHost.ts';
 import { SAMPLE_PROJECT_PATH } from '../session/constants.ts';
 import { defaultExportOptions } from './options.ts';
-import { buildExport, previewInBrowser } from './workflow.ts';
+import { buildExport, previewAddress, previewInBrowser } from './workflow.ts';
 import type { ExportPackageRequest } from '../session/commands.ts';
 
 /** A tour whose panorama is a stored file, so nothing needs painting. */
@@ -146,6 +146,29 @@ describe('a project whose asset paths reach outside its folder', { timeout: 60_0
       expect(request.projectPath).toBe('/p/Plant/project.json');
       expect(request.assets.map((a) => a.sourcePath)).toEqual(['assets/asset-panorama-1-Lobby.jpg']);
       expect(JSON.stringify(request)).not.toContain('id_ed25519');
+    }
+  });
+});
+
+describe('Preview at a scene and view', { timeout: 60_000 }, () => {
+  it.each([
+    ['the tour\'s own start without a place', 'http://127.0.0.1:47001/', undefined, 'http://127.0.0.1:47001/'],
+    ['a scene and the view rounded', 'http://127.0.0.1:47001/', { sceneId: 'scene-1', view: { yaw: 190.04, pitch: -12.35, fov: 74.6 } }, 'http://127.0.0.1:47001/#scene=scene-1&view=-170,-12.3,75'],
+    ['an id that needs encoding, replacing a fragment', 'http://127.0.0.1:47001/#old', { sceneId: 'scene a&b', view: { yaw: 0, pitch: 0, fov: 75 } }, 'http://127.0.0.1:47001/#scene=scene%20a%26b&view=0,0,75'],
+  ])('opens %s', (_title, address, start, opened) => {
+    expect(previewAddress(address, start)).toBe(opened);
+  });
+
+  it('builds the preview and opens it at the scene and view asked for', async () => {
+    const host = fakeHost();
+    const session = new EditorSession({ host, storage: new MemoryStorage() });
+    try {
+      session.openDocument(storedTour(), '/p/Plant/project.json');
+      await previewInBrowser(session, { ...defaultExportOptions(), optimizeImages: false }, { sceneId: 'scene-1', view: { yaw: 45, pitch: 10, fov: 60 } });
+      expect(host.calls.filter((c) => c.command === 'open_in_browser').map((c) => c.args.url)).toEqual(['http://127.0.0.1:47001/#scene=scene-1&view=45,10,60']);
+      expect(session.getState().status).toBe('Opened the tour preview in your browser at http://127.0.0.1:47001/#scene=scene-1&view=45,10,60');
+    } finally {
+      session.dispose();
     }
   });
 });

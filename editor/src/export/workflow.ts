@@ -1,7 +1,8 @@
 // Export and preview: prepare the tour, generate the player page and hand the package to the host
 // (or write it into a folder the browser lets us use).
 
-import type { TourDocument } from '../model.ts';
+import type { TourDocument, ViewState } from '../model.ts';
+import { sceneFragment, withoutFragment } from '../../../player/present/deepLink.ts';
 import { referencedAssetIds, touchDocument } from '../model.ts';
 import { addPlaceholderPanoramas } from '../import/placeholder.ts';
 import { makePanoramaVariants, makeSceneThumbnails } from '../import/prepare.ts';
@@ -186,7 +187,18 @@ async function writeExport(session: EditorSession, options: ExportOptions): Prom
 }
 
 /** "Preview in browser" (desktop only): package into the preview folder, serve it, open the browser. */
-export async function previewInBrowser(session: EditorSession, options: ExportOptions): Promise<void> {
+/** Where a preview opens: a scene looking in a direction (else the tour's own start). */
+export interface PreviewStart {
+  sceneId: string;
+  view: ViewState;
+}
+
+/** The preview's address, opening at a scene and view when one is given. */
+export function previewAddress(address: string, start?: PreviewStart): string {
+  return start ? withoutFragment(address) + sceneFragment(start.sceneId, start.view) : address;
+}
+
+export async function previewInBrowser(session: EditorSession, options: ExportOptions, start?: PreviewStart): Promise<void> {
   const state = session.getState();
   if (state.busy) return;
   const commands = session.commands;
@@ -198,17 +210,17 @@ export async function previewInBrowser(session: EditorSession, options: ExportOp
     session.setStatus('Fix project validation issues before previewing the tour');
     return;
   }
-  await session.runner.run(() => writePreview(session, commands, options));
+  await session.runner.run(() => writePreview(session, commands, options, start));
 }
 
-async function writePreview(session: EditorSession, commands: HostCommands, options: ExportOptions): Promise<void> {
+async function writePreview(session: EditorSession, commands: HostCommands, options: ExportOptions, start: PreviewStart | undefined): Promise<void> {
   const state = session.getState();
   session.setStatus('Building preview...');
   try {
     const copy = touchDocument(await checkedPanoramas(state.document));
     const folder = await commands.prepareTourPreviewDir();
     await exportToFolder(session, copy, options, folder, false);
-    const address = await commands.startTourPreview();
+    const address = previewAddress(await commands.startTourPreview(), start);
     await commands.openInBrowser(address);
     // The address is part of the message so that the author can open it by hand when no browser opened.
     session.setStatus(`Opened the tour preview in your browser at ${address}`);

@@ -289,7 +289,9 @@ export function Workspace() {
             </div>
           )}
           {section === 'projects' && <ProjectBrowser />}
-          {section === 'scenes' && <ScenesSection onImport={(areaId) => void importPanoramaFiles(areaId)} />}
+          {section === 'scenes' && (
+            <ScenesSection onImport={(areaId) => void importPanoramaFiles(areaId)} onPreview={(start) => void previewInBrowser(session, exportOptions, start)} />
+          )}
           {section === 'assets' && <AssetsSection onAddMedia={() => void addMedia()} />}
           {section === 'floorplans' && <MapsSection onUploadMap={() => void uploadMap()} />}
           {section === 'export' && <ExportSection options={exportOptions} setOptions={setExportOptions} />}

@@ -9,6 +9,7 @@ import { PanoramaViewer, type FocusRequest, type PanoramaCallbacks } from './pan
 import type { LoadOutcome } from './panorama/picture.ts';
 import { HotspotContentPreview } from './HotspotContentPreview.tsx';
 import '../../../player/runtime/hotspots/hotspots.css';
+import '../../../player/present/shapes.css';
 import './panorama/panorama.css';
 
 export type { FocusRequest, PanoramaCallbacks };

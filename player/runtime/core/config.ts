@@ -2,7 +2,7 @@
 // motion preferences, and where the visit starts (a deep link, else the start scene).
 
 import { startScene, type TourDocument } from '../../../document/index.ts';
-import { sceneIdFromFragment, viewFromFragment, type LinkedView } from './deepLink.ts';
+import { sceneIdFromFragment, viewFromFragment, type LinkedView } from '../../present/deepLink.ts';
 import { tourProject } from './embedded.ts';
 import { sceneById } from './lookups.ts';
 import { mergedViewerSettings, type PlayerViewerSettings } from './settings.ts';

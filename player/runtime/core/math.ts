@@ -18,10 +18,7 @@ export function clamp(value: number, min: number, max: number): number {
   return Math.min(max, Math.max(min, value));
 }
 
-/** ((value + 180) mod 360 + 360) mod 360 − 180: any angle into −180…180. */
-export function wrapDegrees(value: number): number {
-  return ((((value + 180) % 360) + 360) % 360) - 180;
-}
+export { wrapDegrees } from '../../present/angles.ts';
 
 export function easeInOutQuad(t: number): number {
   return t < 0.5 ? 2 * t * t : 1 - Math.pow(-2 * t + 2, 2) / 2;

@@ -1,4 +1,5 @@
-import { ChevronDown, ChevronLeft, ChevronRight, ChevronUp, Copy, Crosshair, Eye, Lock, Save, Trash2, Unlock, Upload } from 'lucide-react';
+import { ChevronDown, ChevronLeft, ChevronRight, ChevronUp, Copy, Crosshair, Eye, Lock, Map as MapIcon, Save, Trash2, Unlock, Upload } from 'lucide-react';
+import { useState } from 'react';
 import type { KeyboardEvent as ReactKeyboardEvent, MouseEvent as ReactMouseEvent } from 'react';
 import type { Hotspot, HotspotShape, MediaHotspot, NavigationHotspot, TourDocument, TourScene } from '../../model.ts';
 import { assetLoadableUrl, calloutPoleHeight, clampIconSize, DEFAULT_ICON_SIZE, HOTSPOT_ICONS, hotspotColor, hotspotShape, hotspotTypeInfo, isMediaHotspot } from '../../model.ts';
@@ -21,7 +22,10 @@ import { uploadGalleryPicture, uploadInfoPicture, uploadMarkerImage, uploadModel
 import { resetArrivalView, startArrivalPick } from '../../session/placement.ts';
 import type { EditorSession } from '../../session/session.ts';
 import { useSession } from '../../state/hooks.ts';
+import { TextDialog } from '../../ui/DialogLayer.tsx';
 import { useChoicePreference } from '../../ui/preferences.ts';
+import { NavigationBoard } from '../maps/NavigationBoard.tsx';
+import { ModelAssetViewer } from '../../views/model/ModelAssetViewer.tsx';
 import { PositionMiniMap } from './PositionMiniMap.tsx';
 import { CheckField, ColorField, FieldNote, NumberField, RangeField, SelectField, TextField } from './fields.tsx';
 
@@ -109,9 +113,31 @@ const TRANSITIONS = [
   ['zoom', 'Zoom'],
 ] as const;
 
-function DestinationPane({ session, document, scene, hotspot, edit }: PaneProps & { hotspot: NavigationHotspot }) {
+/** The tour's navigation map in a dialog, on which a click on a scene makes it the destination. */
+function DestinationMap({ document, scene, hotspot, edit, onClose }: PaneProps & { hotspot: NavigationHotspot; onClose: () => void }) {
+  return (
+    <TextDialog title="Choose the destination on the navigation map" icon={<MapIcon size={18} />} onClose={onClose}>
+      <div className={`generated-map destination-map map-theme-${document.siteMap.themeId}`} data-testid="destination-map">
+        <NavigationBoard
+          document={document}
+          cardClass={(id) => (id === scene.id ? 'active' : id === hotspot.targetSceneId ? 'target' : '')}
+          isDisabled={(id) => id === scene.id}
+          cardNote={(id) => (id === scene.id ? 'This scene' : id === hotspot.targetSceneId ? 'Current destination' : null)}
+          onPickScene={(id) => {
+            edit((d, s, h) => ops.setTarget(d, s, h, id));
+            onClose();
+          }}
+        />
+      </div>
+    </TextDialog>
+  );
+}
+
+function DestinationPane(props: PaneProps & { hotspot: NavigationHotspot }) {
+  const { session, document, scene, hotspot, edit } = props;
   const targets = document.scenes.filter((s) => s.id !== scene.id);
   const view = hotspot.targetView;
+  const [mapOpen, setMapOpen] = useState(false);
   return (
     <>
       <SelectField
@@ -120,6 +146,10 @@ function DestinationPane({ session, document, scene, hotspot, edit }: PaneProps 
         options={[...(targets.some((s) => s.id === hotspot.targetSceneId) ? [] : [[hotspot.targetSceneId, 'Choose a scene'] as const]), ...targets.map((s) => [s.id, s.name] as const)]}
         onChange={(id) => edit((d, s, h) => ops.setTarget(d, s, h, id))}
       />
+      <button type="button" className="btn btn-small" disabled={targets.length === 0} onClick={() => setMapOpen(true)}>
+        <MapIcon size={14} /> Choose on the navigation map
+      </button>
+      {mapOpen && <DestinationMap {...props} onClose={() => setMapOpen(false)} />}
       <SelectField label="Style" value={hotspot.navigationStyle ?? 'jump'} options={NAVIGATION_STYLES} onChange={(v) => edit((d, s, h) => ops.setNavigationStyle(d, s, h, v))} />
       {hotspot.navigationStyle === 'arrow' && (
         <NumberField label="Arrow direction" value={hotspot.arrowDirection ?? 0} onChange={(v) => edit((d, s, h) => ops.setArrow(d, s, h, v))} />
@@ -221,6 +251,17 @@ function WallTextPane({ hotspot, edit }: PaneProps) {
   );
 }
 
+/** The chosen 3D model, turning by itself in the small form of the model view. */
+function CompactModelView({ document, hotspot }: { document: TourDocument; hotspot: MediaHotspot }) {
+  const asset = document.assets.find((a) => a.id === hotspot.assetId);
+  return (
+    <div className="field" data-testid="media-model-view">
+      <span>3D view</span>
+      <ModelAssetViewer source={assetLoadableUrl(asset)} label={asset?.name ?? hotspot.label ?? '3D model'} compact />
+    </div>
+  );
+}
+
 function MediaPane({ session, document, scene, hotspot, edit }: PaneProps & { hotspot: MediaHotspot }) {
   const files = document.assets.filter((a) => a.kind === hotspot.type);
   return (
@@ -233,6 +274,7 @@ function MediaPane({ session, document, scene, hotspot, edit }: PaneProps & { ho
         options={[...(files.some((a) => a.id === hotspot.assetId) ? [] : [[hotspot.assetId, 'Missing file'] as const]), ...files.map((a) => [a.id, a.name] as const)]}
         onChange={(assetId) => edit((d, s, h) => ops.setMediaContent(d, s, h, { assetId }))}
       />
+      {hotspot.type === 'object' && <CompactModelView document={document} hotspot={hotspot} />}
       {hotspot.type === 'image' && (
         <>
           <FieldNote label="Gallery">

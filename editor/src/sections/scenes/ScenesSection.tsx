@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { AlertTriangle, Box, Compass, ImagePlus, Sparkles, Upload } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../../model.ts';
 import { addGeneratedScene } from '../../operations/scenes.ts';
@@ -8,7 +8,9 @@ import { usePanoramaStates } from '../../ui/panoramaStates.ts';
 import { useActiveScene, useCameraPose, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
 import type { TourDocument } from '../../model.ts';
 import type { EditorSession } from '../../session/session.ts';
+import type { PreviewStart } from '../../export/workflow.ts';
 import { LazyPanoramaView } from '../../views/LazyPanoramaView.tsx';
+import { HotspotMenu, type HotspotMenuRequest } from './HotspotMenu.tsx';
 import { HotspotPalette } from './HotspotPalette.tsx';
 import { ViewActions } from './ViewActions.tsx';
 import { ViewBanners } from './ViewBanners.tsx';
@@ -46,7 +48,7 @@ function useRestingChecks(session: EditorSession, document: TourDocument): strin
 }
 
 /** The central column: the active scene in a look-around view, and the document checks below it. */
-export function ScenesSection({ onImport }: { onImport: (areaId?: string) => void }) {
+export function ScenesSection({ onImport, onPreview }: { onImport: (areaId?: string) => void; onPreview?: (start: PreviewStart) => void }) {
   const session = useSession();
   const document = useTourDocument();
   const scene = useActiveScene();
@@ -56,6 +58,10 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
   const placing = useUi((ui) => ui.placement !== null);
   const focusRequest = useUi((ui) => ui.focusRequest);
   const callbacks = useMemo(() => panoramaViewCallbacks(session, placing), [session, placing]);
+  const [menu, setMenu] = useState<HotspotMenuRequest | null>(null);
+  const closeMenu = useCallback(() => setMenu(null), []);
+  useEffect(closeMenu, [scene?.id, closeMenu]);
+  const openMenu = useCallback((hotspot: HotspotMenuRequest['hotspot'], at: HotspotMenuRequest['at']) => setMenu({ hotspot, at }), []);
   const messages = [...useRestingChecks(session, document), ...brokenPanoramaMessages(document, panoramas)];
   const asset = scene ? document.assets.find((a) => a.id === scene.panoramaAssetId) : undefined;
   const columnRef = useRef<HTMLDivElement | null>(null);
@@ -74,9 +80,11 @@ export function ScenesSection({ onImport }: { onImport: (areaId?: string) => voi
               selectedHotspotId={selectedHotspotId}
               focusRequest={focusRequest}
               {...callbacks}
+              onHotspotMenu={openMenu}
             />
+            {menu && <HotspotMenu request={menu} onClose={closeMenu} />}
             <ViewBanners />
-            <ViewActions column={() => columnRef.current} />
+            <ViewActions column={() => columnRef.current} onPreview={onPreview} />
             <div className="scene-label">
               <span className="scene-label-name">{scene.name}</span>
               {area && <span className="scene-label-area">{area.name}</span>}

@@ -1,7 +1,8 @@
 import { useEffect, useState } from 'react';
-import { Crosshair, ListPlus, Maximize2, Minimize2 } from 'lucide-react';
+import { Crosshair, ListPlus, Maximize2, Minimize2, MonitorPlay } from 'lucide-react';
+import type { PreviewStart } from '../../export/workflow.ts';
 import { setStartingView } from '../../operations/scenes.ts';
-import { useActiveScene, useSession } from '../../state/hooks.ts';
+import { useActiveScene, useSession, useUi } from '../../state/hooks.ts';
 import { useAddThisView } from '../tour/GuidedTourPage.tsx';
 
 /** Whether the page shows an element full screen, followed as it changes. */
@@ -15,10 +16,14 @@ function useFullscreen(): boolean {
   return on;
 }
 
-/** The buttons over the view (top right), each using the view's current pose. */
-export function ViewActions({ column }: { column: () => HTMLElement | null }) {
+/**
+ * The buttons over the view (top right), each using the view's current pose. Previewing is offered only
+ * where the tour can be previewed (with the desktop host) and opens the tour at this scene and view.
+ */
+export function ViewActions({ column, onPreview }: { column: () => HTMLElement | null; onPreview?: (start: PreviewStart) => void }) {
   const session = useSession();
   const scene = useActiveScene();
+  const busy = useUi((ui) => ui.busy);
   const addThisView = useAddThisView();
   const fullscreen = useFullscreen();
   if (!scene) return null;
@@ -38,6 +43,18 @@ export function ViewActions({ column }: { column: () => HTMLElement | null }) {
 
   return (
     <div className="view-actions" data-testid="view-actions">
+      {onPreview && session.commands && (
+        <button
+          type="button"
+          className="view-action"
+          title="Preview the tour in your browser from this view"
+          aria-label="Preview the tour in your browser from this view"
+          disabled={busy}
+          onClick={() => onPreview({ sceneId: scene.id, view: session.camera.get() })}
+        >
+          <MonitorPlay size={16} />
+        </button>
+      )}
       <button type="button" className="view-action" title="Add this view to the guided tour" aria-label="Add this view to the guided tour" onClick={addThisView}>
         <ListPlus size={16} />
       </button>

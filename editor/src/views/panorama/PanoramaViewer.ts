@@ -52,6 +52,8 @@ export interface PanoramaCallbacks {
   /** Given only while a placement is pending. */
   onPlaceHotspot?(position: ViewDirection): void;
   onUpdatePolygon?(id: string, corners: ViewDirection[]): void;
+  /** The context menu of a hotspot, asked for at a page position. */
+  onHotspotMenu?(hotspot: Hotspot, at: { x: number; y: number }): void;
 }
 
 export interface PanoramaViewerEvents {
@@ -132,6 +134,7 @@ export class PanoramaViewer {
     this.markers = new MarkerLayer(this.world, this.flatMarkers, iconSvgBodies, {
       onPointerDown: (hotspot, event) => this.pressMarker(hotspot, event),
       onClick: (hotspot) => this.clickHotspot(hotspot),
+      onContextMenu: (hotspot, event) => this.openMenu(hotspot, event, this.markers.nodeOf(hotspot.id)),
     });
     this.highlights = new HighlightLayer(this.world);
 
@@ -435,6 +438,19 @@ export class PanoramaViewer {
     callbacks.onActivateHotspot?.(hotspot);
   }
 
+  /** Selects the hotspot and asks for its menu at the pointer (or, from the keyboard, at its marker). */
+  private openMenu(hotspot: Hotspot, event: MouseEvent, node: HTMLElement | undefined): void {
+    const callbacks = this.events.callbacks();
+    if (!callbacks.onHotspotMenu) return;
+    callbacks.onSelectHotspot?.(hotspot.id);
+    let at = { x: event.clientX, y: event.clientY };
+    if (node && at.x === 0 && at.y === 0) {
+      const box = node.getBoundingClientRect();
+      at = { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+    }
+    callbacks.onHotspotMenu(hotspot, at);
+  }
+
   private pressCorner(index: number, event: PointerEvent): void {
     const hotspot = this.editableShape();
     if (!hotspot) return;
@@ -506,7 +522,7 @@ export class PanoramaViewer {
     const onCanvasDown = (event: PointerEvent) => {
       this.startPress(event);
       const hit = this.highlightAt(event.clientX, event.clientY);
-      if (hit && hit.id === this.selectedId && this.canReshape(hit)) {
+      if (hit && event.button === 0 && hit.id === this.selectedId && this.canReshape(hit)) {
         this.startDrag({ kind: 'shape', hotspotId: hit.id, start: this.pickAt(event.clientX, event.clientY), corners: cornersOf(hit) });
       }
     };
@@ -532,6 +548,12 @@ export class PanoramaViewer {
         this.invalidate();
       }
     };
+    const onCanvasMenu = (event: MouseEvent) => {
+      const hit = this.highlightAt(event.clientX, event.clientY);
+      if (!hit || !this.events.callbacks().onHotspotMenu) return;
+      event.preventDefault();
+      this.openMenu(hit, event, undefined);
+    };
     const onMove = (event: PointerEvent) => {
       if (this.press && !this.press.moved && isBeyondDragThreshold(this.press, { x: event.clientX, y: event.clientY })) {
         this.press.moved = true;
@@ -544,6 +566,7 @@ export class PanoramaViewer {
     canvas.addEventListener('pointerdown', onCanvasDown);
     canvas.addEventListener('click', onCanvasClick);
     canvas.addEventListener('pointermove', onCanvasHover);
+    canvas.addEventListener('contextmenu', onCanvasMenu);
     window.addEventListener('pointermove', onMove);
     window.addEventListener('pointerup', onUp);
     window.addEventListener('pointercancel', onUp);
@@ -551,6 +574,7 @@ export class PanoramaViewer {
       canvas.removeEventListener('pointerdown', onCanvasDown);
       canvas.removeEventListener('click', onCanvasClick);
       canvas.removeEventListener('pointermove', onCanvasHover);
+      canvas.removeEventListener('contextmenu', onCanvasMenu);
       window.removeEventListener('pointermove', onMove);
       window.removeEventListener('pointerup', onUp);
       window.removeEventListener('pointercancel', onUp);

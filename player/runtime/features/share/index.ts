@@ -2,7 +2,7 @@
 // or shares the address of the exact view.
 
 import type { PlayerCore } from '../../core/index.ts';
-import { sceneFragment, withoutFragment } from '../../core/deepLink.ts';
+import { sceneFragment, withoutFragment } from '../../../present/deepLink.ts';
 import { byId } from '../../core/dom.ts';
 
 /** Rewrites the current history entry to name the scene (no new entry; refusals are ignored). */

@@ -8,7 +8,7 @@ import type { PlayerModes } from '../../core/modes.ts';
 import type { ThreeNamespace, ThreeObjects } from '../../core/three.ts';
 import type { HotspotActions, HotspotForm } from '../handlers.ts';
 import type { MarkerArt } from '../meshes.ts';
-import { FLOOR_ARROW_FLOW_MS, floorPointFor, type Direction } from '../../../present/shapeGeometry.ts';
+import { floorPointFor, type Direction } from '../../../present/shapeGeometry.ts';
 import {
   buildFloorArrow,
   buildFloorRing,
@@ -20,7 +20,8 @@ import {
   playWallVideo,
   type PolygonState,
 } from './meshes.ts';
-import { styleFloorArrowNode, styleFloorRingNode, styleHighlightLabel, styleLandmarkNode, styleStandingArrowNode } from './nodes.ts';
+import { styleFloorArrowNode, styleFloorRingNode, styleHighlightLabel, styleLandmarkNode, styleStandingArrowNode } from '../../../present/shapeNodes.ts';
+import { floorChevronFlow, floorChevronPhase } from '../../../present/chevrons.ts';
 import { loadImage } from '../../core/dom.ts';
 
 type Object3D = ThreeNamespace.Object3D;
@@ -140,20 +141,15 @@ export function createShapes(context: ShapeContext) {
     const data = arrow.userData;
     const hotspot = data.hotspot as Hotspot;
     const lit = data.hovered || context.reducedMotion || (data.easedHoverScale ?? 1) > 1.01;
-    const low = hotspot.pulse ? 0.2 : 0.4;
     for (const chevron of data.chevrons as Array<{ mesh: Mesh; index: number; base: number }>) {
       if (lit) {
         chevron.mesh.material.opacity = 1;
         chevron.mesh.position.y = chevron.base;
         continue;
       }
-      const phase = ((((now - 260 * chevron.index) % FLOOR_ARROW_FLOW_MS) + FLOOR_ARROW_FLOW_MS) % FLOOR_ARROW_FLOW_MS) / FLOOR_ARROW_FLOW_MS;
-      let light: number;
-      if (phase < 0.35) light = low + ((1 - low) * phase) / 0.35;
-      else if (phase <= 0.65) light = 1;
-      else light = 1 - ((1 - low) * (phase - 0.65)) / 0.35;
-      chevron.mesh.material.opacity = light;
-      chevron.mesh.position.y = chevron.base + (phase - 0.35) * data.arrowSize * (hotspot.pulse ? 0.22 : 0.12);
+      const flow = floorChevronFlow(floorChevronPhase(now, chevron.index), Boolean(hotspot.pulse));
+      chevron.mesh.material.opacity = flow.opacity;
+      chevron.mesh.position.y = chevron.base + flow.shift * data.arrowSize;
     }
   }
 

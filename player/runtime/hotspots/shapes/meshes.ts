@@ -4,6 +4,7 @@
 
 import { calloutPoleHeight, hotspotColor, sphericalPosition, type Hotspot } from '../../../../document/index.ts';
 import { readableTextOn } from '../../../present/colour.ts';
+import { FLOOR_CHEVRON_SIZE, paintFloorChevron, paintStandingChevron, STANDING_CHEVRON_SIZE } from '../../../present/chevrons.ts';
 import type { Three, ThreeNamespace } from '../../core/three.ts';
 import { placeAtRoomDepth, VR_DEPTH_SCALE } from '../meshes.ts';
 import {
@@ -41,47 +42,29 @@ export interface ChevronArt {
 export function createChevronArt(): ChevronArt {
   const floor = new Map<string, ThreeNamespace.Texture>();
   let standing: ThreeNamespace.Texture | null = null;
-  const draw = (THREE: Three, width: number, height: number, paint: (context: CanvasRenderingContext2D) => void) => {
+  const draw = (THREE: Three, size: { width: number; height: number }, paint: (context: CanvasRenderingContext2D) => void) => {
     const canvas = document.createElement('canvas');
-    canvas.width = width;
-    canvas.height = height;
+    canvas.width = size.width;
+    canvas.height = size.height;
     const context = canvas.getContext('2d');
-    if (context) {
-      context.lineCap = 'round';
-      context.lineJoin = 'round';
-      paint(context);
-    }
+    if (context) paint(context);
     const texture = new THREE.CanvasTexture(canvas);
     texture.colorSpace = THREE.SRGBColorSpace;
     texture.anisotropy = 4;
     return texture;
-  };
-  const polyline = (context: CanvasRenderingContext2D, points: number[][]) => {
-    context.beginPath();
-    points.forEach(([x, y], i) => (i === 0 ? context.moveTo(x!, y!) : context.lineTo(x!, y!)));
-    context.stroke();
   };
   return {
     floor(THREE, colour) {
       const key = colour.toLowerCase();
       let texture = floor.get(key);
       if (!texture) {
-        const points = [[44, 118], [128, 36], [212, 118]];
-        texture = draw(THREE, 256, 150, (context) => {
-          Object.assign(context, { shadowColor: 'rgba(0,0,0,0.5)', shadowBlur: 16, shadowOffsetY: 4, lineWidth: 46, strokeStyle: '#ffffff' });
-          polyline(context, points);
-          Object.assign(context, { shadowColor: 'transparent', shadowBlur: 0, shadowOffsetY: 0, lineWidth: 28, strokeStyle: colour });
-          polyline(context, points);
-        });
+        texture = draw(THREE, FLOOR_CHEVRON_SIZE, (context) => paintFloorChevron(context, colour));
         floor.set(key, texture);
       }
       return texture;
     },
     standing(THREE) {
-      standing ??= draw(THREE, 256, 128, (context) => {
-        Object.assign(context, { shadowColor: 'rgba(0,0,0,0.6)', shadowBlur: 10, lineWidth: 26, strokeStyle: '#ffffff' });
-        polyline(context, [[56, 100], [128, 30], [200, 100]]);
-      });
+      standing ??= draw(THREE, STANDING_CHEVRON_SIZE, paintStandingChevron);
       return standing;
     },
   };

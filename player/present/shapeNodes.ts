@@ -1,10 +1,10 @@
 // Page nodes of the special hotspot shapes on flat screens: floor rings, floor arrows, standing arrows,
 // landmark signs and highlight labels. Their looks live in shapes.css.
 
-import { calloutPoleHeight, effectiveLabelMode, hotspotColor, hotspotTypeLabel, landmarkHasContent, type Hotspot } from '../../../../document/index.ts';
-import { readableTextOn } from '../../../present/colour.ts';
-import { createElement, setButtonLabel } from '../../core/dom.ts';
-import { floorRingPixels, sizeWithin } from '../../../present/shapeGeometry.ts';
+import { calloutPoleHeight, effectiveLabelMode, hotspotColor, hotspotTypeLabel, landmarkHasContent, type Hotspot } from '../../document/index.ts';
+import { readableTextOn } from './colour.ts';
+import { element as createElement } from './element.ts';
+import { floorRingPixels, sizeWithin } from './shapeGeometry.ts';
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
@@ -62,7 +62,8 @@ export function styleLandmarkNode(node: HTMLElement, hotspot: Hotspot, iconMarku
   node.style.setProperty('--landmark-card', card);
   node.style.setProperty('--landmark-ink', readableTextOn(card));
   node.style.setProperty('--landmark-pole', `${calloutPoleHeight(hotspot)}px`);
-  setButtonLabel(node, `${label(hotspot) || 'Landmark'}${subtitle ? `, ${subtitle}` : ''}`);
+  const accessible = `${label(hotspot) || 'Landmark'}${subtitle ? `, ${subtitle}` : ''}`;
+  labelled(node, accessible, accessible);
   const cardNode = createElement('span', 'viewer-landmark-card');
   const iconBox = createElement('span', 'viewer-landmark-icon');
   if (picture) {

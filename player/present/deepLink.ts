@@ -1,7 +1,7 @@
 // The address fragment `#scene=<id>&view=<yaw>,<pitch>,<fov>`: parsing at load and writing on every
 // scene change and for the share button. Pure functions over the fragment text.
 
-import { wrapDegrees } from './math.ts';
+import { wrapDegrees } from './angles.ts';
 
 export interface LinkedView {
   yaw: number;
