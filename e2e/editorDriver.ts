@@ -27,11 +27,10 @@ export type Target = string | { css: string; text?: string; nth?: number };
 export interface EditorDriver {
   readonly mode: 'chromium' | 'desktop';
   click(target: Target): Promise<void>;
-  /** Replaces a field's text by typing; `then` presses Enter or Tab afterwards. */
-  type(target: Target, text: string, then?: 'Enter' | 'Tab'): Promise<void>;
+  /** Replaces a field's text by typing. */
+  type(target: Target, text: string): Promise<void>;
   /** Sets a field that takes no typing (a colour well) the way its picker does: value, then input. */
   setValue(target: Target, value: string): Promise<void>;
-  select(target: Target, value: string): Promise<void>;
   box(target: Target): Promise<Box>;
   /** Presses at the first point, moves through the others and releases at the last. */
   drag(points: Point[]): Promise<void>;
@@ -75,14 +74,12 @@ export function playwrightDriver(page: Page): EditorDriver {
   const driver: EditorDriver = {
     mode: 'chromium',
     click: (target) => locate(target).click(),
-    async type(target, text, then) {
+    async type(target, text) {
       const field = locate(target);
       await field.fill('');
       await field.pressSequentially(text);
-      if (then) await field.press(then);
     },
     setValue: (target, value) => locate(target).fill(value),
-    select: async (target, value) => void (await locate(target).selectOption(value)),
     async box(target) {
       const box = await locate(target).boundingBox();
       if (!box) throw new Error(`No box for ${JSON.stringify(target)}`);
@@ -110,7 +107,8 @@ export function playwrightDriver(page: Page): EditorDriver {
   return driver;
 }
 
-const KEYS = { Enter: '\uE007', Tab: '\uE004', Escape: '\uE00C' };
+/** WebDriver's code points of the keys the roads press. */
+const KEYS = { Escape: '\uE00C' };
 
 export function webDriver(session: WebDriverSession): EditorDriver {
   const element = async (target: Target): Promise<string> => {
@@ -129,11 +127,11 @@ export function webDriver(session: WebDriverSession): EditorDriver {
   const driver: EditorDriver = {
     mode: 'desktop',
     click: async (target) => session.elementClick(await element(target)),
-    async type(target, text, then) {
+    async type(target, text) {
       const id = await element(target);
       // Typing replaces the selection: select what is there, then type over it.
       await session.withElement(id, `arguments[0].focus(); arguments[0].select();`);
-      await session.elementSendKeys(id, text + (then ? KEYS[then] : ''));
+      await session.elementSendKeys(id, text);
     },
     async setValue(target, value) {
       await session.withElement(
@@ -141,15 +139,6 @@ export function webDriver(session: WebDriverSession): EditorDriver {
         `const e = arguments[0];
          Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(e, arguments[1]);
          e.dispatchEvent(new Event('input', { bubbles: true }));
-         e.dispatchEvent(new Event('change', { bubbles: true }));`,
-        value,
-      );
-    },
-    async select(target, value) {
-      await session.withElement(
-        await element(target),
-        `const e = arguments[0];
-         Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(e, arguments[1]);
          e.dispatchEvent(new Event('change', { bubbles: true }));`,
         value,
       );
