@@ -16,17 +16,15 @@ export async function explodeTheTelevision(d: EditorDriver, screenshot: string):
   await d.click({ css: `${DIALOG} button`, text: 'Show exploded view' });
   await d.waitFor(`document.querySelector('.model-hint')?.textContent === 'Hover over a part to see its name'`);
 
-  // The parts glide apart over a few frames, and software rendering on a busy machine draws slowly:
-  // point at a few places until one names its part.
+  // The part under the pointer is looked up as the pointer moves, and the parts glide apart over a few
+  // frames (slowly in software rendering on a busy machine): keep pointing at a few places until one
+  // names its part.
   const box = await d.box(`${DIALOG} [data-testid="model-canvas"]`);
+  const spots = [0.5, 0.6, 0.4];
   let label = '';
-  for (const fx of [0.5, 0.6, 0.4]) {
-    await d.hover({ x: box.x + box.width * fx, y: box.y + box.height * 0.5 });
-    label = await d
-      .waitFor(PART_LABEL, 30_000)
-      .then(() => d.evaluate<string>(`return ${PART_LABEL};`))
-      .catch(() => '');
-    if (label) break;
+  for (let i = 0, end = Date.now() + 60_000; !label && Date.now() < end; i += 1) {
+    await d.hover({ x: box.x + box.width * spots[i % spots.length], y: box.y + box.height * 0.5 });
+    label = await d.evaluate<string>(`return ${PART_LABEL} ?? '';`);
   }
   await d.screenshot(screenshot);
   expect(label).toMatch(/\S/);
