@@ -70,7 +70,10 @@ export class DesktopSession {
   private sessionId = '';
   driverLog = '';
 
-  constructor(private readonly keyring: Keyring = 'gnome-keyring') {
+  constructor(
+    private readonly keyring: Keyring = 'gnome-keyring',
+    private readonly binary = studioBinary,
+  ) {
     this.home = mkdtempSync(join(tmpdir(), 'orivex-shell-'));
     const dirs = { XDG_DATA_HOME: '.local/share', XDG_CONFIG_HOME: '.config', XDG_CACHE_HOME: '.cache', XDG_RUNTIME_DIR: 'run' };
     this.env = { ...process.env, HOME: this.home, LANG: 'C.UTF-8', NO_AT_BRIDGE: '1' };
@@ -120,7 +123,7 @@ export class DesktopSession {
     }
     const created = await this.call('POST', '/session', {
       capabilities: {
-        alwaysMatch: { 'webkitgtk:browserOptions': { binary: studioBinary, args: ['--automation'] } },
+        alwaysMatch: { 'webkitgtk:browserOptions': { binary: this.binary, args: ['--automation'] } },
       },
     });
     this.sessionId = (created as { sessionId: string }).sessionId;
@@ -185,9 +188,12 @@ export class DesktopSession {
   }
 }
 
-/** A studio window for the tests of one file: started and showing its start page before them, stopped after them. */
-export function desktopSessionForFile(keyring?: Keyring): DesktopSession {
-  const session = new DesktopSession(keyring);
+/**
+ * A studio window for the tests of one file: started and showing its start page before them, stopped
+ * after them. `binary` is the program the driver starts (a test build of the window, say).
+ */
+export function desktopSessionForFile(keyring?: Keyring, binary?: string): DesktopSession {
+  const session = new DesktopSession(keyring, binary);
   beforeAll(async () => {
     await session.start();
     await session.waitForStartPage();

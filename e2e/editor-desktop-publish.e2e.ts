@@ -2,9 +2,9 @@
 // into the sample (read back from disk through the host's file addresses), the owner key in the real
 // credential store (GNOME keyring on its own session bus) and nowhere else, the link opens, an update
 // sends only the changed page, taking the tour offline stops the link and publishing again brings it
-// back. The program must be built for a tours service on loopback (its page may fetch only from the
-// service it was built for); the page is pointed at it through its setting (the meta element) before
-// the Export page first asks for it.
+// back. It drives the test build of the window, whose page may fetch from a tours service on loopback
+// (the shipped window's page only from the build's own service); the page is pointed at it through its
+// setting (the meta element) before the Export page first asks for it.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -14,22 +14,23 @@ import { makeEquirectJpeg } from './playerPictures.ts';
 import { startToursService, toursBinaryBuilt, type RunningService } from '../editor/src/publish/testService.ts';
 
 /**
- * The window's page may fetch only from the tours service the program was built for: the loopback port
- * of a build configured with -DORIVEX_TOURS_ORIGIN=http://127.0.0.1:PORT, else none.
+ * The window's page may fetch only from the tours service the program was built for, so the test drives
+ * the test build of the window, whose page publishes to a service on loopback at the port the build
+ * was configured with.
  */
+const testWindow = join(studioBinary, '..', 'orivex-studio-window-test-tours');
 function builtToursPort(): number | null {
   const cache = join(studioBinary, '..', 'CMakeCache.txt');
-  const origin = existsSync(cache) ? /^ORIVEX_TOURS_ORIGIN:STRING=(.*)$/m.exec(readFileSync(cache, 'utf8'))?.[1] : undefined;
-  const port = origin?.match(/^http:\/\/127\.0\.0\.1:(\d+)$/)?.[1];
+  const port = existsSync(cache) ? /^ORIVEX_TEST_TOURS_PORT:STRING=(\d+)$/m.exec(readFileSync(cache, 'utf8'))?.[1] : undefined;
   return port ? Number(port) : null;
 }
 
 const toursPort = builtToursPort();
-const ready = existsSync(studioBinary) && toursBinaryBuilt && toursPort !== null;
+const ready = existsSync(testWindow) && toursBinaryBuilt && toursPort !== null;
 if (!ready) {
   console.warn(
-    'Skipping publishing from the studio window: it needs build/orivex-studio and build/orivex-tours, built with ' +
-      '-DORIVEX_TOURS_ORIGIN=http://127.0.0.1:PORT so that the window may reach a tours service on loopback.',
+    'Skipping publishing from the studio window: it needs build/orivex-studio-window-test-tours and build/orivex-tours ' +
+      '(a build with the unit tests).',
   );
 }
 
@@ -38,7 +39,7 @@ const earthBytes = () => (existsSync(EARTH_PATH) ? readFileSync(EARTH_PATH) : ma
 const screenshotDir = join(repoRoot, 'e2e', 'screenshots');
 
 describe.skipIf(!ready)('publishing from the studio window', () => {
-  const session = desktopSessionForFile();
+  const session = desktopSessionForFile(undefined, testWindow);
   let service: RunningService;
 
   beforeAll(async () => {

@@ -64,9 +64,10 @@ export async function startXvfb(): Promise<Started & { display: string }> {
   }
 }
 
-export async function startWebDriver(env: NodeJS.ProcessEnv): Promise<Started & { url: string }> {
+/** WebKitWebDriver; the studio it starts runs in `cwd` (where its file choosers open). */
+export async function startWebDriver(env: NodeJS.ProcessEnv, cwd?: string): Promise<Started & { url: string }> {
   const port = await freePort();
-  const child = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'inherit'] });
+  const child = spawn('WebKitWebDriver', [`--port=${port}`], { env, cwd, stdio: ['ignore', 'ignore', 'inherit'] });
   const url = `http://127.0.0.1:${port}`;
   for (let i = 0; i < 100; i += 1) {
     try {
@@ -88,6 +89,9 @@ export function childPids(pid: number): number[] {
     return [];
   }
 }
+
+/** The key under which WebDriver names an element. */
+const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 
 export class WebDriverSession {
   private constructor(
@@ -138,11 +142,48 @@ export class WebDriverSession {
     }
   }
 
+  /** Performs W3C input actions (real pointer and key input in the window). */
+  async performActions(actions: unknown[]): Promise<void> {
+    await this.call('POST', '/actions', { actions });
+  }
+
   async screenshot(): Promise<Buffer> {
     return Buffer.from(await this.call<string>('GET', '/screenshot'), 'base64');
   }
 
   async close(): Promise<void> {
     await fetch(this.base, { method: 'DELETE' }).catch(() => undefined);
+  }
+
+  /** The element a page function body returns (by its WebDriver reference), or null. */
+  async findElement(body: string, args: unknown[] = []): Promise<string | null> {
+    const found = await this.execute<Record<string, string> | null>(body, args);
+    return found ? (found[ELEMENT_KEY] ?? null) : null;
+  }
+
+  /** Runs a function body with the element as `arguments[0]` and the other arguments after it. */
+  withElement<T>(id: string, body: string, ...args: unknown[]): Promise<T> {
+    return this.execute<T>(body, [{ [ELEMENT_KEY]: id }, ...args]);
+  }
+
+  /** A real click in the middle of the element, scrolled into view first. */
+  async elementClick(id: string): Promise<void> {
+    await this.call('POST', `/element/${id}/click`, {});
+  }
+
+  /** Types into the element (a file input takes the paths of the files to choose, one a line). */
+  async elementSendKeys(id: string, text: string): Promise<void> {
+    await this.call('POST', `/element/${id}/value`, { text });
+  }
+
+  /** One mouse gesture: moves to viewport points, presses and releases the main button. */
+  async pointer(steps: Array<{ type: 'pointerMove'; x: number; y: number } | { type: 'pointerDown' | 'pointerUp' }>): Promise<void> {
+    const actions = steps.map((step) =>
+      step.type === 'pointerMove'
+        ? { type: 'pointerMove', origin: 'viewport', x: Math.round(step.x), y: Math.round(step.y), duration: 0 }
+        : { type: step.type, button: 0 },
+    );
+    await this.performActions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }]);
+    await this.call('DELETE', '/actions');
   }
 }

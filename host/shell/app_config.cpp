@@ -23,6 +23,7 @@ AppConfig buildAppConfig(bool automation) {
   config.version = std::string(identity::kVersion);
   config.window = WindowConfig{"main", std::string(identity::kProductName), "index.html", 1440, 900, 1024, 720};
   config.resources = std::make_shared<const ResourceTable>(embeddedResources());
+  config.toursOrigin = std::string(settings::kToursOrigin);
   config.services = {"updater", "process", "dialog", "window", "credentials", "import"};
   config.updates.feedUrl = std::string(settings::kUpdateFeedBase) + "/updates/latest.json";
   config.updates.publicKey = std::string(settings::kUpdatePublicKey);

@@ -34,6 +34,7 @@ struct AppConfig {
   std::filesystem::path webDataDir;   // the web view's own storage (the editor's local storage)
   std::filesystem::path webCacheDir;
   bool automation = false;            // the window may be driven by WebKitWebDriver
+  std::string toursOrigin;            // the tours service the editor page may fetch from
 };
 
 // The configuration record (identity, window, embedded resources, service permissions, update settings).

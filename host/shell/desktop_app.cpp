@@ -18,7 +18,7 @@ bool permitted(const AppConfig& config, std::string_view service) {
 
 }  // namespace
 
-int runDesktopApp(int argc, char** argv) {
+int runDesktopApp(int argc, char** argv, std::string_view toursOrigin) {
   std::vector<std::string> arguments(argv, argv + argc);
   bool automation = std::find(arguments.begin() + 1, arguments.end(), "--automation") != arguments.end();
   platform::currentExecutablePath();  // resolve before an update can replace the file
@@ -29,6 +29,7 @@ int runDesktopApp(int argc, char** argv) {
     std::cerr << kFatalMessage << ": " << config.error() << "\n";
     return 1;
   }
+  if (!toursOrigin.empty()) config.value().toursOrigin = std::string(toursOrigin);
 
   std::unique_ptr<DesktopShell> shell = makeDesktopShell();
   if (!shell) {

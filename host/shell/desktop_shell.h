@@ -32,7 +32,8 @@ class DesktopShell : public ShellWindow {
 std::unique_ptr<DesktopShell> makeDesktopShell();
 
 // The program with no arguments (or only --automation): builds the configuration, registers the shell
-// services and the command table, opens the window and runs until it closes.
-int runDesktopApp(int argc, char** argv);
+// services and the command table, opens the window and runs until it closes. A test build may name
+// another tours service for the page to reach (`toursOrigin`); empty keeps the build's.
+int runDesktopApp(int argc, char** argv, std::string_view toursOrigin = {});
 
 }  // namespace orivex::shell

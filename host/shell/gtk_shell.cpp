@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "core/app_identity.h"
-#include "host/build_settings.h"
 #include "host/readable_folders.h"
 #include "host/shell/app_addresses.h"
 #include "host/shell/asset_import.h"
@@ -24,7 +23,7 @@ namespace {
 
 // Answers a scheme request with a body from memory; the editor's own files carry its content policy.
 void respondWithText(WebKitURISchemeRequest* request, guint status, const char* reason, const std::string& mimeType,
-                     const std::string& body, bool crossOrigin, bool editorPolicy = false) {
+                     const std::string& body, bool crossOrigin, const std::string& contentPolicy = {}) {
   GBytes* bytes = g_bytes_new(body.data(), body.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
@@ -34,9 +33,7 @@ void respondWithText(WebKitURISchemeRequest* request, guint status, const char* 
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_replace(headers, "Content-Type", mimeType.c_str());
   if (crossOrigin) soup_message_headers_replace(headers, "Access-Control-Allow-Origin", std::string(kAppOrigin).c_str());
-  if (editorPolicy) {
-    soup_message_headers_replace(headers, "Content-Security-Policy", editorContentSecurityPolicy(settings::kToursOrigin).c_str());
-  }
+  if (!contentPolicy.empty()) soup_message_headers_replace(headers, "Content-Security-Policy", contentPolicy.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -357,7 +354,8 @@ void GtkShell::serveApp(WebKitURISchemeRequest* request, gpointer data) {
                     "The embedded file is damaged\n", false);
     return;
   }
-  respondWithText(request, 200, "OK", served->mimeType, served->body, false, true);
+  respondWithText(request, 200, "OK", served->mimeType, served->body, false,
+                  editorContentSecurityPolicy(self(data)->config_->toursOrigin));
 }
 
 // An import answers like a bridge call, {"ok": …}, once the file is stored or refused.
