@@ -2,9 +2,10 @@
 // title, picture and text, or a media hotspot's picture gallery, video, sound, document or model. It
 // stands on the side away from the hotspot so the hotspot stays in sight.
 
-import { useState } from 'react';
+import { memo, useState } from 'react';
 import { ChevronLeft, ChevronRight, FileText, X } from 'lucide-react';
 import { assetLoadableUrl, richTextToHtml, type Hotspot, type InfoHotspot, type MediaHotspot, type TourAsset } from '../model.ts';
+import { sameApartFromPosition } from './hotspotLook.ts';
 import { FullscreenModelViewer } from './model/FullscreenModelViewer.tsx';
 import { ModelAssetViewer } from './model/ModelAssetViewer.tsx';
 
@@ -131,7 +132,16 @@ function MediaContent({ hotspot, assets }: { hotspot: MediaHotspot; assets: read
   );
 }
 
-export function HotspotContentPreview({ hotspot, assets, onClose }: HotspotContentPreviewProps) {
+/**
+ * Whether the preview of one version of a hotspot looks the same as of another: moving it only matters
+ * when it changes the side the preview stands on (so a drag does not redraw its content on every step).
+ */
+export function samePreview(a: HotspotContentPreviewProps, b: HotspotContentPreviewProps): boolean {
+  if (a.assets !== b.assets || a.onClose !== b.onClose) return false;
+  return previewSide(a.hotspot) === previewSide(b.hotspot) && sameApartFromPosition(a.hotspot, b.hotspot);
+}
+
+export const HotspotContentPreview = memo(function HotspotContentPreview({ hotspot, assets, onClose }: HotspotContentPreviewProps) {
   if (hotspot.type === 'navigation' || hotspot.type === 'text') return null;
   const size = hotspot.popupSize || 'medium';
   return (
@@ -142,4 +152,4 @@ export function HotspotContentPreview({ hotspot, assets, onClose }: HotspotConte
       {hotspot.type === 'info' ? <InfoContent hotspot={hotspot} assets={assets} /> : <MediaContent hotspot={hotspot} assets={assets} />}
     </aside>
   );
-}
+}, samePreview);

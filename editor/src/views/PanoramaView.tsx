@@ -1,7 +1,7 @@
 // The React side of the panorama view: one viewer per mounted element, told which scene to show, which
 // hotspot is selected and where to turn, and handing the author's gestures to the editor's callbacks.
 
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { AlertTriangle, Compass, ImageOff, Loader2 } from 'lucide-react';
 import { isVideoPanoramaAsset, type TourAsset, type TourScene } from '../model.ts';
 import { panoramaShapeWarning } from '../import/pictures.ts';
@@ -81,6 +81,7 @@ export default function PanoramaView(props: PanoramaViewProps) {
   useEffect(() => viewerRef.current?.setPlacing(placing), [placing]);
   useEffect(() => viewerRef.current?.focus(focusRequest), [focusRequest]);
 
+  const closePreview = useCallback(() => latest.current.onSelectHotspot?.(null), []);
   const selected = scene.hotspots.find((h) => h.id === selectedHotspotId);
   return (
     <div ref={hostRef} className="panorama-canvas" data-testid="panorama-view">
@@ -108,7 +109,7 @@ export default function PanoramaView(props: PanoramaViewProps) {
         {sourceLabel(outcome, asset)}
       </div>
       {selected && (
-        <HotspotContentPreview hotspot={selected} assets={assets} onClose={() => latest.current.onSelectHotspot?.(null)} />
+        <HotspotContentPreview hotspot={selected} assets={assets} onClose={closePreview} />
       )}
     </div>
   );

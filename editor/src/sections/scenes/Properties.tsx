@@ -1,10 +1,23 @@
+import { memo } from 'react';
 import { Copy, Crosshair, Flag, Trash2 } from 'lucide-react';
 import { getProjectAreas, getSceneAreaId, hotspotTypeLabel } from '../../model.ts';
 import { renameProject, setStartScene } from '../../operations/project.ts';
 import { duplicateScene, renameScene, setStartingView, updateSceneDetails } from '../../operations/scenes.ts';
 import { askToDeleteScene } from '../../session/deletions.ts';
 import { useActiveScene, useDocumentSlice, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
+import type { EditorSession } from '../../session/session.ts';
 import { HotspotProperties } from './HotspotProperties.tsx';
+
+/** One hotspot of the scene's list; drawn again only when what it shows changes (not as it is dragged). */
+const HotspotRow = memo(function HotspotRow({ session, id, label, typeLabel, selected }: { session: EditorSession; id: string; label: string; typeLabel: string; selected: boolean }) {
+  return (
+    <li>
+      <button type="button" className={selected ? 'on' : ''} aria-pressed={selected} onClick={() => session.selectHotspot(id)}>
+        <span className="muted">{typeLabel}</span> {label}
+      </button>
+    </li>
+  );
+});
 
 /** Properties of the project and of the active scene. */
 export function Properties() {
@@ -107,11 +120,7 @@ export function Properties() {
             <span>Hotspots</span>
             <ul className="hotspot-list" aria-label="Hotspots of this scene">
               {scene.hotspots.map((h) => (
-                <li key={h.id}>
-                  <button type="button" className={h.id === selectedHotspotId ? 'on' : ''} aria-pressed={h.id === selectedHotspotId} onClick={() => session.selectHotspot(h.id)}>
-                    <span className="muted">{hotspotTypeLabel(h)}</span> {h.label}
-                  </button>
-                </li>
+                <HotspotRow key={h.id} session={session} id={h.id} label={h.label} typeLabel={hotspotTypeLabel(h)} selected={h.id === selectedHotspotId} />
               ))}
               {scene.hotspots.length === 0 && <li className="muted">None yet - place one from the tools above the view</li>}
             </ul>

@@ -29,7 +29,7 @@ import {
 import { cornersOf, HighlightLayer } from './highlights.ts';
 import { MarkerLayer, positionOf } from './markers.ts';
 import { PinnedNodes } from './pinned.ts';
-import { PanoramaPicture, pictureKey } from './picture.ts';
+import { PanoramaPicture, pictureKey, samePicture, type PictureKey } from './picture.ts';
 import type { LoadOutcome } from './picture.ts';
 
 export const PANORAMA_RADIUS = 8;
@@ -84,6 +84,9 @@ export class PanoramaViewer {
   private readonly material = new THREE.MeshBasicMaterial();
   private readonly controls: OrbitControls;
   private readonly raycaster = new THREE.Raycaster();
+  private readonly ndc = new THREE.Vector2();
+  /** Where the canvas stands on the page while a drag lasts. */
+  private dragRect: DOMRect | null = null;
   private readonly markers: MarkerLayer;
   private readonly highlights: HighlightLayer;
   private readonly flatMarkers: HTMLElement;
@@ -94,7 +97,7 @@ export class PanoramaViewer {
   private readonly resizeObserver: ResizeObserver;
   private readonly detach: () => void;
   private picture: PanoramaPicture | null = null;
-  private shownKey: string | null = null;
+  private shownKey: PictureKey | null = null;
   private scene: TourScene | null = null;
   private shownView: string | null = null;
   private selectedId: string | null = null;
@@ -165,7 +168,7 @@ export class PanoramaViewer {
    */
   show(scene: TourScene, asset: TourAsset | undefined, assets: readonly TourAsset[], selectedId: string | null): boolean {
     const key = pictureKey(scene, asset);
-    const replaced = key !== this.shownKey;
+    const replaced = !samePicture(this.shownKey, key);
     if (replaced) this.replacePicture(key, scene, asset);
     else this.picture?.follow(scene);
     const view = JSON.stringify([scene.id, scene.initialView?.yaw ?? 0, scene.initialView?.pitch ?? 0, scene.initialView?.fov ?? DEFAULT_FOV]);
@@ -251,7 +254,7 @@ export class PanoramaViewer {
   // -------------------------------------------------------------------------------------------------
   // Drawing
 
-  private replacePicture(key: string, scene: TourScene, asset: TourAsset | undefined): void {
+  private replacePicture(key: PictureKey, scene: TourScene, asset: TourAsset | undefined): void {
     this.picture?.dispose();
     this.shownKey = key;
     const picture = new PanoramaPicture(scene, asset, (outcome) => {
@@ -390,10 +393,12 @@ export class PanoramaViewer {
   }
 
   private aimRay(clientX: number, clientY: number): void {
-    const rect = this.renderer.domElement.getBoundingClientRect();
-    const ndc = new THREE.Vector2(((clientX - rect.left) / rect.width) * 2 - 1, -((clientY - rect.top) / rect.height) * 2 + 1);
+    // A drag measures the canvas once, at its start: measuring on every move would make the browser
+    // lay out the page edits of the previous move at once.
+    const rect = this.dragRect ?? this.renderer.domElement.getBoundingClientRect();
+    this.ndc.set(((clientX - rect.left) / rect.width) * 2 - 1, -((clientY - rect.top) / rect.height) * 2 + 1);
     this.camera.updateMatrixWorld();
-    this.raycaster.setFromCamera(ndc, this.camera);
+    this.raycaster.setFromCamera(this.ndc, this.camera);
   }
 
   private highlightAt(clientX: number, clientY: number): Hotspot | null {
@@ -408,6 +413,7 @@ export class PanoramaViewer {
 
   private startDrag(drag: Drag): void {
     this.drag = drag;
+    this.dragRect = this.renderer.domElement.getBoundingClientRect();
     this.controls.enabled = false;
   }
 
@@ -416,6 +422,7 @@ export class PanoramaViewer {
     this.draggedPoint = null;
     if (!this.drag) return;
     this.drag = null;
+    this.dragRect = null;
     this.controls.enabled = true;
     this.host.classList.remove('grabbing');
   }

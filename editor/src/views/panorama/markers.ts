@@ -32,6 +32,7 @@ import {
 } from '../../../../player/present/index.ts';
 import { floorPointFor, ROOM_DEPTH } from '../../../../player/present/shapeGeometry.ts';
 import { addFloorChevrons } from './floorArrow.ts';
+import { sameApartFromPosition } from '../hotspotLook.ts';
 import { PinnedNodes } from './pinned.ts';
 
 export const MARKER_RADIUS = 4.5;
@@ -133,7 +134,7 @@ export class MarkerLayer {
       const picture = hotspot.iconAssetId ? (assetLoadableUrl(assets.find((a) => a.id === hotspot.iconAssetId)) ?? '') : '';
       const marker = this.markers.get(hotspot.id);
       if (marker && marker.hotspot === hotspot && marker.picture === picture) continue;
-      if (marker && marker.picture === picture && sameLook(marker.hotspot, hotspot)) {
+      if (marker && marker.picture === picture && sameApartFromPosition(marker.hotspot, hotspot)) {
         marker.hotspot = hotspot;
         this.place(marker, hotspot);
         continue;
@@ -276,15 +277,4 @@ function placeOnFloor(object: CSS3DObject, form: 'floorRing' | 'floorArrow', pos
   object.position.set(floor.point.x * toRadius, floor.point.y * toRadius, floor.point.z * toRadius);
   object.rotation.set(-Math.PI / 2, Math.atan2(-floor.point.x, -floor.point.z) - (arrowDirection * Math.PI) / 180, 0, 'YXZ');
   object.scale.setScalar(FLOOR_UNITS_PER_PIXEL[form] * floor.depthScale * toRadius);
-}
-
-/** Whether two versions of a hotspot draw the same marker, apart from where it stands. */
-function sameLook(a: Hotspot, b: Hotspot): boolean {
-  const { position: _a, ...restA } = a;
-  const { position: _b, ...restB } = b;
-  const keys = new Set([...Object.keys(restA), ...Object.keys(restB)]);
-  for (const key of keys) {
-    if ((restA as Record<string, unknown>)[key] !== (restB as Record<string, unknown>)[key]) return false;
-  }
-  return true;
 }

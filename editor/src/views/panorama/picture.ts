@@ -11,9 +11,26 @@ import type { PictureSize } from '../../import/pictures.ts';
 /** What loading the scene's picture gave: the media, the generated stand-in, or a failure. */
 export type LoadOutcome = { source: 'media'; size?: PictureSize } | { source: 'placeholder' } | { source: 'error' };
 
-/** What the picture of a scene is made from: a change of this key means a new picture. */
-export function pictureKey(scene: TourScene, asset: TourAsset | undefined): string {
-  return JSON.stringify([scene.id, asset?.id ?? null, asset?.objectUrl ?? null, asset?.dataUrl ?? null, asset?.sizeBytes ? 1 : 0]);
+/** What the picture of a scene is made from: a change of any of it means a new picture. */
+export interface PictureKey {
+  sceneId: string;
+  assetId: string | null;
+  objectUrl: string | null;
+  dataUrl: string | null;
+  sized: boolean;
+}
+
+export function pictureKey(scene: TourScene, asset: TourAsset | undefined): PictureKey {
+  return { sceneId: scene.id, assetId: asset?.id ?? null, objectUrl: asset?.objectUrl ?? null, dataUrl: asset?.dataUrl ?? null, sized: Boolean(asset?.sizeBytes) };
+}
+
+/**
+ * Whether two keys name the same picture. Compared field by field: a picture's data address can be
+ * megabytes long, and the same string compares at once, where copying it into a text key on every
+ * edit (every step of a drag) would not.
+ */
+export function samePicture(a: PictureKey | null, b: PictureKey): boolean {
+  return a !== null && a.sceneId === b.sceneId && a.assetId === b.assetId && a.objectUrl === b.objectUrl && a.dataUrl === b.dataUrl && a.sized === b.sized;
 }
 
 /** The texture of one picture; a generated room repaints itself when the scene's name or category changes. */
