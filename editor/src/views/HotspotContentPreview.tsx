@@ -4,9 +4,10 @@
 
 import { useState } from 'react';
 import { ChevronLeft, ChevronRight, FileText, X } from 'lucide-react';
-import { assetLoadableUrl, richTextToHtml, type Hotspot, type InfoHotspot, type MediaHotspot, type TourAsset } from '../model.ts';
+import { assetLoadableUrl, richTextToHtml, shortestYawDelta, type Hotspot, type InfoHotspot, type MediaHotspot, type TourAsset } from '../model.ts';
 import { FullscreenModelViewer } from './model/FullscreenModelViewer.tsx';
 import { ModelAssetViewer } from './model/ModelAssetViewer.tsx';
+import { useCameraValue } from '../state/hooks.ts';
 
 export interface HotspotContentPreviewProps {
   hotspot: Hotspot;
@@ -14,9 +15,12 @@ export interface HotspotContentPreviewProps {
   onClose(): void;
 }
 
-/** Left when the hotspot is to the right of straight ahead (yaw above 0), else right. */
-export function previewSide(hotspot: Hotspot): 'left' | 'right' {
-  return Number(hotspot.position?.yaw) > 0 ? 'left' : 'right';
+/**
+ * Left when the hotspot is to the right of where the view looks (a view looking straight ahead at yaw 0:
+ * a yaw above 0), else right; so also near the seam behind the start the aside leaves the hotspot free.
+ */
+export function previewSide(hotspot: Hotspot, viewYaw = 0): 'left' | 'right' {
+  return shortestYawDelta(viewYaw, Number(hotspot.position?.yaw) || 0) > 0 ? 'left' : 'right';
 }
 
 const findAsset = (assets: readonly TourAsset[], id: string | undefined) => (id ? assets.find((a) => a.id === id) : undefined);
@@ -132,10 +136,12 @@ function MediaContent({ hotspot, assets }: { hotspot: MediaHotspot; assets: read
 }
 
 export function HotspotContentPreview({ hotspot, assets, onClose }: HotspotContentPreviewProps) {
+  // Follows the view only when the side changes, not on every turn.
+  const side = useCameraValue((pose) => previewSide(hotspot, pose.yaw));
   if (hotspot.type === 'navigation' || hotspot.type === 'text') return null;
   const size = hotspot.popupSize || 'medium';
   return (
-    <aside className={`pano-preview ${previewSide(hotspot)} size-${size}`} data-testid="hotspot-content-preview" onPointerDown={(e) => e.stopPropagation()}>
+    <aside className={`pano-preview ${side} size-${size}`} data-testid="hotspot-content-preview" onPointerDown={(e) => e.stopPropagation()}>
       <button type="button" className="btn pano-preview-close" aria-label="Close hotspot content" onClick={onClose}>
         <X size={14} /> Close
       </button>
