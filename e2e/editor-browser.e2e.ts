@@ -7,7 +7,7 @@ import { mkdirSync, mkdtempSync, readFileSync, writeFileSync, existsSync, readdi
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { editorDist, launchChromium, screenshotDir, serveFolder } from './editorSupport.ts';
+import { editorDist, launchChromium, readOriginFiles, screenshotDir, serveFolder } from './editorSupport.ts';
 import { makeEquirectJpeg } from './playerPictures.ts';
 import { orivexBinary, serveFolder as serveWithStudio } from './playerPackage.ts';
 import { spawnSync } from 'node:child_process';
@@ -141,23 +141,7 @@ describe('editor in a plain browser', () => {
     expect(await page.textContent('[data-testid="document-title"]')).toBe('E2E Tour renamed');
 
     // Read the package back from the folder the export wrote.
-    const files: Array<{ path: string; base64: string }> = await page.evaluate(async () => {
-      const out: Array<{ path: string; base64: string }> = [];
-      type Dir = FileSystemDirectoryHandle & { entries(): AsyncIterable<[string, FileSystemHandle]> };
-      async function walk(dir: Dir, prefix: string) {
-        for await (const [name, handle] of dir.entries()) {
-          if (handle.kind === 'directory') await walk(handle as Dir, `${prefix}${name}/`);
-          else {
-            const bytes = new Uint8Array(await (await (handle as FileSystemFileHandle).getFile()).arrayBuffer());
-            let binary = '';
-            for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-            out.push({ path: `${prefix}${name}`, base64: btoa(binary) });
-          }
-        }
-      }
-      await walk((await navigator.storage.getDirectory()) as Dir, '');
-      return out;
-    });
+    const files = await readOriginFiles(page);
     const paths = files.map((f) => f.path).sort();
     expect(paths).toContain('index.html');
     expect(paths).toContain('e2e-tour-renamed.json');
@@ -165,7 +149,7 @@ describe('editor in a plain browser', () => {
     const packageDir = mkdtempSync(join(tmpdir(), 'orivex-editor-export-'));
     for (const file of files) {
       mkdirSync(dirname(join(packageDir, file.path)), { recursive: true });
-      writeFileSync(join(packageDir, file.path), Buffer.from(file.base64, 'base64'));
+      writeFileSync(join(packageDir, file.path), file.bytes);
     }
     const project = JSON.parse(readFileSync(join(packageDir, 'e2e-tour-renamed.json'), 'utf8'));
     for (const asset of project.assets) expect(existsSync(join(packageDir, asset.relativePath))).toBe(true);

@@ -64,9 +64,10 @@ export async function startXvfb(): Promise<Started & { display: string }> {
   }
 }
 
-export async function startWebDriver(env: NodeJS.ProcessEnv): Promise<Started & { url: string }> {
+/** WebKitWebDriver; the studio it starts runs in `cwd` (where its file choosers open). */
+export async function startWebDriver(env: NodeJS.ProcessEnv, cwd?: string): Promise<Started & { url: string }> {
   const port = await freePort();
-  const child = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'inherit'] });
+  const child = spawn('WebKitWebDriver', [`--port=${port}`], { env, cwd, stdio: ['ignore', 'ignore', 'inherit'] });
   const url = `http://127.0.0.1:${port}`;
   for (let i = 0; i < 100; i += 1) {
     try {
@@ -136,6 +137,11 @@ export class WebDriverSession {
       if (Date.now() > end) throw new Error(`Timed out waiting for ${condition}`);
       await new Promise((r) => setTimeout(r, 250));
     }
+  }
+
+  /** Performs W3C input actions (real pointer and key input in the window). */
+  async performActions(actions: unknown[]): Promise<void> {
+    await this.call('POST', '/actions', { actions });
   }
 
   async screenshot(): Promise<Buffer> {

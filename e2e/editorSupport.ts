@@ -113,3 +113,25 @@ export function recordEverythingShown() {
 export async function everythingShown(page: Page): Promise<string[]> {
   return page.evaluate(() => (window as unknown as { __shown: string[] }).__shown);
 }
+
+/** Every file in the page origin's private file system (where the export's folder picker points in tests). */
+export async function readOriginFiles(page: Page): Promise<Array<{ path: string; bytes: Buffer }>> {
+  const files: Array<{ path: string; base64: string }> = await page.evaluate(async () => {
+    const out: Array<{ path: string; base64: string }> = [];
+    type Dir = FileSystemDirectoryHandle & { entries(): AsyncIterable<[string, FileSystemHandle]> };
+    async function walk(dir: Dir, prefix: string) {
+      for await (const [name, handle] of dir.entries()) {
+        if (handle.kind === 'directory') await walk(handle as Dir, `${prefix}${name}/`);
+        else {
+          const bytes = new Uint8Array(await (await (handle as FileSystemFileHandle).getFile()).arrayBuffer());
+          let binary = '';
+          for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+          out.push({ path: `${prefix}${name}`, base64: btoa(binary) });
+        }
+      }
+    }
+    await walk((await navigator.storage.getDirectory()) as Dir, '');
+    return out;
+  });
+  return files.map((file) => ({ path: file.path, bytes: Buffer.from(file.base64, 'base64') }));
+}
