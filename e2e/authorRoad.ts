@@ -253,8 +253,8 @@ const markerSelector = (id: string) => `.pano-marker-anchor button[data-hotspot-
 // ---------------------------------------------------------------------------------------------------
 // The steps
 
-const LOBBY = makeEquirectJpeg('A', 2048, 1024);
-const HALL = makeEquirectJpeg('B', 2048, 1024);
+const LOBBY = makeEquirectJpeg('A', 1024, 512);
+const HALL = makeEquirectJpeg('B', 1024, 512);
 const POSTER = makeEquirectJpeg('C', 640, 320);
 /** Where the navigation hotspot is placed: this far before the seam, below the horizon. */
 const BEFORE_SEAM = 12;
@@ -510,8 +510,16 @@ async function tourView(page: Page): Promise<View> {
   return page.evaluate(() => (window as unknown as { __vrSyncViewHooks: { getView(): View } }).__vrSyncViewHooks.getView());
 }
 
-async function screenshotPixels(page: Page) {
-  return jpeg.decode(await page.screenshot({ type: 'jpeg', quality: 95 }), { useTArray: true });
+type Shot = { width: number; height: number; data: Uint8Array };
+
+/** The screen, read once `ready` says it shows what is awaited (or after 15 s, as it is then). */
+async function screenWhen(page: Page, ready: (shot: Shot) => boolean): Promise<Shot> {
+  const end = Date.now() + 15_000;
+  for (;;) {
+    const shot = jpeg.decode(await page.screenshot({ type: 'jpeg', quality: 95 }), { useTArray: true });
+    if (ready(shot) || Date.now() > end) return shot;
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
+  }
 }
 
 async function waitForScene(page: Page): Promise<void> {
@@ -541,28 +549,31 @@ async function checkExportedTour(road: Road): Promise<void> {
     expect(await page.locator('#sceneName').textContent()).toBe('Lobby');
     const view = await tourView(page);
     expect(view).toEqual(road.startingView);
-    await page.waitForTimeout(400);
-    await saveScreenshot(page, `road-${road.driver.mode}-9-tour`);
 
-    // The navigation marker: its amber and white where its direction lands, none a marker's width beside.
-    const shot = await screenshotPixels(page);
+    // The navigation marker: its amber and white where its direction lands, no orange a marker's width beside.
     const at = projectDirection(navigation.position.yaw, navigation.position.pitch, view, TOUR_VIEWPORT);
     const beside = { left: at.left + 60 * Math.sign(TOUR_VIEWPORT.width / 2 - at.left || 1), top: at.top };
-    expect(colourCount(shot, at.left, at.top, 8, near(AMBER))).toBeGreaterThan(60);
-    expect(colourCount(shot, at.left, at.top, 16, near(WHITE))).toBeGreaterThan(20);
-    expect(colourCount(shot, beside.left, beside.top, 8, orangeish)).toBe(0);
-
     // The highlight's outline runs through the middle of each edge between its corners, and not 20 px
     // further out.
     const corners = highlight.polygon!.map((p) => projectDirection(p.yaw, p.pitch, view, TOUR_VIEWPORT, 7.6));
     const centre = { left: corners.reduce((sum, p) => sum + p.left, 0) / corners.length, top: corners.reduce((sum, p) => sum + p.top, 0) / corners.length };
-    corners.forEach((a, i) => {
+    const edges = corners.map((a, i) => {
       const b = corners[(i + 1) % corners.length]!;
       const middle = { left: (a.left + b.left) / 2, top: (a.top + b.top) / 2 };
       const away = Math.hypot(middle.left - centre.left, middle.top - centre.top);
-      const outside = { left: middle.left + ((middle.left - centre.left) / away) * 20, top: middle.top + ((middle.top - centre.top) / away) * 20 };
-      expect(colourCount(shot, middle.left, middle.top, 5, orangeish), `edge ${i + 1}`).toBeGreaterThan(3);
-      expect(colourCount(shot, outside.left, outside.top, 5, orangeish), `beyond edge ${i + 1}`).toBe(0);
+      return { middle, outside: { left: middle.left + ((middle.left - centre.left) / away) * 20, top: middle.top + ((middle.top - centre.top) / away) * 20 } };
+    });
+    const outlineAt = (shot: Shot, i: number) => colourCount(shot, edges[i]!.middle.left, edges[i]!.middle.top, 5, orangeish);
+
+    // The outline eases in after the scene shows: read the screen once it is there.
+    const shot = await screenWhen(page, (s) => edges.every((_, i) => outlineAt(s, i) > 3));
+    await saveScreenshot(page, `road-${road.driver.mode}-9-tour`);
+    expect(colourCount(shot, at.left, at.top, 8, near(AMBER))).toBeGreaterThan(60);
+    expect(colourCount(shot, at.left, at.top, 16, near(WHITE))).toBeGreaterThan(20);
+    expect(colourCount(shot, beside.left, beside.top, 8, orangeish)).toBe(0);
+    edges.forEach((edge, i) => {
+      expect(outlineAt(shot, i), `edge ${i + 1}`).toBeGreaterThan(3);
+      expect(colourCount(shot, edge.outside.left, edge.outside.top, 5, orangeish), `beyond edge ${i + 1}`).toBe(0);
     });
 
     // A click on the marker follows the link and arrives with the chosen view.
