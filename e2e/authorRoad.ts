@@ -116,6 +116,20 @@ async function centreOf(road: Road, selector: string, text?: string): Promise<Po
   return found;
 }
 
+/** For each element matching the selector: "reached" when a press in its middle reaches it, else what covers it. */
+function reachable(road: Road, selector: string): Promise<string[]> {
+  return road.driver.run(
+    (css) =>
+      [...document.querySelectorAll<HTMLElement>(css)].map((element) => {
+        const box = element.getBoundingClientRect();
+        const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+        if (hit !== null && (hit === element || element.contains(hit))) return 'reached';
+        return hit ? `${hit.tagName.toLowerCase()}.${[...hit.classList].join('.')} at ${Math.round(box.left + box.width / 2)},${Math.round(box.top + box.height / 2)}` : 'nothing';
+      }),
+    selector,
+  );
+}
+
 /** A real click in the middle of an element. */
 async function press(road: Road, selector: string, text?: string): Promise<void> {
   await road.driver.click(await centreOf(road, selector, text));
@@ -381,6 +395,10 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       await openTab(road, 'Content');
       await road.driver.chooseFiles(() => press(road, `${properties} button`, 'Upload picture'), [{ name: 'Poster.jpg', type: 'image/jpeg', bytes: POSTER }]);
       await waitStatus(road, 'Added Poster.jpg to the popup', 30_000);
+      // The content preview shows beside the view, and the hotspot stays in sight and in reach.
+      await waitUntil(road, 'the content preview', () => document.querySelector('[data-testid="hotspot-content-preview"] img'));
+      await road.driver.screenshot(`road-${road.driver.mode}-5-info-picture`);
+      expect(await reachable(road, markerSelector(road.infoId))).toEqual(['reached']);
       const state = await editorState(road);
       const info = state.scenes[0]!.hotspots.find((h) => h.id === road.infoId)!;
       expect(state.assets.find((a) => a.id === info.imageAssetId)?.name).toBe('Poster.jpg');
@@ -399,6 +417,7 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       await waitUntil(road, 'four corner handles', () => document.querySelectorAll('.pano-pins .pano-corner-handle').length === 4);
       await settle(road);
       await road.driver.screenshot(`road-${road.driver.mode}-6-highlight-turned`);
+      expect(await reachable(road, '.pano-pins .pano-corner-handle')).toEqual(Array(4).fill('reached'));
 
       const corner = '.pano-pins button[aria-label="Corner 2 - drag to reshape, double-click to remove"]';
       const start = await centreOf(road, corner);
