@@ -3,7 +3,7 @@
 // input to the page in both.
 
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Download, Page } from 'playwright-core';
@@ -124,8 +124,8 @@ export async function openBrowserRoad(): Promise<RoadDriver> {
 
 /** True when the studio executable, Xvfb, WebKitWebDriver and the X tools the folder chooser needs are here. */
 export function desktopRoadAvailable(): boolean {
+  if (!existsSync(orivexBinary())) return false;
   try {
-    readFileSync(orivexBinary());
     for (const tool of ['Xvfb', 'WebKitWebDriver', 'xwininfo']) execFileSync('which', [tool], { stdio: 'ignore' });
     return true;
   } catch {
