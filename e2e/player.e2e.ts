@@ -4,11 +4,10 @@
 import { pathToFileURL } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page, Route } from 'playwright-core';
-import { sphericalPosition } from '../document/index.ts';
 import { fixtureTour, launchChromium, removeFolder, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
 import jpeg from 'jpeg-js';
 import { SCENE_TINTS } from './playerPictures.ts';
-import { dominantLandmark, pixelAt, saveScreenshot } from './playerScreens.ts';
+import { dominantLandmark, pixelAt, projectDirection as projectOnScreen, saveScreenshot, type View } from './playerScreens.ts';
 
 // Narrower than 721 px, so the scene menu starts closed and leaves the lower markers clickable.
 const VIEWPORT = { width: 700, height: 480 };
@@ -17,12 +16,6 @@ const CENTRE = { x: VIEWPORT.width / 2, y: VIEWPORT.height / 2 };
 let packageDir = '';
 let server: RunningServer;
 let browser: Browser;
-
-interface View {
-  yaw: number;
-  pitch: number;
-  fov: number;
-}
 
 async function openTour(fragment = '', options: { hint?: boolean } = {}): Promise<Page> {
   const page = await browser.context.newPage();
@@ -47,22 +40,8 @@ function getView(page: Page): Promise<View> {
   return page.evaluate(() => (window as unknown as { __vrSyncViewHooks: { getView(): View } }).__vrSyncViewHooks.getView());
 }
 
-/** Where a direction lands on screen for a view (the camera stands at z = 0.1, as in the player). */
-function projectDirection(yaw: number, pitch: number, view: View) {
-  const p = sphericalPosition(yaw, pitch, 4.5);
-  const toRad = Math.PI / 180;
-  const d = sphericalPosition(view.yaw, view.pitch, 1);
-  const right = { x: Math.cos(view.yaw * toRad), y: 0, z: Math.sin(view.yaw * toRad) };
-  const up = { x: right.y * d.z - right.z * d.y, y: right.z * d.x - right.x * d.z, z: right.x * d.y - right.y * d.x };
-  const rel = { x: p.x, y: p.y, z: p.z - 0.1 };
-  const dot = (a: typeof rel, b: typeof rel) => a.x * b.x + a.y * b.y + a.z * b.z;
-  const depth = dot(rel, d);
-  const t = Math.tan((view.fov / 2) * toRad);
-  const aspect = VIEWPORT.width / VIEWPORT.height;
-  const x = dot(rel, right) / depth / (t * aspect);
-  const y = dot(rel, up) / depth / t;
-  return { left: ((x + 1) / 2) * VIEWPORT.width, top: ((1 - y) / 2) * VIEWPORT.height };
-}
+/** Where a direction lands on this test's screen for a view. */
+const projectDirection = (yaw: number, pitch: number, view: View) => projectOnScreen(yaw, pitch, view, VIEWPORT);
 
 async function nodeCentre(page: Page, hotspotId: string) {
   const box = await page.locator(`[data-hotspot-id="${hotspotId}"]`).boundingBox();

@@ -1,10 +1,11 @@
-// Screenshot helpers for the player end-to-end tests: saving, and reading which landmark colour
-// dominates a region of a screenshot.
+// Screenshot helpers for the player end-to-end tests: saving, where a direction lands on the screen,
+// and reading which colours cover a region of a screenshot.
 
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import jpeg from 'jpeg-js';
 import type { Page } from 'playwright-core';
+import { sphericalPosition } from '../document/index.ts';
 import { LANDMARK_COLOURS } from './playerPictures.ts';
 import { ROOT } from './playerPackage.ts';
 
@@ -51,4 +52,59 @@ export async function dominantLandmark(page: Page, x: number, y: number, radius 
     .filter(([key]) => key !== 'other')
     .sort((a, b) => b[1] - a[1])[0]!;
   return count > total / 4 ? name : 'other';
+}
+
+export interface View {
+  yaw: number;
+  pitch: number;
+  fov: number;
+}
+
+/**
+ * Where a direction at `radius` lands in a viewport for a view (the camera stands at z = 0.1, as in the
+ * player): markers stand at 4.5, highlights at 7.6.
+ */
+export function projectDirection(yaw: number, pitch: number, view: View, viewport: { width: number; height: number }, radius = 4.5) {
+  const p = sphericalPosition(yaw, pitch, radius);
+  const toRad = Math.PI / 180;
+  const d = sphericalPosition(view.yaw, view.pitch, 1);
+  const right = { x: Math.cos(view.yaw * toRad), y: 0, z: Math.sin(view.yaw * toRad) };
+  const up = { x: right.y * d.z - right.z * d.y, y: right.z * d.x - right.x * d.z, z: right.x * d.y - right.y * d.x };
+  const rel = { x: p.x, y: p.y, z: p.z - 0.1 };
+  const dot = (a: typeof rel, b: typeof rel) => a.x * b.x + a.y * b.y + a.z * b.z;
+  const depth = dot(rel, d);
+  const t = Math.tan((view.fov / 2) * toRad);
+  const aspect = viewport.width / viewport.height;
+  const x = dot(rel, right) / depth / (t * aspect);
+  const y = dot(rel, up) / depth / t;
+  return { left: ((x + 1) / 2) * viewport.width, top: ((1 - y) / 2) * viewport.height };
+}
+
+type Rgb = readonly [number, number, number];
+
+/** A colour test: within `tolerance` of a colour. */
+export const near =
+  (colour: readonly number[], tolerance = 60) =>
+  ([r, g, b]: Rgb): boolean =>
+    Math.hypot(r - colour[0]!, g - colour[1]!, b - colour[2]!) < tolerance;
+
+/** A colour test: an orange of any strength (red over green over blue, clearly), as amber is over a dark picture. */
+export const orangeish = ([r, g, b]: Rgb): boolean => r - b > 60 && g - b > 30 && r > g;
+
+/** Counts the pixels within `radius` of (x, y) of a decoded screenshot that pass a colour test. */
+export function colourCount(
+  shot: { width: number; height: number; data: Uint8Array },
+  x: number,
+  y: number,
+  radius: number,
+  matches: (rgb: Rgb) => boolean,
+): number {
+  let count = 0;
+  for (let py = Math.max(0, Math.round(y - radius)); py < Math.min(shot.height, Math.round(y + radius)); py++) {
+    for (let px = Math.max(0, Math.round(x - radius)); px < Math.min(shot.width, Math.round(x + radius)); px++) {
+      const i = (py * shot.width + px) * 4;
+      if (matches([shot.data[i]!, shot.data[i + 1]!, shot.data[i + 2]!])) count += 1;
+    }
+  }
+  return count;
 }

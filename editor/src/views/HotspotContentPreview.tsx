@@ -4,10 +4,11 @@
 
 import { memo, useState } from 'react';
 import { ChevronLeft, ChevronRight, FileText, X } from 'lucide-react';
-import { assetLoadableUrl, richTextToHtml, type Hotspot, type InfoHotspot, type MediaHotspot, type TourAsset } from '../model.ts';
+import { assetLoadableUrl, richTextToHtml, shortestYawDelta, type Hotspot, type InfoHotspot, type MediaHotspot, type TourAsset } from '../model.ts';
 import { sameApartFromPosition } from './hotspotLook.ts';
 import { FullscreenModelViewer } from './model/FullscreenModelViewer.tsx';
 import { ModelAssetViewer } from './model/ModelAssetViewer.tsx';
+import { useCameraValue } from '../state/hooks.ts';
 
 export interface HotspotContentPreviewProps {
   hotspot: Hotspot;
@@ -15,9 +16,12 @@ export interface HotspotContentPreviewProps {
   onClose(): void;
 }
 
-/** Left when the hotspot is to the right of straight ahead (yaw above 0), else right. */
-export function previewSide(hotspot: Hotspot): 'left' | 'right' {
-  return Number(hotspot.position?.yaw) > 0 ? 'left' : 'right';
+/**
+ * Left when the hotspot is to the right of where the view looks (a view looking straight ahead at yaw 0:
+ * a yaw above 0), else right; so also near the seam behind the start the aside leaves the hotspot free.
+ */
+export function previewSide(hotspot: Hotspot, viewYaw = 0): 'left' | 'right' {
+  return shortestYawDelta(viewYaw, Number(hotspot.position?.yaw) || 0) > 0 ? 'left' : 'right';
 }
 
 const findAsset = (assets: readonly TourAsset[], id: string | undefined) => (id ? assets.find((a) => a.id === id) : undefined);
@@ -132,20 +136,28 @@ function MediaContent({ hotspot, assets }: { hotspot: MediaHotspot; assets: read
   );
 }
 
+export function HotspotContentPreview(props: HotspotContentPreviewProps) {
+  // Follows the view only when the side changes, not on every turn.
+  const side = useCameraValue((pose) => previewSide(props.hotspot, pose.yaw));
+  return <PreviewAside {...props} side={side} />;
+}
+
+type PreviewAsideProps = HotspotContentPreviewProps & { side: 'left' | 'right' };
+
 /**
  * Whether the preview of one version of a hotspot looks the same as of another: moving it only matters
  * when it changes the side the preview stands on (so a drag does not redraw its content on every step).
  */
-export function samePreview(a: HotspotContentPreviewProps, b: HotspotContentPreviewProps): boolean {
+export function samePreview(a: PreviewAsideProps, b: PreviewAsideProps): boolean {
   if (a.assets !== b.assets || a.onClose !== b.onClose) return false;
-  return previewSide(a.hotspot) === previewSide(b.hotspot) && sameApartFromPosition(a.hotspot, b.hotspot);
+  return a.side === b.side && sameApartFromPosition(a.hotspot, b.hotspot);
 }
 
-export const HotspotContentPreview = memo(function HotspotContentPreview({ hotspot, assets, onClose }: HotspotContentPreviewProps) {
+const PreviewAside = memo(function PreviewAside({ hotspot, assets, onClose, side }: PreviewAsideProps) {
   if (hotspot.type === 'navigation' || hotspot.type === 'text') return null;
   const size = hotspot.popupSize || 'medium';
   return (
-    <aside className={`pano-preview ${previewSide(hotspot)} size-${size}`} data-testid="hotspot-content-preview" onPointerDown={(e) => e.stopPropagation()}>
+    <aside className={`pano-preview ${side} size-${size}`} data-testid="hotspot-content-preview" onPointerDown={(e) => e.stopPropagation()}>
       <button type="button" className="btn pano-preview-close" aria-label="Close hotspot content" onClick={onClose}>
         <X size={14} /> Close
       </button>
