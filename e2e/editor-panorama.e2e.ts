@@ -8,6 +8,7 @@ import type { Page } from 'playwright-core';
 import { screenshotDir, openEditorInBrowser, type EditorInBrowser } from './editorSupport.ts';
 import jpeg from 'jpeg-js';
 import { makeEquirectJpeg } from './playerPictures.ts';
+import { FLOOR_ARROW_FLOW_MS } from '../player/present/shapeGeometry.ts';
 
 let editor: EditorInBrowser;
 let page: Page;
@@ -354,7 +355,6 @@ describe('floor markers and landmarks', () => {
   beforeAll(showShapesScene);
 
   it('draws each shape in the player\'s look where it stands, floor shapes lying flat', async () => {
-    const shot = jpeg.decode(await page.screenshot({ type: 'jpeg', quality: 95 }), { useTArray: true });
     await page.screenshot({ path: join(screenshotDir, 'editor-panorama-shapes.png') });
     const shapes = [
       ['Move to: Ring', SHAPE_COLOURS.ring],
@@ -362,11 +362,19 @@ describe('floor markers and landmarks', () => {
       ['Go to: Pointer', SHAPE_COLOURS.pointer],
       ['Landmark: Sign', SHAPE_COLOURS.sign],
     ] as const;
-    for (const [label, colour] of shapes) {
-      const box = (await marker(label).boundingBox())!;
-      expect(box, label).toBeTruthy();
-      expect(pixelsNear(shot, box, colour), label).toBeGreaterThan(80);
+    const boxes = await Promise.all(shapes.map(async ([label]) => (await marker(label).boundingBox())!));
+    // The floor arrow's chevrons fade in and out as they flow: each shape counts at its best of a few
+    // screenshots spread over one flow.
+    const best = shapes.map(() => 0);
+    for (let sample = 0; sample < 6; sample++) {
+      const shot = jpeg.decode(await page.screenshot({ type: 'jpeg', quality: 95 }), { useTArray: true });
+      shapes.forEach(([, colour], i) => (best[i] = Math.max(best[i]!, pixelsNear(shot, boxes[i]!, colour))));
+      await page.waitForTimeout(FLOOR_ARROW_FLOW_MS / 6);
     }
+    shapes.forEach(([label], i) => {
+      expect(boxes[i], label).toBeTruthy();
+      expect(best[i], label).toBeGreaterThan(80);
+    });
     // Lying on the floor, seen from above at an angle: wider than deep.
     const ring = (await marker('Move to: Ring').boundingBox())!;
     expect(ring.width).toBeGreaterThan(ring.height * 1.3);
