@@ -244,7 +244,7 @@ export async function openStudioWindow(): Promise<StudioWindow> {
 /** Answers the studio's folder chooser titled `title` by typing a folder name into it, as the author would. */
 export async function answerFolderChooser(display: string, title: string, folderName: string): Promise<void> {
   const env = { ...process.env, DISPLAY: display };
-  const x = (...args: string[]) => execFileSync('xwininfo', args, { env, encoding: 'utf8' });
+  const x = (...args: string[]) => execFileSync('xwininfo', args, { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
   const chooser = () => new RegExp(`^\\s*(0x[0-9a-f]+) "${title}"`, 'm').exec(x('-root', '-tree'))?.[1];
   let dialog: string | undefined;
   await poll(() => (dialog = chooser()) !== undefined, `the window "${title}"`, 20_000);
