@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Download } from 'playwright-core';
 import { answerFolderChooser, openStudioWindow, playwrightDriver, type EditorDriver } from './editorDriver.ts';
-import { openEditorInBrowser, readOriginFiles, screenshotDir } from './editorSupport.ts';
+import { copyOriginFiles, openEditorInBrowser, screenshotDir } from './editorSupport.ts';
 
 export interface PickedFile {
   name: string;
@@ -74,11 +74,7 @@ export async function openBrowserRoad(): Promise<RoadDriver> {
     async exportedPackage(build: () => Promise<void>) {
       await build();
       const dir = join(base.scratch, 'export');
-      for (const file of await readOriginFiles(page)) {
-        const path = join(dir, file.path);
-        mkdirSync(join(path, '..'), { recursive: true });
-        writeFileSync(path, file.bytes);
-      }
+      await copyOriginFiles(page, dir);
       return dir;
     },
     async restart() {
