@@ -68,6 +68,8 @@ describe.skipIf(!studioWindowAvailable())('the tour-wide road in the studio wind
     await d.click('nav button.nav-item[title="Maps"]');
     await d.waitFor(`document.querySelector('[data-testid="plan-picture"]')?.naturalWidth > 0`);
     expect(await d.evaluate<number>(`return document.querySelectorAll('[data-testid="plan-pin"]').length;`)).toBe(3);
+    // The window paints a large picture only once it is decoded: wait for that before the screenshot.
+    await d.evaluate(`await document.querySelector('[data-testid="plan-picture"]').decode();`);
     await d.screenshot(shots('floorplan-reopened'));
   });
 });
