@@ -3,11 +3,12 @@
 
 import { afterAll, beforeAll, describe, it } from 'vitest';
 import { newRoad, ROAD_STEPS, type Road } from './authorRoad.ts';
-import { desktopRoadAvailable, openBrowserRoad, openDesktopRoad, type RoadDriver } from './roadDriver.ts';
+import { studioWindowAvailable } from './editorDriver.ts';
+import { openBrowserRoad, openDesktopRoad, type RoadDriver } from './roadDriver.ts';
 
 const MODES: ReadonlyArray<{ mode: string; available: boolean; open: () => Promise<RoadDriver> }> = [
   { mode: 'in Chromium', available: true, open: openBrowserRoad },
-  { mode: 'in the desktop window', available: desktopRoadAvailable(), open: openDesktopRoad },
+  { mode: 'in the desktop window', available: studioWindowAvailable(), open: openDesktopRoad },
 ];
 
 for (const { mode, available, open } of MODES) {

@@ -9,11 +9,12 @@ import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import jpeg from 'jpeg-js';
 import type { Page } from 'playwright-core';
-import { serveFolder as servePlainly } from './editorSupport.ts';
+import { screenshotDir, serveFolder as servePlainly } from './editorSupport.ts';
 import { makeEquirectJpeg } from './playerPictures.ts';
 import { launchChromium, orivexBinary, serveFolder as serveWithStudio } from './playerPackage.ts';
 import { colourCount, near, orangeish, projectDirection, saveScreenshot, type View } from './playerScreens.ts';
-import type { Point, RoadDriver } from './roadDriver.ts';
+import type { Point } from './editorDriver.ts';
+import type { RoadDriver } from './roadDriver.ts';
 
 interface Direction {
   yaw: number;
@@ -130,9 +131,11 @@ function reachable(road: Road, selector: string): Promise<string[]> {
   );
 }
 
+const screenshot = (road: Road, name: string) => road.driver.editor.screenshot(join(screenshotDir, `road-${road.driver.editor.mode}-${name}.png`));
+
 /** A real click in the middle of an element. */
 async function press(road: Road, selector: string, text?: string): Promise<void> {
-  await road.driver.click(await centreOf(road, selector, text));
+  await road.driver.editor.clickAt(await centreOf(road, selector, text));
 }
 
 /** Types a value into a text field or picks an option, as the field's own events report it. */
@@ -235,7 +238,7 @@ async function dragPicture(road: Road, dx: number): Promise<void> {
   const box = await canvasBox(road);
   // Below the markers placed on the way and above the banners at the foot of the view.
   const from = { x: box.left + box.width / 2 - dx / 2, y: box.top + box.height * 0.72 };
-  await road.driver.drag(path(from, dx, 0, 8));
+  await road.driver.editor.drag(path(from, dx, 0, 8));
 }
 
 async function lookAround(road: Road, dx: number): Promise<View> {
@@ -288,8 +291,8 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       expect(await titleShown(road)).toBe('Road Tour');
 
       await road.driver.chooseFiles(() => press(road, 'button', 'Upload 360 photos'), [
-        { name: 'Lobby.jpg', type: 'image/jpeg', bytes: LOBBY },
-        { name: 'Hall.jpg', type: 'image/jpeg', bytes: HALL },
+        { name: 'Lobby.jpg', bytes: LOBBY },
+        { name: 'Hall.jpg', bytes: HALL },
       ]);
       await waitStatus(road, 'Imported 2 panoramas', 60_000);
       expect((await editorState(road)).scenes.map((s) => s.name)).toEqual(['Lobby', 'Hall']);
@@ -298,7 +301,7 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       }
       await waitViewReady(road);
       await settle(road);
-      await road.driver.screenshot(`road-${road.driver.mode}-1-imported`);
+      await screenshot(road, '1-imported');
     },
   },
   {
@@ -309,7 +312,7 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
 
       await press(road, '[data-testid="hotspot-palette"] button', 'Navigate');
       await waitUntil(road, 'the placement banner', () => document.querySelector('[data-testid="placement-banner"]')?.textContent?.includes('Click panorama to place navigation point'));
-      await road.driver.click(await viewPoint(road, aim));
+      await road.driver.editor.clickAt(await viewPoint(road, aim));
       await waitStatus(road, 'Placed hotspot Hall');
       const state = await editorState(road);
       road.navigationId = state.selectedHotspotId!;
@@ -318,7 +321,7 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       expect(Math.abs(placed.position.yaw - aim.yaw)).toBeLessThanOrEqual(2);
       expect(Math.abs(placed.position.pitch - aim.pitch)).toBeLessThanOrEqual(2);
       await waitUntil(road, 'the new marker', (css) => document.querySelector(css), markerSelector(road.navigationId));
-      await road.driver.screenshot(`road-${road.driver.mode}-2-placed`);
+      await screenshot(road, '2-placed');
     },
   },
   {
@@ -330,7 +333,7 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       const dx = target.x - start.x;
       // Grabbed a little off its middle; the marker takes its grab offset on the first, 1 px move.
       const grab = { x: start.x + 3, y: start.y + 2 };
-      await road.driver.drag([grab, ...path({ x: grab.x + 1, y: grab.y }, dx - 1, 0, 16)]);
+      await road.driver.editor.drag([grab, ...path({ x: grab.x + 1, y: grab.y }, dx - 1, 0, 16)]);
       await settle(road);
       await waitStatus(road, 'Updated hotspot');
       const moved = await hotspotNow(road, road.navigationId);
@@ -340,7 +343,7 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       const end = await centreOf(road, markerSelector(road.navigationId));
       expect(Math.abs(end.x - (start.x + dx))).toBeLessThan(6);
       expect(Math.abs(end.y - start.y)).toBeLessThan(6);
-      await road.driver.screenshot(`road-${road.driver.mode}-3-over-the-seam`);
+      await screenshot(road, '3-over-the-seam');
 
       // The tour is to open looking here.
       const pose = await stillPose(road);
@@ -366,7 +369,7 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       await waitUntil(road, 'the hall', () => document.querySelector('.scene-label-name')?.textContent === 'Hall');
       await waitViewReady(road);
       const facing = await lookAround(road, 260);
-      await road.driver.screenshot(`road-${road.driver.mode}-4-arrival-pick`);
+      await screenshot(road, '4-arrival-pick');
       await press(road, '[data-testid="arrival-banner"] button', 'Use this view');
       await waitStatus(road, 'Set where visitors look when they arrive');
       expect(await road.driver.run(() => document.querySelector('.scene-label-name')?.textContent)).toBe('Lobby');
@@ -387,22 +390,22 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       await press(road, '[data-testid="hotspot-palette"] button', 'Info');
       await waitUntil(road, 'the placement banner', () => document.querySelector('[data-testid="placement-banner"]')?.textContent?.includes('Click panorama to place info point'));
       // Left of the middle: its content preview then stands on the right, clear of it and its corners.
-      await road.driver.click(await viewPoint(road, { yaw: wrap(pose.yaw - 14), pitch: 12 }));
+      await road.driver.editor.clickAt(await viewPoint(road, { yaw: wrap(pose.yaw - 14), pitch: 12 }));
       await waitStatus(road, 'Placed information hotspot');
       road.infoId = (await editorState(road)).selectedHotspotId!;
       expect((await hotspotNow(road, road.infoId)).type).toBe('info');
 
       await openTab(road, 'Content');
-      await road.driver.chooseFiles(() => press(road, `${properties} button`, 'Upload picture'), [{ name: 'Poster.jpg', type: 'image/jpeg', bytes: POSTER }]);
+      await road.driver.chooseFiles(() => press(road, `${properties} button`, 'Upload picture'), [{ name: 'Poster.jpg', bytes: POSTER }]);
       await waitStatus(road, 'Added Poster.jpg to the popup', 30_000);
       // The content preview shows beside the view, and the hotspot stays in sight and in reach.
       await waitUntil(road, 'the content preview', () => document.querySelector('[data-testid="hotspot-content-preview"] img'));
-      await road.driver.screenshot(`road-${road.driver.mode}-5-info-picture`);
+      await screenshot(road, '5-info-picture');
       expect(await reachable(road, markerSelector(road.infoId))).toEqual(['reached']);
       const state = await editorState(road);
       const info = state.scenes[0]!.hotspots.find((h) => h.id === road.infoId)!;
       expect(state.assets.find((a) => a.id === info.imageAssetId)?.name).toBe('Poster.jpg');
-      await road.driver.screenshot(`road-${road.driver.mode}-5-info-picture`);
+      await screenshot(road, '5-info-picture');
     },
   },
   {
@@ -416,12 +419,12 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       road.turnedPolygon = turned;
       await waitUntil(road, 'four corner handles', () => document.querySelectorAll('.pano-pins .pano-corner-handle').length === 4);
       await settle(road);
-      await road.driver.screenshot(`road-${road.driver.mode}-6-highlight-turned`);
+      await screenshot(road, '6-highlight-turned');
       expect(await reachable(road, '.pano-pins .pano-corner-handle')).toEqual(Array(4).fill('reached'));
 
       const corner = '.pano-pins button[aria-label="Corner 2 - drag to reshape, double-click to remove"]';
       const start = await centreOf(road, corner);
-      await road.driver.drag(path(start, 50, -36));
+      await road.driver.editor.drag(path(start, 50, -36));
       await settle(road);
       await waitStatus(road, 'Updated hotspot highlight');
       const reshaped = (await hotspotNow(road, road.infoId)).polygon!;
@@ -431,7 +434,7 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       const end = await centreOf(road, corner);
       expect(Math.abs(end.x - (start.x + 50))).toBeLessThan(4);
       expect(Math.abs(end.y - (start.y - 36))).toBeLessThan(4);
-      await road.driver.screenshot(`road-${road.driver.mode}-6-highlight`);
+      await screenshot(road, '6-highlight');
     },
   },
   {
@@ -487,7 +490,7 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       await waitViewReady(road);
       await waitUntil(road, 'the navigation marker', (css) => document.querySelector(css), markerSelector(road.navigationId));
       await settle(road);
-      await road.driver.screenshot(`road-${road.driver.mode}-7-restarted`);
+      await screenshot(road, '7-restarted');
     },
   },
   {
@@ -507,7 +510,7 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       // Every file the package names is in it: both panoramas (each with its quick preview) and the info picture.
       expect(exported.assets.map((a: { name: string }) => a.name)).toEqual(expect.arrayContaining(['Hall.jpg', 'Lobby.jpg', 'Poster.jpg']));
       for (const asset of exported.assets) expect(existsSync(join(road.packageDir, asset.relativePath)), asset.relativePath).toBe(true);
-      await road.driver.screenshot(`road-${road.driver.mode}-8-exported`);
+      await screenshot(road, '8-exported');
     },
   },
   {
@@ -586,7 +589,7 @@ async function checkExportedTour(road: Road): Promise<void> {
 
     // The outline eases in after the scene shows: read the screen once it is there.
     const shot = await screenWhen(page, (s) => edges.every((_, i) => outlineAt(s, i) > 3));
-    await saveScreenshot(page, `road-${road.driver.mode}-9-tour`);
+    await saveScreenshot(page, `road-${road.driver.editor.mode}-9-tour`);
     expect(colourCount(shot, at.left, at.top, 8, near(AMBER))).toBeGreaterThan(60);
     expect(colourCount(shot, at.left, at.top, 16, near(WHITE))).toBeGreaterThan(20);
     expect(colourCount(shot, beside.left, beside.top, 8, orangeish)).toBe(0);
@@ -600,7 +603,7 @@ async function checkExportedTour(road: Road): Promise<void> {
     await expect.poll(() => page.locator('#sceneName').textContent(), { timeout: 20_000 }).toBe(hall!.name);
     await waitForScene(page);
     expect(await tourView(page)).toEqual(road.arrival);
-    await saveScreenshot(page, `road-${road.driver.mode}-10-tour-arrived`);
+    await saveScreenshot(page, `road-${road.driver.editor.mode}-10-tour-arrived`);
   } finally {
     await browser.close();
     await server.stop();

@@ -4,11 +4,10 @@
 // itself is opened by the Chromium run); after a restart the project opens again with its floor plan.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { repoRoot, screenshotDir } from './editorSupport.ts';
-import { openStudioWindow, studioWindowAvailable, type EditorDriver, type StudioWindow } from './editorDriver.ts';
+import { screenshotDir } from './editorSupport.ts';
+import { answerFolderChooser, openStudioWindow, studioWindowAvailable, type EditorDriver, type StudioWindow } from './editorDriver.ts';
 import {
   addThirdScene,
   authoredFields,
@@ -24,28 +23,6 @@ const shots = (name: string) => join(screenshotDir, `road-desktop-${name}.png`);
 
 let studio: StudioWindow;
 let d: EditorDriver;
-
-/** Polls until `check` answers true. */
-async function until(check: () => boolean, what: string, timeoutMs = 20_000): Promise<void> {
-  const end = Date.now() + timeoutMs;
-  while (!check()) {
-    if (Date.now() > end) throw new Error(`Timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 200));
-  }
-}
-
-/** Answers the studio's folder chooser titled `title` by typing a folder name, as the author would. */
-async function answerFolderChooser(title: string, folderName: string): Promise<void> {
-  const env = { ...process.env, DISPLAY: studio.display };
-  const x = (...args: string[]) => execFileSync('xwininfo', args, { env, encoding: 'utf8' });
-  const chooser = () => new RegExp(`^\\s*(0x[0-9a-f]+) "${title}"`, 'm').exec(x('-root', '-tree'))?.[1];
-  let dialog: string | undefined;
-  await until(() => (dialog = chooser()) !== undefined, `the window "${title}"`);
-  // Keys reach a window only once it is on screen.
-  await until(() => x('-id', dialog!).includes('IsViewable'), `the window "${title}" on screen`);
-  execFileSync('python3', [join(repoRoot, 'e2e', 'x11_type.py'), dialog!, folderName], { env });
-  await until(() => chooser() === undefined, `the window "${title}" to take the folder and close`);
-}
 
 describe.skipIf(!studioWindowAvailable())('the tour-wide road in the studio window', () => {
   beforeAll(async () => {
@@ -75,7 +52,7 @@ describe.skipIf(!studioWindowAvailable())('the tour-wide road in the studio wind
 
     await d.click('nav button.nav-item[title="Export"]');
     await d.click({ css: 'button', text: 'Build export' });
-    await answerFolderChooser('Choose the export folder', 'export');
+    await answerFolderChooser(studio.display, 'Choose the export folder', 'export');
     await expectStatus(d, /^Saved package /, 60_000);
     const dir = join(studio.home, 'export');
     expect(readdirSync(dir)).toContain('index.html');
@@ -91,6 +68,8 @@ describe.skipIf(!studioWindowAvailable())('the tour-wide road in the studio wind
     await d.click('nav button.nav-item[title="Maps"]');
     await d.waitFor(`document.querySelector('[data-testid="plan-picture"]')?.naturalWidth > 0`);
     expect(await d.evaluate<number>(`return document.querySelectorAll('[data-testid="plan-pin"]').length;`)).toBe(3);
+    // The window paints a large picture only once it is decoded: wait for that before the screenshot.
+    await d.evaluate(`await document.querySelector('[data-testid="plan-picture"]').decode();`);
     await d.screenshot(shots('floorplan-reopened'));
   });
 });

@@ -3,10 +3,10 @@
 // system), read back and checked, and its player opened.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { openEditorInBrowser, readOriginFiles, screenshotDir, type EditorInBrowser } from './editorSupport.ts';
+import { join } from 'node:path';
+import { copyOriginFiles, openEditorInBrowser, screenshotDir, type EditorInBrowser } from './editorSupport.ts';
 import { playwrightDriver, type EditorDriver } from './editorDriver.ts';
 import { addThirdScene, buildAGuidedTour, expectStatus, pinThreeScenesOnAFloorPlan, setTheLook, writeARoomQuiz } from './tourSettingsRoad.ts';
 import { checkExportedPackage, checkPlayerShowsTheLook } from './exportedTour.ts';
@@ -47,12 +47,7 @@ describe('the tour-wide road in Chromium', () => {
 
     const dir = mkdtempSync(join(tmpdir(), 'orivex-road-export-'));
     try {
-      const files = await readOriginFiles(editor.page);
-      for (const file of files) {
-        mkdirSync(dirname(join(dir, file.path)), { recursive: true });
-        writeFileSync(join(dir, file.path), file.bytes);
-      }
-      expect(files.map((file) => file.path)).toContain('index.html');
+      expect(await copyOriginFiles(editor.page, dir)).toContain('index.html');
       const exported = checkExportedPackage(dir, authored);
       await checkPlayerShowsTheLook(editor.page.context(), dir, exported.name, shots('player'));
     } finally {

@@ -3,12 +3,13 @@
 // selector and, when given, a text they contain; clicks, typing and pointer drags go through each
 // driver's own input, as a person's would.
 
-import { spawnSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
+import { repoRoot } from './editorSupport.ts';
 import { orivexBinary } from './playerPackage.ts';
 
 export interface Point {
@@ -39,8 +40,8 @@ export interface EditorDriver {
   hover(point: Point): Promise<void>;
   /** Presses and releases a key wherever the focus is. */
   press(key: 'Escape'): Promise<void>;
-  /** Clicks a button that asks for files and answers its chooser with these files. */
-  chooseFiles(button: Target, paths: string[]): Promise<void>;
+  /** Answers the file chooser that `open` makes the page show with these files. */
+  chooseFiles(open: () => Promise<void>, paths: readonly string[]): Promise<void>;
   /** Runs a function body in the page with `args`; awaits what it returns. */
   evaluate<T>(body: string, ...args: unknown[]): Promise<T>;
   waitFor(condition: string, timeoutMs?: number): Promise<void>;
@@ -55,11 +56,11 @@ const FIND = `(css, text, nth) => {
   return all[nth || 0] || null;
 }`;
 
-/** Polls a page condition until it holds. */
-async function poll(check: () => Promise<boolean>, what: string, timeoutMs: number): Promise<void> {
+/** Polls a condition until it holds. */
+async function poll(check: () => boolean | Promise<boolean>, what: string, timeoutMs: number): Promise<void> {
   const end = Date.now() + timeoutMs;
   for (;;) {
-    if (await check().catch(() => false)) return;
+    if (await Promise.resolve().then(check).catch(() => false)) return;
     if (Date.now() > end) throw new Error(`Timed out waiting for ${what}`);
     await new Promise((r) => setTimeout(r, 100));
   }
@@ -94,10 +95,10 @@ export function playwrightDriver(page: Page): EditorDriver {
     clickAt: (p) => page.mouse.click(p.x, p.y),
     hover: (p) => page.mouse.move(p.x, p.y, { steps: 3 }),
     press: (key) => page.keyboard.press(key),
-    async chooseFiles(button, paths) {
+    async chooseFiles(open, paths) {
       const chooser = page.waitForEvent('filechooser');
-      await locate(button).click();
-      await (await chooser).setFiles(paths);
+      await open();
+      await (await chooser).setFiles([...paths]);
     },
     evaluate: <T>(body: string, ...args: unknown[]) =>
       page.evaluate(({ body, args }) => new Function('args', `return (async () => { ${body} })();`)(args), { body, args }) as Promise<T>,
@@ -157,7 +158,7 @@ export function webDriver(session: WebDriverSession): EditorDriver {
     hover: (p) => session.pointer([{ type: 'pointerMove', x: p.x, y: p.y }]),
     press: (key) =>
       session.performActions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: KEYS[key] }, { type: 'keyUp', value: KEYS[key] }] }]),
-    async chooseFiles(button, paths) {
+    async chooseFiles(open, paths) {
       // The window's native chooser cannot be answered by the driver; the file input the page creates is
       // kept from opening it and receives the files through the driver's file upload instead.
       await session.execute(
@@ -171,7 +172,7 @@ export function webDriver(session: WebDriverSession): EditorDriver {
          }
          window.__driverFileInputs.length = 0;`,
       );
-      await driver.click(button);
+      await open();
       const input = await element('input[type="file"][data-driver-file-input]');
       await session.elementSendKeys(input, paths.join('\n'));
     },
@@ -238,4 +239,17 @@ export async function openStudioWindow(): Promise<StudioWindow> {
     },
   };
   return studio;
+}
+
+/** Answers the studio's folder chooser titled `title` by typing a folder name into it, as the author would. */
+export async function answerFolderChooser(display: string, title: string, folderName: string): Promise<void> {
+  const env = { ...process.env, DISPLAY: display };
+  const x = (...args: string[]) => execFileSync('xwininfo', args, { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+  const chooser = () => new RegExp(`^\\s*(0x[0-9a-f]+) "${title}"`, 'm').exec(x('-root', '-tree'))?.[1];
+  let dialog: string | undefined;
+  await poll(() => (dialog = chooser()) !== undefined, `the window "${title}"`, 20_000);
+  // Keys reach a window only once it is on screen.
+  await poll(() => x('-id', dialog!).includes('IsViewable'), `the window "${title}" on screen`, 20_000);
+  execFileSync('python3', [join(repoRoot, 'e2e', 'x11_type.py'), dialog!, folderName], { env });
+  await poll(() => chooser() === undefined, `the window "${title}" to take the folder and close`, 20_000);
 }

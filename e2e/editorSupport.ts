@@ -3,8 +3,8 @@
 
 import { createServer } from 'node:http';
 import type { Server } from 'node:http';
-import { existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
 import { chromium } from 'playwright-core';
 import type { Browser, BrowserContext, BrowserContextOptions, Page } from 'playwright-core';
 import { CHROMIUM_FLAGS, CHROMIUM_PATH } from './chromium.ts';
@@ -134,4 +134,14 @@ export async function readOriginFiles(page: Page): Promise<Array<{ path: string;
     return out;
   });
   return files.map((file) => ({ path: file.path, bytes: Buffer.from(file.base64, 'base64') }));
+}
+
+/** Writes every file of the page origin's private file system into `dir`; answers their paths in it. */
+export async function copyOriginFiles(page: Page, dir: string): Promise<string[]> {
+  const files = await readOriginFiles(page);
+  for (const file of files) {
+    mkdirSync(dirname(join(dir, file.path)), { recursive: true });
+    writeFileSync(join(dir, file.path), file.bytes);
+  }
+  return files.map((file) => file.path);
 }

@@ -64,7 +64,7 @@ export async function addThirdScene(d: EditorDriver): Promise<void> {
 export async function pinThreeScenesOnAFloorPlan(d: EditorDriver, shots: (name: string) => string): Promise<void> {
   await openSection(d, 'Maps');
   await d.click({ css: 'button[role="radio"]', text: 'Custom image' });
-  await d.chooseFiles({ css: 'button', text: 'Upload a map' }, [FLOOR_PLAN_PICTURE]);
+  await d.chooseFiles(() => d.click({ css: 'button', text: 'Upload a map' }), [FLOOR_PLAN_PICTURE]);
   await expectStatus(d, 'Imported floorplan earth.jpg');
   await d.waitFor(`document.querySelector('[data-testid="plan-picture"]')?.naturalWidth > 0`);
 
