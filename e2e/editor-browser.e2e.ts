@@ -3,11 +3,11 @@
 // package into a folder, and the exported tour opens in Chromium served by `orivex-studio serve`.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { mkdirSync, mkdtempSync, readFileSync, writeFileSync, existsSync, readdirSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, existsSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
+import { join } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { editorDist, launchChromium, readOriginFiles, screenshotDir, serveFolder } from './editorSupport.ts';
+import { answerPickersWithOriginFiles, copyOriginFiles, editorDist, launchChromium, screenshotDir, serveFolder } from './editorSupport.ts';
 import { makeEquirectJpeg } from './playerPictures.ts';
 import { orivexBinary, serveFolder as serveWithStudio } from './playerPackage.ts';
 import { spawnSync } from 'node:child_process';
@@ -24,12 +24,6 @@ let browser: Browser;
 let context: BrowserContext;
 let page: Page;
 
-/** The browser's folder picker answers with the origin's private file system, which the test can read back. */
-const pickerStub = () => {
-  (window as unknown as Record<string, unknown>).showSaveFilePicker = undefined;
-  (window as unknown as Record<string, unknown>).showDirectoryPicker = async () => navigator.storage.getDirectory();
-};
-
 async function waitReady(p: Page) {
   await p.waitForSelector('html[data-editor-ready="true"]', { timeout: 30_000 });
 }
@@ -44,7 +38,7 @@ beforeAll(async () => {
   server = await serveFolder(editorDist);
   browser = await launchChromium();
   context = await browser.newContext({ viewport: { width: 1440, height: 900 }, acceptDownloads: true });
-  await context.addInitScript(pickerStub);
+  await context.addInitScript(answerPickersWithOriginFiles);
   page = await context.newPage();
   page.on('pageerror', (error) => console.error('page error:', error.message));
 });
@@ -141,16 +135,11 @@ describe('editor in a plain browser', () => {
     expect(await page.textContent('[data-testid="document-title"]')).toBe('E2E Tour renamed');
 
     // Read the package back from the folder the export wrote.
-    const files = await readOriginFiles(page);
-    const paths = files.map((f) => f.path).sort();
+    const packageDir = mkdtempSync(join(tmpdir(), 'orivex-editor-export-'));
+    const paths = (await copyOriginFiles(page, packageDir)).sort();
     expect(paths).toContain('index.html');
     expect(paths).toContain('e2e-tour-renamed.json');
     expect(paths.filter((p) => p.startsWith('assets/'))).toHaveLength(4);
-    const packageDir = mkdtempSync(join(tmpdir(), 'orivex-editor-export-'));
-    for (const file of files) {
-      mkdirSync(dirname(join(packageDir, file.path)), { recursive: true });
-      writeFileSync(join(packageDir, file.path), file.bytes);
-    }
     const project = JSON.parse(readFileSync(join(packageDir, 'e2e-tour-renamed.json'), 'utf8'));
     for (const asset of project.assets) expect(existsSync(join(packageDir, asset.relativePath))).toBe(true);
     expect(readdirSync(join(packageDir, 'assets')).length).toBe(4);

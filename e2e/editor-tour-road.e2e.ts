@@ -6,7 +6,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { copyOriginFiles, openEditorInBrowser, screenshotDir, type EditorInBrowser } from './editorSupport.ts';
+import { answerPickersWithOriginFiles, copyOriginFiles, openEditorInBrowser, screenshotDir, type EditorInBrowser } from './editorSupport.ts';
 import { playwrightDriver, type EditorDriver } from './editorDriver.ts';
 import { addThirdScene, buildAGuidedTour, expectStatus, pinThreeScenesOnAFloorPlan, setTheLook, writeARoomQuiz } from './tourSettingsRoad.ts';
 import { checkExportedPackage, checkPlayerShowsTheLook } from './exportedTour.ts';
@@ -18,10 +18,7 @@ let d: EditorDriver;
 
 beforeAll(async () => {
   editor = await openEditorInBrowser({
-    prepare: (context) =>
-      context.addInitScript(() => {
-        (window as unknown as Record<string, unknown>).showDirectoryPicker = async () => navigator.storage.getDirectory();
-      }),
+    prepare: (context) => context.addInitScript(answerPickersWithOriginFiles),
   });
   d = playwrightDriver(editor.page);
 });

@@ -136,6 +136,15 @@ export async function readOriginFiles(page: Page): Promise<Array<{ path: string;
   return files.map((file) => ({ path: file.path, bytes: Buffer.from(file.base64, 'base64') }));
 }
 
+/**
+ * A page script for Chromium: saving offers a download, and the export folder picker answers with the
+ * origin's private file system, which the test reads back (`readOriginFiles`, `copyOriginFiles`).
+ */
+export function answerPickersWithOriginFiles(): void {
+  (window as unknown as Record<string, unknown>).showSaveFilePicker = undefined;
+  (window as unknown as Record<string, unknown>).showDirectoryPicker = async () => navigator.storage.getDirectory();
+}
+
 /** Writes every file of the page origin's private file system into `dir`; answers their paths in it. */
 export async function copyOriginFiles(page: Page, dir: string): Promise<string[]> {
   const files = await readOriginFiles(page);

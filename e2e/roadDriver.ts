@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Download } from 'playwright-core';
 import { answerFolderChooser, openStudioWindow, playwrightDriver, type EditorDriver } from './editorDriver.ts';
-import { copyOriginFiles, openEditorInBrowser, screenshotDir } from './editorSupport.ts';
+import { answerPickersWithOriginFiles, copyOriginFiles, openEditorInBrowser, screenshotDir } from './editorSupport.ts';
 
 export interface PickedFile {
   name: string;
@@ -55,14 +55,8 @@ function roadBase(editor: () => EditorDriver, closeMode: () => Promise<void>) {
   };
 }
 
-/** Chromium: saving offers a download and the export folder is the origin's private file system, read back here. */
-function browserFileServices() {
-  (window as unknown as Record<string, unknown>).showSaveFilePicker = undefined;
-  (window as unknown as Record<string, unknown>).showDirectoryPicker = async () => navigator.storage.getDirectory();
-}
-
 export async function openBrowserRoad(): Promise<RoadDriver> {
-  const { page, close } = await openEditorInBrowser({ context: { acceptDownloads: true }, prepare: (context) => context.addInitScript(browserFileServices) });
+  const { page, close } = await openEditorInBrowser({ context: { acceptDownloads: true }, prepare: (context) => context.addInitScript(answerPickersWithOriginFiles) });
   const editor = playwrightDriver(page);
   const base = roadBase(() => editor, close);
   return Object.assign(base, {
