@@ -1,6 +1,6 @@
 // Driving the real studio window: Xvfb, WebKitWebDriver and a minimal W3C WebDriver client.
 
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import type { ChildProcess } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -78,6 +78,23 @@ export async function startWebDriver(env: NodeJS.ProcessEnv): Promise<Started & 
     await new Promise((r) => setTimeout(r, 100));
   }
   throw new Error('WebKitWebDriver did not start');
+}
+
+/**
+ * Answers the studio's open dialog on the display with the keyboard (xdotool): types the path into the
+ * dialog's location field and accepts.
+ */
+export function chooseInDialog(display: string, path: string): void {
+  const run = (...args: string[]) => {
+    const done = spawnSync('xdotool', args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 60_000 });
+    if (done.status !== 0) throw new Error(`xdotool ${args.join(' ')}: ${done.stderr}`);
+    return done.stdout.trim();
+  };
+  const dialog = run('search', '--sync', '--name', '^Choose a? ?files?$').split('\n')[0];
+  run('windowfocus', '--sync', dialog);
+  run('key', '--window', dialog, 'ctrl+l');
+  run('type', '--window', dialog, '--delay', '2', path);
+  run('key', '--window', dialog, 'Return');
 }
 
 /** Child process ids of a process (from /proc). */
