@@ -241,7 +241,7 @@ async function main() {
         let args: unknown[] = [path, name, type];
         if (way === 'copied') {
           const picking = s.execute<Array<{ token: string }>>(`return window.orivexHost.dialog.pickFiles({ title: 'Choose a file' });`);
-          chooseInDialog(xvfb.display, path);
+          await chooseInDialog(xvfb.display, path);
           args = [(await picking)[0].token, name, type];
         }
         const pid = studioPid(driver.child.pid!);

@@ -81,20 +81,26 @@ export async function startWebDriver(env: NodeJS.ProcessEnv): Promise<Started & 
 }
 
 /**
- * Answers the studio's open dialog on the display with the keyboard (xdotool): types the path into the
- * dialog's location field and accepts.
+ * Answers the studio's open dialog on the display with the keyboard (xdotool): waits for the dialog,
+ * types the path into its location field and accepts.
  */
-export function chooseInDialog(display: string, path: string): void {
+export async function chooseInDialog(display: string, path: string): Promise<void> {
   const run = (...args: string[]) => {
-    const done = spawnSync('xdotool', args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 60_000 });
-    if (done.status !== 0) throw new Error(`xdotool ${args.join(' ')}: ${done.stderr}`);
-    return done.stdout.trim();
+    const done = spawnSync('xdotool', args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 30_000 });
+    return { ok: done.status === 0, out: done.stdout.trim(), failure: `xdotool ${args.join(' ')}: ${done.signal ?? done.status} ${done.stderr}` };
   };
-  const dialog = run('search', '--sync', '--name', '^Choose a? ?files?$').split('\n')[0];
-  run('windowfocus', '--sync', dialog);
-  run('key', '--window', dialog, 'ctrl+l');
-  run('type', '--window', dialog, '--delay', '2', path);
-  run('key', '--window', dialog, 'Return');
+  let dialog = '';
+  for (let i = 0; i < 600 && !dialog; i += 1) {
+    dialog = run('search', '--onlyvisible', '--name', '^Choose a? ?files?$').out.split('\n')[0];
+    if (!dialog) await new Promise((r) => setTimeout(r, 100));
+  }
+  if (!dialog) throw new Error('The open dialog did not appear');
+  const pause = () => new Promise((r) => setTimeout(r, 500));
+  for (const args of [['windowfocus', '--sync', dialog], ['type', '--delay', '40', path], ['key', 'Return']]) {
+    await pause(); // the dialog settles (focus, the location field's completion) between steps
+    const step = run(...args);
+    if (!step.ok) throw new Error(step.failure);
+  }
 }
 
 /** Child process ids of a process (from /proc). */

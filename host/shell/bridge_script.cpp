@@ -76,7 +76,8 @@ std::string bridgeScript(std::string_view callerKey) {
   }
 
   // Copies a file picked in the host's own dialog, named by its token, on a host thread. The copy
-  // answers once the file is stored; meanwhile the page asks for the bytes written every 100 ms.
+  // answers once the file is stored; meanwhile the page asks for the bytes written, at once and then
+  // every 100 ms.
   function importPicked(token, projectPath, fileName, options) {
     options = options || {};
     imports += 1;
@@ -94,13 +95,13 @@ std::string bridgeScript(std::string_view callerKey) {
     }
     function cancel() { call('import', 'cancel', { id: id }).catch(nothing); }
     if (signal) signal.addEventListener('abort', cancel);
-    later(poll, 100);
     function finish() {
       running = false;
       if (signal) signal.removeEventListener('abort', cancel);
     }
-    return call('import', 'copy', { id: id, token: String(token), projectPath: String(projectPath), fileName: String(fileName) })
-      .then(function (saved) { finish(); return saved; }, function (error) { finish(); throw error; });
+    var copying = call('import', 'copy', { id: id, token: String(token), projectPath: String(projectPath), fileName: String(fileName) });
+    poll();
+    return copying.then(function (saved) { finish(); return saved; }, function (error) { finish(); throw error; });
   }
 
   var closeHandlers = [];
