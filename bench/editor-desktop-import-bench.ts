@@ -1,10 +1,13 @@
 // Streaming import in the real studio window (Xvfb + WebKitWebDriver), after the native and web
 // builds: `npx tsx bench/editor-desktop-import-bench.ts`.
 //
-// 1. A 200 MB 360° video imported through the editor's own import path (the page streams the file to
-//    the host, which copies it to the project's assets/ folder), against `cp` of the same file.
-// 2. A 50 MB panorama (a real 8192 × 4096 JPEG made here) split into its parts: copy (the stream),
-//    decode (the picture worker), variants and thumbnail (the export's preparation), against `cp`.
+// 1. A 200 MB 360° video imported both ways the window takes files, against `cp` of the same file:
+//    streamed (a file the page holds, dropped or picked with the page's chooser, goes to the host in
+//    pieces) and copied (a file picked in the studio's own dialog, answered here with xdotool, is
+//    copied by the host from its path on a worker thread).
+// 2. A 50 MB panorama (a real 8192 × 4096 JPEG made here) split into its parts, both ways: copy,
+//    decode (the picture worker, or the stored file for a copied one), variants and thumbnail (the
+//    export's preparation), against `cp`.
 //    During both imports (decode and copy): the longest gap between the page's animation frames, and
 //    how much the studio process's peak memory grew.
 // 3. Start: the studio from process start to the workspace interactive, against a bare WebKitGTK
@@ -15,10 +18,10 @@
 
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import jpeg from 'jpeg-js';
-import { childPids, scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from '../e2e/editorDesktop.ts';
+import { childPids, chooseInDialog, scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from '../e2e/editorDesktop.ts';
 import { orivexBinary } from '../e2e/playerPackage.ts';
 
 const RUNS = Number(process.env.BENCH_RUNS ?? 3);
@@ -144,6 +147,39 @@ const IMPORT_IN_PAGE = `
   return { parts, longestGap, status: document.querySelector('[data-testid="status-line"]').textContent };
 `;
 
+/** Imports one file picked in the studio's own dialog (the host copies it); answers the page's timings. */
+const COPY_IN_PAGE = `
+  const [token, name, type] = arguments;
+  let longestGap = 0, last = performance.now(), running = true;
+  const frame = (now) => { longestGap = Math.max(longestGap, now - last); last = now; if (running) requestAnimationFrame(frame); };
+  await new Promise((r) => requestAnimationFrame((now) => { last = now; requestAnimationFrame(frame); r(); }));
+  const work = window.__orivexPictureWork;
+  const editor = window.__orivexEditor;
+  const projectPath = await editor.ensureProjectFolder();
+  const parts = {};
+  let t = performance.now();
+  const saved = await window.orivexHost.importPicked(token, projectPath, 'asset-copied-' + name);
+  parts.copy = performance.now() - t;
+  const url = window.orivexHost.convertFileSrc(saved.absolutePath);
+  if (type.startsWith('image/')) {
+    t = performance.now();
+    await work.decodePicture(url);
+    parts.decode = performance.now() - t;
+    running = false;
+    const doc = editor.getState().document;
+    const asset = { id: 'asset-bench', name, kind: 'panorama', relativePath: saved.relativePath, mimeType: type, sizeBytes: saved.sizeBytes, objectUrl: url };
+    const document = { ...doc, assets: [asset], scenes: [{ id: 'scene-bench', name: 'Bench', panoramaAssetId: 'asset-bench', initialView: { yaw: 0, pitch: 0, fov: 75 }, hotspots: [] }] };
+    t = performance.now();
+    await work.makePanoramaVariants(document);
+    parts.variants = performance.now() - t;
+    t = performance.now();
+    await work.makeSceneThumbnails(document);
+    parts.thumbnail = performance.now() - t;
+  }
+  running = false;
+  return { parts, longestGap, status: '' };
+`;
+
 async function main() {
   const home = mkdtempSync(join(tmpdir(), 'orivex-import-bench-'));
   mkdirSync(join(home, 'Documents'), { recursive: true });
@@ -186,6 +222,7 @@ async function main() {
     const panorama = join(sources, 'hall.jpg');
     makePanorama(panorama);
 
+    console.log(`\nLoad average before the imports: ${loadavg().map((l) => l.toFixed(2)).join(' ')}`);
     for (const [label, path, type] of [
       ['200 MB video', video, 'video/mp4'],
       [`${(statSync(panorama).size / 1e6).toFixed(0)} MB panorama (8192 × 4096 JPEG)`, panorama, 'image/jpeg'],
@@ -198,20 +235,30 @@ async function main() {
         cpTimes.push(performance.now() - t);
         rmSync(target);
       }
-      const pid = studioPid(driver.child.pid!);
-      const before = memoryOf(pid);
-      const result = await s.execute<{ parts: Record<string, number>; longestGap: number; status: string; __error?: string }>(
-        IMPORT_IN_PAGE,
-        [path, path.endsWith('.mp4') ? 'walkthrough.mp4' : 'hall.jpg', type],
-      );
-      if (result.__error) throw new Error(result.__error);
-      const after = memoryOf(pid);
+      const name = path.endsWith('.mp4') ? 'walkthrough.mp4' : 'hall.jpg';
       const cp = median(cpTimes);
-      const parts = Object.entries(result.parts).map(([name, value]) => `${name} ${ms(value)}`).join(', ');
-      console.log(`\n${label}: ${parts}${result.status ? ` (${result.status})` : ''}`);
-      console.log(`  cp of the same file: median ${ms(cp)} → copy ${(result.parts.copy / cp).toFixed(2)}× cp (goal ≤ 3×)`);
-      console.log(`  longest gap between animation frames: ${ms(result.longestGap)} (goal < 200 ms)`);
-      console.log(`  studio process peak memory: ${mib(before.peak)} → ${mib(after.peak)}, grew ${mib(Math.max(0, after.peak - before.now))} over its size before (goal < 150 MiB)`);
+      for (const way of ['streamed', 'copied'] as const) {
+        let args: unknown[] = [path, name, type];
+        if (way === 'copied') {
+          const picking = s.execute<Array<{ token: string }>>(`return window.orivexHost.dialog.pickFiles({ title: 'Choose a file' });`);
+          await chooseInDialog(xvfb.display, path);
+          args = [(await picking)[0].token, name, type];
+        }
+        const pid = studioPid(driver.child.pid!);
+        const before = memoryOf(pid);
+        const result = await s.execute<{ parts: Record<string, number>; longestGap: number; status: string; __error?: string }>(
+          way === 'streamed' ? IMPORT_IN_PAGE : COPY_IN_PAGE,
+          args,
+        );
+        if (result.__error) throw new Error(result.__error);
+        const after = memoryOf(pid);
+        const parts = Object.entries(result.parts).map(([part, value]) => `${part} ${ms(value)}`).join(', ');
+        console.log(`\n${label}, ${way}: ${parts}${result.status ? ` (${result.status})` : ''}`);
+        console.log(`  cp of the same file: median ${ms(cp)} → copy ${(result.parts.copy / cp).toFixed(2)}× cp (goal ≤ 3×)`);
+        console.log(`  longest gap between animation frames: ${ms(result.longestGap)} (goal < 200 ms)`);
+        console.log(`  studio process peak memory: ${mib(before.peak)} → ${mib(after.peak)}, grew ${mib(Math.max(0, after.peak - before.now))} over its size before (goal < 150 MiB)`);
+        console.log(`  load average: ${loadavg().map((l) => l.toFixed(2)).join(' ')}`);
+      }
     }
   } finally {
     await driver.stop();

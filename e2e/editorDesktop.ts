@@ -1,6 +1,6 @@
 // Driving the real studio window: Xvfb, WebKitWebDriver and a minimal W3C WebDriver client.
 
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import type { ChildProcess } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -79,6 +79,29 @@ export async function startWebDriver(env: NodeJS.ProcessEnv, cwd?: string): Prom
     await new Promise((r) => setTimeout(r, 100));
   }
   throw new Error('WebKitWebDriver did not start');
+}
+
+/**
+ * Answers the studio's open dialog on the display with the keyboard (xdotool): waits for the dialog,
+ * types the path into its location field and accepts.
+ */
+export async function chooseInDialog(display: string, path: string): Promise<void> {
+  const run = (...args: string[]) => {
+    const done = spawnSync('xdotool', args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 30_000 });
+    return { ok: done.status === 0, out: done.stdout.trim(), failure: `xdotool ${args.join(' ')}: ${done.signal ?? done.status} ${done.stderr}` };
+  };
+  let dialog = '';
+  for (let i = 0; i < 600 && !dialog; i += 1) {
+    dialog = run('search', '--onlyvisible', '--name', '^Choose a? ?files?$').out.split('\n')[0];
+    if (!dialog) await new Promise((r) => setTimeout(r, 100));
+  }
+  if (!dialog) throw new Error('The open dialog did not appear');
+  const pause = () => new Promise((r) => setTimeout(r, 500));
+  for (const args of [['windowfocus', '--sync', dialog], ['type', '--delay', '40', path], ['key', 'Return']]) {
+    await pause(); // the dialog settles (focus, the location field's completion) between steps
+    const step = run(...args);
+    if (!step.ok) throw new Error(step.failure);
+  }
 }
 
 /** Child process ids of a process (from /proc). */

@@ -15,7 +15,7 @@ PACKAGES="
   libgtest-dev libgmock-dev libicu-dev
   chromium fonts-dejavu-core nodejs npm python3
   xplanet-images
-  dpkg-dev desktop-file-utils appstream zbar-tools
+  dpkg-dev desktop-file-utils appstream zbar-tools xdotool
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 autoconf automake libtool
 "
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -89,6 +91,8 @@ struct OpenedFile {
 // blocking on a FIFO. A link, folder, FIFO, device or socket there fails with "Not a regular file";
 // a missing or unreadable file with the system's description.
 Result<OpenedFile> openRegularFile(const std::filesystem::path& path);
+// Reads the next bytes of an open file into the front of the buffer; answers how many (0 at its end).
+Result<std::size_t> readSome(const FileDescriptor& fd, std::span<char> buffer);
 
 // What is at a path, without following a link in its last component.
 enum class EntryType { Missing, RegularFile, Folder, Link, Other };

@@ -226,6 +226,14 @@ Result<OpenedFile> openRegularFile(const std::filesystem::path& path) {
   return OpenedFile{std::move(fd), static_cast<std::uint64_t>(info.st_size)};
 }
 
+Result<std::size_t> readSome(const FileDescriptor& fd, std::span<char> buffer) {
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return filesystemError(lastError());
+  }
+}
+
 Result<EntryType> entryTypeOf(const std::filesystem::path& path) {
   if (hasNul(path)) return nulError();
   struct stat info {};

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <random>
 
 #include "core/file_descriptor.h"
@@ -321,6 +322,13 @@ Result<OpenedFile> openRegularFile(const std::filesystem::path& path) {
   FileDescriptor fd = file.toDescriptor(_O_RDONLY);
   if (!fd.valid()) return filesystemError(std::make_error_code(std::errc::too_many_files_open));
   return OpenedFile{std::move(fd), static_cast<std::uint64_t>(size.QuadPart)};
+}
+
+Result<std::size_t> readSome(const FileDescriptor& fd, std::span<char> buffer) {
+  constexpr std::size_t kMostPerRead = 1u << 30;  // _read takes an unsigned count
+  const int got = _read(fd.get(), buffer.data(), static_cast<unsigned>(std::min(buffer.size(), kMostPerRead)));
+  if (got < 0) return filesystemError(std::error_code(errno, std::generic_category()));
+  return static_cast<std::size_t>(got);
 }
 
 Result<EntryType> entryTypeOf(const std::filesystem::path& path) {

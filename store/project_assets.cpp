@@ -144,6 +144,16 @@ Result<InProjectFolder<SavedAsset>> streamImportedAsset(std::string_view project
   return writer.value().commit();
 }
 
+Result<InProjectFolder<SavedAsset>> copyImportedAsset(std::string_view projectPath, std::string_view fileName,
+                                                      const FolderCheck& mayWrite, const fs::path& source,
+                                                      const WriteProgress& progress) {
+  Result<OpenedFile> opened = openRegularFile(source);
+  if (!opened) return opened.error();
+  const FileDescriptor& fd = opened.value().fd;
+  return streamImportedAsset(projectPath, fileName, mayWrite, [&fd](std::span<char> buffer) { return readSome(fd, buffer); },
+                             progress);
+}
+
 Result<InProjectFolder<SavedAsset>> saveImportedAsset(const ImportedAssetRequest& request) {
   return saveImportedAsset(request.projectPath, request.fileName, request.base64Contents);
 }

@@ -68,6 +68,13 @@ Result<InProjectFolder<SavedAsset>> streamImportedAsset(std::string_view project
                                                         const FolderCheck& mayWrite, const ChunkReader& read,
                                                         const WriteProgress& progress);
 
+// streamImportedAsset for a file the author picked on this computer, copied by its path. The source
+// is opened without following a link in its last component and must be a regular file: a link,
+// folder, FIFO, device or socket is refused ("Not a regular file") before anything is written.
+Result<InProjectFolder<SavedAsset>> copyImportedAsset(std::string_view projectPath, std::string_view fileName,
+                                                      const FolderCheck& mayWrite, const std::filesystem::path& source,
+                                                      const WriteProgress& progress);
+
 // Reads a regular file below the project folder, named by a path that passes
 // safePackageRelativePath, and answers its bytes in Base64. Refused unless
 // mayRead accepts the project folder and the file, with every link resolved,

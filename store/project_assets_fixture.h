@@ -48,11 +48,21 @@ class ProjectAssets : public ::testing::Test {
     EXPECT_EQ(saved.value().folder, folder());
     return saved.value().record;
   }
-  // Both ways of storing a picked file, for the rules they share.
+  // Copies a picked file holding the bytes (outside the project folder) by its path.
+  Result<SavedAsset> copy(const std::string& fileName, const std::string& bytes) {
+    const fs::path source = temp_.path() / "picked" / "source.bin";
+    testing::writeFile(source, bytes);
+    auto saved = copyImportedAsset(projectPath(), fileName, opened(), source, [](std::uint64_t) { return true; });
+    if (!saved) return saved.error();
+    EXPECT_EQ(saved.value().folder, folder());
+    return saved.value().record;
+  }
+  // Every way of storing a picked file, for the rules they share.
   using Store = std::function<Result<SavedAsset>(const std::string& fileName, const std::string& bytes)>;
-  std::vector<std::pair<std::string, Store>> bothWays() {
+  std::vector<std::pair<std::string, Store>> everyWay() {
     return {{"Base64", [this](const std::string& name, const std::string& bytes) { return save(name, encodeBase64(bytes)); }},
-            {"streamed", [this](const std::string& name, const std::string& bytes) { return stream(name, bytes); }}};
+            {"streamed", [this](const std::string& name, const std::string& bytes) { return stream(name, bytes); }},
+            {"copied", [this](const std::string& name, const std::string& bytes) { return copy(name, bytes); }}};
   }
   // A session that has opened this project folder (and no other).
   FolderCheck opened() const {

@@ -163,10 +163,40 @@ TEST_F(ProjectAssets, CancelledOrFailedStreamsLeaveNoPartialFile) {
   }
 }
 
+// A picked file copied by its path arrives whole, with progress after every piece; a cancel halfway
+// keeps no partial file and leaves an earlier file of that name whole.
+TEST_F(ProjectAssets, CopiedFilesArriveWholeOrNotAtAll) {
+  const std::string bytes = randomBytes((5 << 20) / 2 + 3, 11);
+  const fs::path source = temp_.path() / "picked" / "video.mp4";
+  testing::writeFile(source, bytes);
+  std::vector<std::uint64_t> written;
+  auto copied = copyImportedAsset(projectPath(), "video.mp4", opened(), source, [&](std::uint64_t total) {
+    written.push_back(total);
+    return true;
+  });
+  ASSERT_TRUE(copied.ok()) << copied.error().displayText();
+  EXPECT_EQ(copied.value().record.sizeBytes, bytes.size());
+  EXPECT_TRUE(readFile(assets() / "video.mp4") == bytes);
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written.back(), bytes.size());
+  EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
+
+  ASSERT_TRUE(stream("pic.jpg", "earlier").ok());
+  auto cancelled = copyImportedAsset(projectPath(), "pic.jpg", opened(), source, [](std::uint64_t total) { return total < (1 << 20); });
+  ASSERT_FALSE(cancelled.ok());
+  EXPECT_EQ(cancelled.error().displayText(), "Filesystem error: The import was cancelled");
+  auto missing = copyImportedAsset(projectPath(), "pic.jpg", opened(), temp_.path() / "picked" / "gone.jpg",
+                                   [](std::uint64_t) { return true; });
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().displayText(), "Filesystem error: No such file or directory");
+  EXPECT_EQ(readFile(assets() / "pic.jpg"), "earlier");
+  EXPECT_EQ(assetNames(), (std::vector<std::string>{"pic.jpg", "video.mp4"}));
+}
+
 // The streamed way follows the Base64 way's rules, and only writes into a folder the session opened:
 // a page-supplied project path elsewhere creates nothing there.
 TEST_F(ProjectAssets, StreamedImportsKeepTheRulesAndStayInOpenedFolders) {
-  for (const auto& [way, store] : bothWays()) {
+  for (const auto& [way, store] : everyWay()) {
     for (const std::string name : {"../../evil.exe", "/etc/passwd", "Lobby 360\xC2\xB0.JPG"}) {
       Result<SavedAsset> saved = store(name, "x");
       ASSERT_TRUE(saved.ok()) << way << " " << name;

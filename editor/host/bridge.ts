@@ -6,6 +6,15 @@ export interface FileFilter {
   extensions: string[]; // without the dot, e.g. ["jpg", "png"]
 }
 
+/** A file the author picked in the host's own dialog: what the page may know of it. */
+export interface HostPickedFile {
+  token: string;
+  name: string;
+  size: number;
+  /** The media type by its extension ("" when unknown, as a browser gives it). */
+  type: string;
+}
+
 export interface UpdateInfo {
   version: string;
   notes: string;
@@ -29,7 +38,24 @@ export interface OrivexHostBridge {
     options?: { onProgress?: (written: number) => void; signal?: AbortSignal },
   ): Promise<{ absolutePath: string; relativePath: string; sizeBytes: number }>;
 
+  /**
+   * Copies a file picked with `dialog.pickFiles` into the project's `assets/` folder on a host thread,
+   * by its token (the same rules and result as `importFile`). `onProgress` hears the bytes written so
+   * far; aborting `signal` cancels the copy, which then rejects and leaves no partial file.
+   */
+  importPicked?(
+    token: string,
+    projectPath: string,
+    fileName: string,
+    options?: { onProgress?: (written: number) => void; signal?: AbortSignal },
+  ): Promise<{ absolutePath: string; relativePath: string; sizeBytes: number }>;
+
   dialog: {
+    /**
+     * Native open dialog for media files; resolves with the chosen files (none when cancelled), each
+     * named by a token the host alone can turn into its path.
+     */
+    pickFiles?(options?: { title?: string; filters?: FileFilter[]; multiple?: boolean }): Promise<HostPickedFile[]>;
     /** Native open dialog for one file; resolves with its absolute path, or null when cancelled. */
     openFile(options?: { title?: string; filters?: FileFilter[] }): Promise<string | null>;
     /** Native folder picker; resolves with the folder's absolute path, or null when cancelled. */

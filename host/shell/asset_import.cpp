@@ -4,7 +4,9 @@
 
 #include "core/utf8.h"
 #include "host/shell/app_addresses.h"
+#include "host/shell/mime_types.h"
 #include "host/shell/resource_table.h"
+#include "store/file_io.h"
 
 namespace orivex::shell {
 
@@ -93,6 +95,7 @@ Result<Json> RunningImports::write(const StreamedImportPiece& piece, std::string
   if (piece.offset == 0) {
     import = std::make_shared<Import>();
     std::lock_guard lock(mutex_);
+    if (closed_) return cancelled();
     running_[piece.id] = import;  // an unfinished import of this id is dropped with its temporary file
   } else {
     import = find(piece.id);
@@ -139,19 +142,179 @@ std::size_t RunningImports::size() const {
   return running_.size();
 }
 
-ServiceHandler importService(RunningImports& imports) {
-  return [&imports](const std::string& op, const Json& args, ReplyFn reply) {
-    if (op != "cancel") {
+void RunningImports::close() {
+  std::map<std::string, std::shared_ptr<Import>, std::less<>> running;
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    running.swap(running_);
+  }
+  // A piece being written finishes first; then its writer goes, and its temporary file with it.
+  for (auto& [id, import] : running) {
+    std::lock_guard lock(import->mutex);
+    import->writer.reset();
+  }
+}
+
+Json PickedFiles::remember(const std::filesystem::path& path) {
+  std::string token = newCallerKey();
+  {
+    std::lock_guard lock(mutex_);
+    paths_[token] = path;
+  }
+  Result<store::OpenedFile> opened = store::openRegularFile(path);
+  std::string type = mimeTypeForPath(path.filename().string());
+  type = type.substr(0, type.find(';'));
+  if (type == "application/octet-stream") type.clear();  // as a browser names a type it does not know
+  return Json{{"token", token},
+              {"name", toValidUtf8(path.filename().string())},
+              {"size", opened ? opened.value().size : 0},
+              {"type", type}};
+}
+
+std::optional<std::filesystem::path> PickedFiles::pathOf(std::string_view token) const {
+  std::lock_guard lock(mutex_);
+  auto it = paths_.find(token);
+  if (it == paths_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::shared_ptr<PathImports::Copy> PathImports::running(const std::string& id) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& copy : copies_) {
+    if (copy->id == id && !copy->finished) return copy;
+  }
+  return nullptr;
+}
+
+void PathImports::joinFinished() {
+  std::list<std::shared_ptr<Copy>> finished;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = copies_.begin(); it != copies_.end();) {
+      auto next = std::next(it);
+      if ((*it)->finished) finished.splice(finished.end(), copies_, it);
+      it = next;
+    }
+  }
+  for (auto& copy : finished) copy->thread.join();
+}
+
+Status PathImports::start(const std::string& id, std::string_view token, std::string projectPath, std::string fileName,
+                          Finished done) {
+  joinFinished();
+  std::optional<std::filesystem::path> source = picked_.pathOf(token);
+  if (!source) return CommandError::filesystem("Only a file picked in the studio's own dialog can be imported by its path");
+  auto copy = std::make_shared<Copy>();
+  copy->id = id;
+  std::lock_guard lock(mutex_);
+  if (closed_) return cancelled();
+  for (const auto& other : copies_) {
+    if (other->id == id && !other->finished) return CommandError::filesystem("An import of this id is already running");
+  }
+  copies_.push_back(copy);
+  // The thread holds the copy, never this object's members beyond mayWrite_, which close() outlives.
+  copy->thread = std::thread([this, copy, source = *source, projectPath = std::move(projectPath),
+                              fileName = std::move(fileName), done = std::move(done)] {
+    Result<store::InProjectFolder<SavedAsset>> saved =
+        store::copyImportedAsset(projectPath, fileName, mayWrite_, source, [&copy](std::uint64_t written) {
+          copy->written = written;
+          return !copy->cancelled;
+        });
+    copy->finished = true;
+    if (saved) {
+      done(saved.value().record.toJson());
+    } else {
+      done(saved.error());
+    }
+  });
+  return Done{};
+}
+
+std::optional<std::uint64_t> PathImports::written(const std::string& id) const {
+  std::shared_ptr<Copy> copy = running(id);
+  if (!copy) return std::nullopt;
+  return copy->written.load();
+}
+
+bool PathImports::cancel(const std::string& id) {
+  std::shared_ptr<Copy> copy = running(id);
+  if (!copy) return false;
+  copy->cancelled = true;
+  return true;
+}
+
+void PathImports::close() {
+  std::list<std::shared_ptr<Copy>> copies;
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    for (auto& copy : copies_) copy->cancelled = true;
+    copies.swap(copies_);
+  }
+  for (auto& copy : copies) copy->thread.join();
+}
+
+namespace {
+
+std::optional<std::string> stringArgument(const Json& args, const char* name, const ReplyFn& reply) {
+  auto value = args.find(name);
+  if (value == args.end() || !value->is_string()) {
+    reply(BridgeReply::failure(std::string("Missing argument '") + name + "'"));
+    return std::nullopt;
+  }
+  return value->get<std::string>();
+}
+
+void pickFiles(ShellWindow& window, PickedFiles& picked, const Json& args, const ReplyFn& reply) {
+  FileDialogRequest request;
+  const Json options = args.value("options", Json::object());
+  if (std::string fault = readDialogOptions(options, request); !fault.empty()) {
+    reply(BridgeReply::failure(fault));
+    return;
+  }
+  auto multiple = options.is_object() ? options.find("multiple") : options.end();
+  request.multiple = options.is_object() && multiple != options.end() && multiple->is_boolean() && multiple->get<bool>();
+  window.openFileDialog(request, [&picked, reply](std::vector<std::string> paths) {
+    Json files = Json::array();
+    for (const std::string& path : paths) files.push_back(picked.remember(path));
+    reply(BridgeReply::success(std::move(files)));
+  });
+}
+
+}  // namespace
+
+ServiceHandler importService(ShellWindow& window, Imports& imports) {
+  return [&window, &imports](const std::string& op, const Json& args, ReplyFn reply) {
+    PathImports& copies = imports.copies;
+    if (op == "pick") {
+      pickFiles(window, imports.picked, args, reply);
+      return;
+    }
+    if (op != "cancel" && op != "copy" && op != "progress") {
       reply(BridgeReply::failure("Unknown operation: import." + toValidUtf8(op)));
       return;
     }
-    auto id = args.find("id");
-    if (id == args.end() || !id->is_string()) {
-      reply(BridgeReply::failure("Missing argument 'id'"));
-      return;
+    std::optional<std::string> id = stringArgument(args, "id", reply);
+    if (!id) return;
+    if (op == "cancel") {
+      imports.pieces.cancel(*id);
+      copies.cancel(*id);
+      reply(BridgeReply::success(Json(cancelled().displayText())));
+    } else if (op == "progress") {
+      std::optional<std::uint64_t> written = copies.written(*id);
+      reply(BridgeReply::success(written ? Json{{"written", *written}} : Json(nullptr)));
+    } else {
+      std::optional<std::string> token, projectPath, fileName;
+      if (!(token = stringArgument(args, "token", reply)) || !(projectPath = stringArgument(args, "projectPath", reply)) ||
+          !(fileName = stringArgument(args, "fileName", reply))) {
+        return;
+      }
+      Status started = copies.start(*id, *token, std::move(*projectPath), std::move(*fileName), [reply](Result<Json> saved) {
+        reply(saved ? BridgeReply::success(std::move(saved).value()) : BridgeReply::failure(saved.error().displayText()));
+      });
+      if (!started) reply(BridgeReply::failure(started.error().displayText()));
     }
-    imports.cancel(id->get<std::string>());
-    reply(BridgeReply::success(Json(cancelled().displayText())));
   };
 }
 

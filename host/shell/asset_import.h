@@ -1,21 +1,26 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "core/json.h"
 #include "host/shell/bridge_router.h"
 #include "host/shell/expected.h"
 #include "store/project_assets.h"
 
-// Media files the page streams to the host: the picked file's bytes go in pieces, each a POST to an
-// address of the application's own origin, and are written into the project's assets/ folder as they
-// come, instead of crossing the bridge as one Base64 text.
+// Media files imported into a project's assets/ folder without crossing the bridge as one Base64 text:
+// a file the page holds (dropped, or picked with the page's own chooser) is streamed in pieces, each a
+// POST to an address of the application's own origin; a file the author picked in the host's own
+// open dialog is copied by its path on a worker thread, the page naming it only by an opaque token.
 namespace orivex::shell {
 
 // POST orivex://app/host/import?id=<import id>&project=<project file path>&name=<stored name>
@@ -57,6 +62,9 @@ class RunningImports {
   // Drops an import; false when none of that id runs.
   bool cancel(const std::string& id);
   std::size_t size() const;
+  // Drops every import and refuses further pieces: the studio is closing, and no temporary file may
+  // outlive it.
+  void close();
 
  private:
   struct Import {
@@ -69,9 +77,82 @@ class RunningImports {
   store::FolderCheck mayWrite_;
   mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<Import>, std::less<>> running_;
+  bool closed_ = false;
 };
 
-// The bridge service "import": op "cancel" with {id}; answers the cancelled import's failure text.
-ServiceHandler importService(RunningImports& imports);
+// The files the author picked in the host's own open dialog. The page learns a random token per file,
+// never its path, and can have only such a file read, by that token.
+class PickedFiles {
+ public:
+  // Remembers a path the dialog answered; describes it to the page as {token, name, size, type}.
+  Json remember(const std::filesystem::path& path);
+  std::optional<std::filesystem::path> pathOf(std::string_view token) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::filesystem::path, std::less<>> paths_;
+};
+
+// Copies picked files into project folders, each on a worker thread of its own, with the rules of the
+// streamed import. Going away cancels every copy and waits for it: no temporary file outlives it.
+class PathImports {
+ public:
+  // Told once, on the copy's thread: the saved asset, or why nothing was stored.
+  using Finished = std::function<void(Result<Json>)>;
+  PathImports(const PickedFiles& picked, store::FolderCheck mayWrite)
+      : picked_(picked), mayWrite_(std::move(mayWrite)) {}
+  PathImports(const PathImports&) = delete;
+  PathImports& operator=(const PathImports&) = delete;
+  ~PathImports() { close(); }
+
+  // Starts copying the file behind `token`; refused at once (done is never called) when the token names
+  // no picked file or an import of that id is still running.
+  Status start(const std::string& id, std::string_view token, std::string projectPath, std::string fileName, Finished done);
+  // Bytes written so far by a running copy; none when no copy of that id runs.
+  std::optional<std::uint64_t> written(const std::string& id) const;
+  // Asks a running copy to stop (it then fails as cancelled); false when none of that id runs.
+  bool cancel(const std::string& id);
+  // Cancels every copy and waits for their threads; later copies are refused.
+  void close();
+
+ private:
+  struct Copy {
+    std::string id;
+    std::atomic<bool> cancelled = false;
+    std::atomic<bool> finished = false;
+    std::atomic<std::uint64_t> written = 0;
+    std::thread thread;
+  };
+  std::shared_ptr<Copy> running(const std::string& id) const;
+  void joinFinished();
+
+  const PickedFiles& picked_;
+  store::FolderCheck mayWrite_;
+  mutable std::mutex mutex_;
+  std::list<std::shared_ptr<Copy>> copies_;
+  bool closed_ = false;
+};
+
+// Everything the window imports with: the files picked in its dialog, the streamed imports and the copies.
+struct Imports {
+  explicit Imports(const store::FolderCheck& mayWrite) : pieces(mayWrite), copies(picked, mayWrite) {}
+  // The studio is closing: every import stops, and none leaves a temporary file.
+  void close() {
+    pieces.close();
+    copies.close();
+  }
+  PickedFiles picked;
+  RunningImports pieces;
+  PathImports copies;
+};
+
+// The bridge service "import":
+//   op "pick" with {options: {title, filters, multiple}} shows the window's open dialog and answers a
+//     list of {token, name, size, type}, one per chosen file (empty when cancelled);
+//   op "copy" with {id, token, projectPath, fileName} answers the saved asset once a picked file is
+//     copied;
+//   op "progress" with {id} answers {written} (null when no copy of that id runs);
+//   op "cancel" with {id} stops either kind of import and answers its failure text.
+ServiceHandler importService(ShellWindow& window, Imports& imports);
 
 }  // namespace orivex::shell

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <future>
 #include <random>
+#include <thread>
 
 #include "store/test_support.h"
 
@@ -63,6 +67,24 @@ TEST(StreamedImport, RefusesWhatTheEditorDidNotSend) {
   EXPECT_FALSE(importPieceOf("POST", kAddress, "", "").ok());
 }
 
+// A window whose open dialog answers the paths a test chose.
+class FakeDialog : public ShellWindow {
+ public:
+  void openFileDialog(const FileDialogRequest& request, std::function<void(std::vector<std::string>)> done) override {
+    asked = request;
+    done(answer);
+  }
+  void setTitle(const std::string&) override {}
+  void closeWindow() override {}
+  void holdCloseRequests(bool) override {}
+  void exitProcess(int) override {}
+  MainThreadQueue mainThreadQueue() const override {
+    return [](std::function<void()> work) { work(); };
+  }
+  std::vector<std::string> answer;
+  std::optional<FileDialogRequest> asked;
+};
+
 // A project folder "tour" the session opened, and the pieces of files written into it.
 class RunningImportsTest : public ::testing::Test {
  protected:
@@ -79,7 +101,8 @@ class RunningImportsTest : public ::testing::Test {
     return names;
   }
   store::testing::TempDir temp_;
-  RunningImports imports_{[this](const fs::path& folder) { return folder == temp_.path() / "tour"; }};
+  Imports all_{[this](const fs::path& folder) { return folder == temp_.path() / "tour"; }};
+  RunningImports& imports_ = all_.pieces;
 };
 
 TEST_F(RunningImportsTest, PiecesMakeTheFileOnlyAfterTheLast) {
@@ -126,7 +149,8 @@ TEST_F(RunningImportsTest, CancelledOrBrokenImportsLeaveNoPartialFile) {
   EXPECT_EQ(imports_.size(), 0u);
 
   BridgeReply reply;
-  ServiceHandler service = importService(imports_);
+  FakeDialog window;
+  ServiceHandler service = importService(window, all_);
   ASSERT_TRUE(imports_.write(piece("d", 0, false), "x").ok());
   service("cancel", Json{{"id", "d"}}, [&reply](BridgeReply r) { reply = std::move(r); });
   EXPECT_EQ(reply.result, Json("Filesystem error: The import was cancelled"));
@@ -147,6 +171,138 @@ TEST_F(RunningImportsTest, RefusesFoldersTheSessionDidNotOpen) {
   }
   EXPECT_FALSE(fs::exists(elsewhere));
   EXPECT_EQ(imports_.size(), 0u);
+}
+
+// The studio closing mid-import drops the unfinished file and takes no further piece.
+TEST_F(RunningImportsTest, ClosingDropsUnfinishedImports) {
+  ASSERT_TRUE(imports_.write(piece("a", 0, false), "first piece").ok());
+  ASSERT_FALSE(assetNames().empty()) << "the unfinished file is being written";
+  imports_.close();
+  EXPECT_TRUE(assetNames().empty());
+  EXPECT_FALSE(imports_.write(piece("a", 11, true), "rest").ok());
+  EXPECT_FALSE(imports_.write(piece("b", 0, true), "whole").ok());
+  EXPECT_TRUE(assetNames().empty());
+}
+
+// Files picked in the window's dialog, copied by the path only the host knows.
+class PathImportsTest : public RunningImportsTest {
+ protected:
+  fs::path pickedFolder() const { return temp_.path() / "picked"; }
+  // Calls the service and waits for its answer (a copy answers from its own thread).
+  BridgeReply call(const std::string& op, Json args) {
+    std::promise<BridgeReply> answer;
+    service_(op, args, [&answer](BridgeReply reply) { answer.set_value(std::move(reply)); });
+    return answer.get_future().get();
+  }
+  // Picks the files in the dialog; answers the page's descriptions of them.
+  Json pick(std::vector<std::string> paths) {
+    dialog_.answer = std::move(paths);
+    BridgeReply reply = call("pick", Json{{"options", {{"title", "Add media"}, {"multiple", true}}}});
+    EXPECT_TRUE(reply.ok) << reply.error;
+    return reply.result;
+  }
+  BridgeReply copy(const std::string& id, const std::string& token, const std::string& fileName = "asset-1-pano.jpg") {
+    return call("copy", Json{{"id", id}, {"token", token}, {"projectPath", projectPath()}, {"fileName", fileName}});
+  }
+  FakeDialog dialog_;
+  ServiceHandler service_ = importService(dialog_, all_);
+};
+
+// The page learns a token, a name, a size and a type, never the path; the copy holds the same bytes.
+TEST_F(PathImportsTest, CopiesAPickedFileByItsToken) {
+  std::string bytes(3 * (1 << 20) + 5, '\0');
+  std::mt19937 random(3);
+  for (char& c : bytes) c = static_cast<char>(random());
+  store::testing::writeFile(pickedFolder() / "Lobby 360.JPG", bytes);
+  store::testing::writeFile(pickedFolder() / "notes", "x");
+  Json files = pick({(pickedFolder() / "Lobby 360.JPG").string(), (pickedFolder() / "notes").string()});
+  ASSERT_TRUE(dialog_.asked && dialog_.asked->multiple);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0]["name"], "Lobby 360.JPG");
+  EXPECT_EQ(files[0]["size"], bytes.size());
+  EXPECT_EQ(files[0]["type"], "image/jpeg");
+  EXPECT_EQ(files[1]["type"], "") << "an unknown type is left empty, as a browser leaves it";
+  EXPECT_EQ(files.dump().find(pickedFolder().string()), std::string::npos) << "no path reaches the page";
+  EXPECT_NE(files[0]["token"], files[1]["token"]);
+
+  BridgeReply saved = copy("import-1", files[0]["token"]);
+  ASSERT_TRUE(saved.ok) << saved.error;
+  EXPECT_EQ(saved.result["relativePath"], "assets/asset-1-pano.jpg");
+  EXPECT_EQ(saved.result["sizeBytes"], bytes.size());
+  EXPECT_TRUE(store::testing::readFile(assets() / "asset-1-pano.jpg") == bytes);
+  EXPECT_EQ(call("progress", Json{{"id", "import-1"}}).result, Json(nullptr)) << "a finished copy is no longer running";
+  EXPECT_EQ(assetNames(), std::vector<std::string>{"asset-1-pano.jpg"});
+}
+
+// Only a token the dialog gave opens a file: a path, an unknown token or a missing argument is refused,
+// and so is a project folder the session did not open; a picked link, folder, FIFO or device is not read.
+TEST_F(PathImportsTest, RefusesWhatTheAuthorDidNotPick) {
+  store::testing::writeFile(pickedFolder() / "real.jpg", "picture");
+  fs::create_symlink(pickedFolder() / "real.jpg", pickedFolder() / "link.jpg");
+  ASSERT_EQ(::mkfifo((pickedFolder() / "fifo.jpg").c_str(), 0600), 0);
+  Json files = pick({(pickedFolder() / "link.jpg").string(), (pickedFolder() / "fifo.jpg").string(), "/dev/zero",
+                     pickedFolder().string()});
+  ASSERT_EQ(files.size(), 4u);
+  for (const Json& file : files) {
+    BridgeReply refused = copy("import-x", file["token"]);
+    ASSERT_FALSE(refused.ok) << file;
+    EXPECT_EQ(refused.error, "Filesystem error: Not a regular file") << file;
+  }
+
+  const std::string notPicked = "Filesystem error: Only a file picked in the studio's own dialog can be imported by its path";
+  for (const std::string& token : {(pickedFolder() / "real.jpg").string(), std::string("0123456789abcdef0123456789abcdef"),
+                                   std::string()}) {
+    BridgeReply refused = copy("import-y", token);
+    ASSERT_FALSE(refused.ok) << token;
+    EXPECT_EQ(refused.error, notPicked) << token;
+  }
+  BridgeReply noToken = call("copy", Json{{"id", "i"}, {"projectPath", projectPath()}, {"fileName", "n"}});
+  EXPECT_EQ(noToken.error, "Missing argument 'token'");
+
+  Json real = pick({(pickedFolder() / "real.jpg").string()});
+  BridgeReply elsewhere = call("copy", Json{{"id", "import-z"}, {"token", real[0]["token"]},
+                                            {"projectPath", (temp_.path() / "elsewhere" / "project.json").string()},
+                                            {"fileName", "pic.jpg"}});
+  ASSERT_FALSE(elsewhere.ok);
+  EXPECT_EQ(elsewhere.error, "Filesystem error: Refusing to write outside the project folders opened in this session");
+  EXPECT_FALSE(fs::exists(temp_.path() / "elsewhere"));
+  EXPECT_FALSE(fs::exists(assets()) && !assetNames().empty());
+}
+
+// A copy held before its first byte is cancelled (by the page, or by the studio closing): it fails as
+// cancelled, and neither the file nor a temporary file is left.
+TEST_F(PathImportsTest, CancelledOrClosedCopiesLeaveNoFile) {
+  store::testing::writeFile(pickedFolder() / "video.mp4", std::string(3 << 20, 'v'));
+  for (const bool closing : {false, true}) {
+    std::promise<void> go;
+    std::shared_future<void> released = go.get_future().share();
+    PickedFiles picked;
+    std::string token = picked.remember(pickedFolder() / "video.mp4")["token"];
+    PathImports copies(picked, [&](const fs::path& folder) {
+      released.wait();
+      return folder == temp_.path() / "tour";
+    });
+    std::promise<Result<Json>> finished;
+    ASSERT_TRUE(copies.start("import-1", token, projectPath(), "asset-1-video.mp4",
+                             [&finished](Result<Json> saved) { finished.set_value(std::move(saved)); }).ok());
+    EXPECT_FALSE(copies.start("import-1", token, projectPath(), "again.mp4", [](Result<Json>) {}).ok())
+        << "one copy per id at a time";
+    EXPECT_EQ(copies.written("import-1"), std::uint64_t{0});
+    std::thread closer;
+    if (closing) {
+      closer = std::thread([&copies] { copies.close(); });
+      while (copies.written("import-1")) std::this_thread::yield();  // close() has cancelled it
+    } else {
+      EXPECT_TRUE(copies.cancel("import-1"));
+    }
+    go.set_value();
+    Result<Json> saved = finished.get_future().get();
+    if (closer.joinable()) closer.join();
+    ASSERT_FALSE(saved.ok()) << closing;
+    EXPECT_EQ(saved.error().displayText(), "Filesystem error: The import was cancelled") << closing;
+    EXPECT_TRUE(assetNames().empty()) << closing;
+    if (closing) EXPECT_FALSE(copies.start("import-2", token, projectPath(), "late.mp4", [](Result<Json>) {}).ok());
+  }
 }
 
 }  // namespace

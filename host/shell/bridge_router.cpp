@@ -231,41 +231,40 @@ ServiceHandler dialogService(ShellWindow& window) {
       unknownOperation("dialog", op, reply);
       return;
     }
-    Json options = args.value("options", Json::object());
-    if (options.is_null()) options = Json::object();
     FileDialogRequest request;
     request.folder = op == "openFolder";
-    std::string fault;
-    if (!options.is_object() || !readString(options, "title", request.title, fault, false)) {
-      reply(BridgeReply::failure(fault.empty() ? "The dialog options must be an object" : fault));
+    if (std::string fault = readDialogOptions(args.value("options", Json::object()), request); !fault.empty()) {
+      reply(BridgeReply::failure(fault));
       return;
     }
-    if (auto filters = options.find("filters"); filters != options.end() && !filters->is_null()) {
-      if (!filters->is_array()) {
-        reply(BridgeReply::failure("The dialog filters must be a list"));
-        return;
-      }
-      for (const Json& item : *filters) {
-        FileFilter filter;
-        if (!item.is_object() || !readString(item, "name", filter.name, fault, true) ||
-            !item.contains("extensions") || !item["extensions"].is_array()) {
-          reply(BridgeReply::failure("Each dialog filter needs a name and a list of extensions"));
-          return;
-        }
-        for (const Json& extension : item["extensions"]) {
-          if (!extension.is_string()) {
-            reply(BridgeReply::failure("Dialog filter extensions must be strings"));
-            return;
-          }
-          filter.extensions.push_back(extension.get<std::string>());
-        }
-        request.filters.push_back(std::move(filter));
-      }
-    }
-    window.openFileDialog(request, [reply](std::optional<std::string> path) {
-      reply(BridgeReply::success(path ? Json(toValidUtf8(*path)) : Json(nullptr)));
+    window.openFileDialog(request, [reply](std::vector<std::string> paths) {
+      reply(BridgeReply::success(paths.empty() ? Json(nullptr) : Json(toValidUtf8(paths.front()))));
     });
   };
+}
+
+std::string readDialogOptions(const Json& given, FileDialogRequest& request) {
+  const Json options = given.is_null() ? Json::object() : given;
+  std::string fault;
+  if (!options.is_object() || !readString(options, "title", request.title, fault, false)) {
+    return fault.empty() ? "The dialog options must be an object" : fault;
+  }
+  if (auto filters = options.find("filters"); filters != options.end() && !filters->is_null()) {
+    if (!filters->is_array()) return "The dialog filters must be a list";
+    for (const Json& item : *filters) {
+      FileFilter filter;
+      if (!item.is_object() || !readString(item, "name", filter.name, fault, true) || !item.contains("extensions") ||
+          !item["extensions"].is_array()) {
+        return "Each dialog filter needs a name and a list of extensions";
+      }
+      for (const Json& extension : item["extensions"]) {
+        if (!extension.is_string()) return "Dialog filter extensions must be strings";
+        filter.extensions.push_back(extension.get<std::string>());
+      }
+      request.filters.push_back(std::move(filter));
+    }
+  }
+  return {};
 }
 
 ServiceHandler windowService(ShellWindow& window) {

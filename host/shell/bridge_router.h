@@ -69,6 +69,7 @@ struct FileFilter {
 
 struct FileDialogRequest {
   bool folder = false;
+  bool multiple = false;  // several files may be chosen
   std::string title;
   std::vector<FileFilter> filters;
 };
@@ -77,8 +78,8 @@ struct FileDialogRequest {
 class ShellWindow {
  public:
   virtual ~ShellWindow() = default;
-  // Shows the native open dialog; `done` gets the chosen absolute path, or none when cancelled.
-  virtual void openFileDialog(const FileDialogRequest& request, std::function<void(std::optional<std::string>)> done) = 0;
+  // Shows the native open dialog; `done` gets the chosen absolute paths (none when cancelled).
+  virtual void openFileDialog(const FileDialogRequest& request, std::function<void(std::vector<std::string>)> done) = 0;
   virtual void setTitle(const std::string& title) = 0;
   virtual void closeWindow() = 0;
   // While held, a close request (the window's close button) goes to the page instead of closing.
@@ -94,6 +95,8 @@ class ShellWindow {
 ServiceHandler updaterService(update::UpdateSettings settings, MainThreadQueue mainThread);
 ServiceHandler processService(ShellWindow& window, std::vector<std::string> arguments);
 ServiceHandler dialogService(ShellWindow& window);
+// Reads the dialog's options ({title, filters}) into the request; answers the refusal text, or empty.
+std::string readDialogOptions(const Json& options, FileDialogRequest& request);
 ServiceHandler windowService(ShellWindow& window);
 ServiceHandler credentialService(MainThreadQueue mainThread);
 

@@ -46,9 +46,9 @@ class MainThread {
 
 class FakeWindow : public ShellWindow {
  public:
-  void openFileDialog(const FileDialogRequest& request, std::function<void(std::optional<std::string>)> done) override {
+  void openFileDialog(const FileDialogRequest& request, std::function<void(std::vector<std::string>)> done) override {
     lastDialog = request;
-    done(dialogAnswer);
+    done(dialogAnswer ? std::vector<std::string>{*dialogAnswer} : std::vector<std::string>{});
   }
   void setTitle(const std::string& value) override { title = value; }
   void closeWindow() override { closed = true; }

@@ -16,6 +16,7 @@ std::string bridgeScript(std::string_view callerKey) {
   var stringify = JSON.stringify;
   var parse = JSON.parse;
   var fetchNative = window.fetch.bind(window);
+  var later = window.setTimeout.bind(window);
   var encode = encodeURIComponent;
 
   function call(service, op, args) {
@@ -74,6 +75,35 @@ std::string bridgeScript(std::string_view callerKey) {
     });
   }
 
+  // Copies a file picked in the host's own dialog, named by its token, on a host thread. The copy
+  // answers once the file is stored; meanwhile the page asks for the bytes written, at once and then
+  // every 100 ms.
+  function importPicked(token, projectPath, fileName, options) {
+    options = options || {};
+    imports += 1;
+    var id = 'import-' + imports;
+    var onProgress = typeof options.onProgress === 'function' ? options.onProgress : nothing;
+    var signal = options.signal;
+    var running = true;
+    function poll() {
+      if (!running) return;
+      call('import', 'progress', { id: id }).then(function (state) {
+        if (!running) return;
+        if (state) onProgress(state.written);
+        later(poll, 100);
+      }, nothing);
+    }
+    function cancel() { call('import', 'cancel', { id: id }).catch(nothing); }
+    if (signal) signal.addEventListener('abort', cancel);
+    function finish() {
+      running = false;
+      if (signal) signal.removeEventListener('abort', cancel);
+    }
+    var copying = call('import', 'copy', { id: id, token: String(token), projectPath: String(projectPath), fileName: String(fileName) });
+    poll();
+    return copying.then(function (saved) { finish(); return saved; }, function (error) { finish(); throw error; });
+  }
+
   var closeHandlers = [];
   window.addEventListener('orivex-close-requested', function () {
     closeHandlers.slice().forEach(function (handler) {
@@ -84,7 +114,9 @@ std::string bridgeScript(std::string_view callerKey) {
   var host = {
     invoke: function (command, args) { return call('command', String(command), args === undefined ? {} : args); },
     importFile: importFile,
+    importPicked: importPicked,
     dialog: Object.freeze({
+      pickFiles: function (options) { return call('import', 'pick', { options: options || {} }); },
       openFile: function (options) { return call('dialog', 'openFile', { options: options || {} }); },
       openFolder: function (options) { return call('dialog', 'openFolder', { options: options || {} }); }
     }),

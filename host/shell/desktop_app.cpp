@@ -48,7 +48,7 @@ int runDesktopApp(int argc, char** argv, std::string_view toursOrigin) {
   if (permitted(config.value(), "credentials")) {
     router.registerService("credentials", credentialService(shell->mainThreadQueue()));
   }
-  if (permitted(config.value(), "import")) router.registerService("import", importService(shell->imports()));
+  if (permitted(config.value(), "import")) router.registerService("import", importService(*shell, shell->imports()));
 
   // 3. The command table.
   router.registerCommands(makeCommandTable(HostEnvironment::fromPlatform()));

@@ -25,8 +25,8 @@ class DesktopShell : public ShellWindow {
   // Sets the title of the window with this label; false when there is no such window.
   virtual bool setWindowTitle(std::string_view label, const std::string& title) = 0;
 
-  // The imports the page is streaming to the host (see asset_import.h).
-  virtual RunningImports& imports() = 0;
+  // The files picked in the window's dialog and the imports under way (see asset_import.h).
+  virtual Imports& imports() = 0;
 };
 
 std::unique_ptr<DesktopShell> makeDesktopShell();

@@ -127,18 +127,17 @@ class GtkShell final : public DesktopShell {
   std::optional<int> run(const AppConfig& config, const BridgeRouter& router, std::function<void()> onReady) override;
   bool setWindowTitle(std::string_view label, const std::string& title) override;
 
-  void openFileDialog(const FileDialogRequest& request, std::function<void(std::optional<std::string>)> done) override;
+  void openFileDialog(const FileDialogRequest& request, std::function<void(std::vector<std::string>)> done) override;
   void setTitle(const std::string& title) override;
   void closeWindow() override;
   void holdCloseRequests(bool hold) override { holdClose_ = hold; }
   void exitProcess(int code) override;
   MainThreadQueue mainThreadQueue() const override { return postToMainLoop; }
-  RunningImports& imports() override { return imports_; }
+  Imports& imports() override { return *imports_; }
 
  private:
   WebKitWebView* createMainWindow();
   void serveImport(WebKitURISchemeRequest* request);
-  BridgeReply writeImportPiece(const StreamedImportPiece& piece, GInputStream* body);
 
   static void serveApp(WebKitURISchemeRequest* request, gpointer self);
   static void serveFile(WebKitURISchemeRequest* request, gpointer self);
@@ -165,7 +164,9 @@ class GtkShell final : public DesktopShell {
   bool windowCreated_ = false;
   bool holdClose_ = false;
   int exitCode_ = 0;
-  RunningImports imports_{[](const std::filesystem::path& folder) { return readableFolders().allows(folder); }};
+  // Shared with the threads that read pieces, which may outlive the window.
+  std::shared_ptr<Imports> imports_ =
+      std::make_shared<Imports>([](const std::filesystem::path& folder) { return readableFolders().allows(folder); });
 };
 
 GtkShell* self(gpointer data) { return static_cast<GtkShell*>(data); }
@@ -220,6 +221,7 @@ std::optional<int> GtkShell::run(const AppConfig& config, const BridgeRouter& ro
 
   gtk_main();
 
+  imports_->close();
   if (window_ != nullptr) gtk_widget_destroy(window_);
   g_clear_object(&content_);
   g_clear_object(&context_);
@@ -298,10 +300,10 @@ void GtkShell::exitProcess(int code) {
 }
 
 struct DialogCall {
-  std::function<void(std::optional<std::string>)> done;
+  std::function<void(std::vector<std::string>)> done;
 };
 
-void GtkShell::openFileDialog(const FileDialogRequest& request, std::function<void(std::optional<std::string>)> done) {
+void GtkShell::openFileDialog(const FileDialogRequest& request, std::function<void(std::vector<std::string>)> done) {
   // A folder is chosen in the mode that also takes a typed name: an existing folder is accepted as it is,
   // a new name is created as a folder (the select-folder mode only accepts folders that already exist).
   GtkFileChooserAction action = request.folder ? GTK_FILE_CHOOSER_ACTION_CREATE_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
@@ -309,6 +311,7 @@ void GtkShell::openFileDialog(const FileDialogRequest& request, std::function<vo
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
       title.c_str(), window_ != nullptr ? GTK_WINDOW(window_) : nullptr, action, "_Open", "_Cancel");
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), request.multiple && !request.folder);
   if (!request.folder) {
     for (const FileFilter& filter : request.filters) {
       GtkFileFilter* gtkFilter = gtk_file_filter_new();
@@ -322,14 +325,15 @@ void GtkShell::openFileDialog(const FileDialogRequest& request, std::function<vo
   auto* call = new DialogCall{std::move(done)};
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* native, gint response, gpointer data) {
                      auto* call = static_cast<DialogCall*>(data);
-                     std::optional<std::string> path;
+                     std::vector<std::string> paths;
                      if (response == GTK_RESPONSE_ACCEPT) {
-                       if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native))) {
-                         path = file;
-                         g_free(file);
+                       GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(native));
+                       for (GSList* file = files; file != nullptr; file = file->next) {
+                         paths.emplace_back(static_cast<const char*>(file->data));
                        }
+                       g_slist_free_full(files, g_free);
                      }
-                     call->done(std::move(path));
+                     call->done(std::move(paths));
                      delete call;
                      g_object_unref(native);
                    }),
@@ -363,6 +367,8 @@ void answerImport(WebKitURISchemeRequest* request, const BridgeReply& reply) {
   respondWithText(request, 200, "OK", "application/json; charset=utf-8", reply.encode(), false);
 }
 
+BridgeReply writeImportPiece(RunningImports& imports, const StreamedImportPiece& piece, GInputStream* body);
+
 // Only the editor's own page in the main view, with the bridge's caller key, may import; each piece
 // is read and written on a thread of its own while the window goes on.
 void GtkShell::serveImport(WebKitURISchemeRequest* request) {
@@ -379,8 +385,8 @@ void GtkShell::serveImport(WebKitURISchemeRequest* request) {
   }
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
   g_object_ref(request);
-  std::thread([this, piece = std::move(piece).value(), body, request] {
-    BridgeReply reply = writeImportPiece(piece, body);
+  std::thread([imports = imports_, piece = std::move(piece).value(), body, request] {
+    BridgeReply reply = writeImportPiece(imports->pieces, piece, body);
     if (body != nullptr) g_object_unref(body);
     postToMainLoop([request, reply = std::move(reply)] {
       answerImport(request, reply);
@@ -390,21 +396,21 @@ void GtkShell::serveImport(WebKitURISchemeRequest* request) {
 }
 
 // Reads one piece's bytes (at most kMaxImportPiece) and hands them to the running imports.
-BridgeReply GtkShell::writeImportPiece(const StreamedImportPiece& piece, GInputStream* body) {
+BridgeReply writeImportPiece(RunningImports& imports, const StreamedImportPiece& piece, GInputStream* body) {
   std::string bytes(kMaxImportPiece + 1, '\0');
   gsize got = 0;
   GError* error = nullptr;
   if (body != nullptr && !g_input_stream_read_all(body, bytes.data(), bytes.size(), &got, nullptr, &error)) {
     std::string text = error != nullptr ? error->message : "The file could not be read";
     g_clear_error(&error);
-    imports_.cancel(piece.id);
+    imports.cancel(piece.id);
     return BridgeReply::failure(CommandError::filesystem(text).displayText());
   }
   if (got > kMaxImportPiece) {
-    imports_.cancel(piece.id);
+    imports.cancel(piece.id);
     return BridgeReply::failure("A piece of the imported file is too large");
   }
-  Result<Json> written = imports_.write(piece, std::string_view(bytes.data(), got));
+  Result<Json> written = imports.write(piece, std::string_view(bytes.data(), got));
   if (!written) return BridgeReply::failure(written.error().displayText());
   return BridgeReply::success(std::move(written).value());
 }

@@ -5,6 +5,8 @@ export interface ImportedFile {
   sizeBytes: number;
   filePath?: string;
   dataUrl?: string;
+  /** Where the page can load the stored file from (a file the page never held is read back from there). */
+  url?: string;
 }
 
 /** The file's bytes as standard Base64 (the part after the comma of its data URL). */

@@ -10,6 +10,8 @@ import { edit } from '../operations/result.ts';
 import { decodePicture, notAPictureMessage, panoramaShapeWarning } from './pictures.ts';
 import type { PictureSize } from './pictures.ts';
 import type { ImportedFile } from './importFile.ts';
+import { isHostFile } from './picked.ts';
+import type { PickedFile } from './picked.ts';
 import {
   LIBRARY_CHOICE_MESSAGE,
   PANORAMA_CHOICE_MESSAGE,
@@ -25,13 +27,11 @@ import {
   mediaKindForFile,
 } from './kinds.ts';
 
-type PickedFile = Pick<File, 'name' | 'type' | 'size'>;
-
 /** An asset record for a picked file and what storing it gave. */
 export function assetRecord(
   id: string,
   kind: TourAsset['kind'],
-  file: PickedFile,
+  file: Pick<PickedFile, 'name' | 'type' | 'size'>,
   stored: ImportedFile,
   mimeType: string,
   objectUrl?: string,
@@ -74,7 +74,9 @@ export function addPanoramaScenes(
 
 export const panoramaImportMessage = (count: number) => `Imported ${count} ${plural(count, 'panorama')}`;
 
-function objectUrlFor(file: File): string | undefined {
+/** The page's own URL of a picked file: in memory, or, for a file the host copied, where it was stored. */
+function objectUrlFor(file: PickedFile, stored: ImportedFile | null): string | undefined {
+  if (isHostFile(file)) return stored?.url;
   try {
     return URL.createObjectURL(file);
   } catch {
@@ -91,17 +93,18 @@ interface StoreOutcome {
 
 /**
  * Stores the files one after the other with the progress banner and calls `each` with every outcome.
- * Files that `isPicture` names are first decoded by their bytes; one that does not decode is refused
- * (not stored, no call) and its message is answered. The built-in sample first becomes a project of its
- * own, so the files land in a real project folder.
+ * Files that `isPicture` names are decoded by their bytes; one that does not decode is refused (no call)
+ * and its message is answered. The page's own files are decoded before they are stored; a file the host
+ * copied is decoded from where it was stored (the page never held its bytes). The built-in sample first
+ * becomes a project of its own, so the files land in a real project folder.
  */
 async function storeEach(
   session: EditorSession,
-  files: File[],
+  files: PickedFile[],
   label: string,
-  idPrefix: string | ((file: File) => string),
-  each: (file: File, id: string, outcome: StoreOutcome) => void,
-  isPicture: (file: File) => boolean = () => false,
+  idPrefix: string | ((file: PickedFile) => string),
+  each: (file: PickedFile, id: string, outcome: StoreOutcome) => void,
+  isPicture: (file: PickedFile) => boolean = () => false,
 ): Promise<{ refusals: string[] }> {
   const refusals: string[] = [];
   let projectPath: string | null = null;
@@ -111,7 +114,7 @@ async function storeEach(
       session.setProgress(progress);
       const file = files[i];
       let picture: PictureSize | null = null;
-      if (isPicture(file)) {
+      if (isPicture(file) && !isHostFile(file)) {
         try {
           picture = await decodePicture(file);
         } catch {
@@ -132,6 +135,13 @@ async function storeEach(
         const stored = await session.persistence.storeFile(file, projectPath, `${id}-${file.name}`, (written) =>
           session.setProgress({ ...progress, bytes: { written, size: file.size } }),
         );
+        if (isPicture(file) && isHostFile(file)) {
+          picture = await decodePicture(stored.url ?? '').catch(() => null);
+          if (!picture) {
+            refusals.push(notAPictureMessage(file.name));
+            continue;
+          }
+        }
         each(file, id, { stored, error: null, picture });
       } catch (error) {
         each(file, id, { stored: null, error, picture });
@@ -148,10 +158,10 @@ function reportAll(session: EditorSession, messages: Array<string | null>): void
   for (const message of messages) if (message) session.setStatus(message);
 }
 
-const isPictureFile = (file: File) => mediaKindForFile(file.name, file.type) === 'image';
+const isPictureFile = (file: PickedFile) => mediaKindForFile(file.name, file.type) === 'image';
 
 /** 360° photos and videos: every file becomes an asset and a scene, in one commit. */
-export async function importPanoramas(session: EditorSession, picked: File[], areaId?: string): Promise<void> {
+export async function importPanoramas(session: EditorSession, picked: PickedFile[], areaId?: string): Promise<void> {
   const files = picked.filter(isPanoramaFile);
   if (files.length === 0) {
     session.setStatus(PANORAMA_CHOICE_MESSAGE);
@@ -160,7 +170,7 @@ export async function importPanoramas(session: EditorSession, picked: File[], ar
   const assets: TourAsset[] = [];
   const warnings: string[] = [];
   let failure: string | null = null;
-  const isPhoto = (file: File) => file.type.startsWith('image/');
+  const isPhoto = (file: PickedFile) => file.type.startsWith('image/');
   const { refusals } = await storeEach(
     session,
     files,
@@ -172,10 +182,10 @@ export async function importPanoramas(session: EditorSession, picked: File[], ar
         if (warning) warnings.push(warning);
       }
       if (stored) {
-        assets.push(assetRecord(id, 'panorama', file, stored, file.type, objectUrlFor(file)));
+        assets.push(assetRecord(id, 'panorama', file, stored, file.type, objectUrlFor(file, stored)));
       } else {
         // Keep the scene with an in-memory preview so the author sees what failed to copy.
-        assets.push(assetRecord(id, 'panorama', file, { relativePath: `images/${file.name}`, sizeBytes: file.size }, file.type, objectUrlFor(file)));
+        assets.push(assetRecord(id, 'panorama', file, { relativePath: `images/${file.name}`, sizeBytes: file.size }, file.type, objectUrlFor(file, stored)));
         failure = failure ?? failureMessage(error, 'Imported preview only; file copy failed', true);
       }
     },
@@ -189,7 +199,7 @@ export async function importPanoramas(session: EditorSession, picked: File[], ar
 }
 
 /** "Add media" in the asset library: every usable file becomes a library asset, in one commit. */
-export async function importLibraryMedia(session: EditorSession, picked: File[]): Promise<void> {
+export async function importLibraryMedia(session: EditorSession, picked: PickedFile[]): Promise<void> {
   if (picked.length === 0) return;
   const usable = picked.filter((file) => mediaKindForFile(file.name, file.type) !== null);
   const skipped = picked.length - usable.length;
@@ -199,14 +209,14 @@ export async function importLibraryMedia(session: EditorSession, picked: File[])
   }
   const assets: TourAsset[] = [];
   const failures: string[] = [];
-  const kindOf = (file: File) => mediaKindForFile(file.name, file.type)!;
+  const kindOf = (file: PickedFile) => mediaKindForFile(file.name, file.type)!;
   const { refusals } = await storeEach(
     session,
     usable,
     'media',
     (file) => `asset-${kindOf(file)}`,
     (f, id, { stored, error }) => {
-      if (stored) assets.push(assetRecord(id, kindOf(f), f, stored, f.type || 'application/octet-stream', objectUrlFor(f)));
+      if (stored) assets.push(assetRecord(id, kindOf(f), f, stored, f.type || 'application/octet-stream', objectUrlFor(f, stored)));
       else failures.push(failureMessage(error, `Could not import ${f.name}`, true));
     },
     isPictureFile,
@@ -221,7 +231,7 @@ export async function importLibraryMedia(session: EditorSession, picked: File[])
 }
 
 /** A floor plan picture becomes a map on the Maps page. */
-export async function importFloorplan(session: EditorSession, picked: File[]): Promise<void> {
+export async function importFloorplan(session: EditorSession, picked: PickedFile[]): Promise<void> {
   const file = picked.find(isFloorplanFile);
   if (!file) {
     if (picked.length > 0) session.setStatus(FLOORPLAN_CHOICE_MESSAGE);
@@ -235,9 +245,9 @@ export async function importFloorplan(session: EditorSession, picked: File[]): P
     'floorplan',
     'asset-floorplan',
     (f, id, { stored, error }) => {
-      if (stored) asset = assetRecord(id, 'floorplan', f, stored, f.type, objectUrlFor(f));
+      if (stored) asset = assetRecord(id, 'floorplan', f, stored, f.type, objectUrlFor(f, stored));
       else {
-        asset = assetRecord(id, 'floorplan', f, { relativePath: `images/${f.name}`, sizeBytes: f.size }, f.type, objectUrlFor(f));
+        asset = assetRecord(id, 'floorplan', f, { relativePath: `images/${f.name}`, sizeBytes: f.size }, f.type, objectUrlFor(f, stored));
         failure = failureMessage(error, 'Imported floorplan preview only', true);
       }
     },
@@ -271,7 +281,7 @@ export interface SingleImportPath {
   fallbackType: string;
   failure: string;
   /** The check of the picked file and the message when it fails (none: any file). */
-  check?: { accepts: (file: File) => boolean; message: string };
+  check?: { accepts: (file: PickedFile) => boolean; message: string };
 }
 
 export const hotspotMediaImport = (type: 'image' | 'video' | 'audio' | 'document' | 'object'): SingleImportPath => ({
@@ -305,7 +315,7 @@ export const musicImport: SingleImportPath = {
  * Imports one picked file for a path whose result an operation attaches. Answers the asset, or null
  * after reporting why nothing was imported (the document is never changed here).
  */
-export async function importSingleFile(session: EditorSession, picked: File[], path: SingleImportPath): Promise<TourAsset | null> {
+export async function importSingleFile(session: EditorSession, picked: PickedFile[], path: SingleImportPath): Promise<TourAsset | null> {
   const file = picked[0];
   if (!file) return null;
   if (path.check && !path.check.accepts(file)) {
@@ -320,7 +330,7 @@ export async function importSingleFile(session: EditorSession, picked: File[], p
     path.label,
     path.idPrefix,
     (f, id, { stored, error }) => {
-      if (stored) asset = assetRecord(id, path.kind, f, stored, f.type || path.fallbackType, objectUrlFor(f));
+      if (stored) asset = assetRecord(id, path.kind, f, stored, f.type || path.fallbackType, objectUrlFor(f, stored));
       else failure = failureMessage(error, path.failure, true);
     },
     (f) => path.kind === 'image' && isPictureFile(f),
@@ -330,7 +340,7 @@ export async function importSingleFile(session: EditorSession, picked: File[], p
 }
 
 /** Background music: the asset becomes the tour's music. */
-export async function importBackgroundMusic(session: EditorSession, picked: File[]): Promise<void> {
+export async function importBackgroundMusic(session: EditorSession, picked: PickedFile[]): Promise<void> {
   const asset = await importSingleFile(session, picked, musicImport);
   if (!asset) return;
   const doc = session.getState().document;
@@ -341,7 +351,7 @@ export async function importBackgroundMusic(session: EditorSession, picked: File
 }
 
 /** Contact-bar pictures: every picture file joins the contact gallery, in one commit. */
-export async function importContactPictures(session: EditorSession, picked: File[]): Promise<void> {
+export async function importContactPictures(session: EditorSession, picked: PickedFile[]): Promise<void> {
   const files = picked.filter(isContactPictureFile);
   if (files.length === 0) {
     if (picked.length > 0) session.setStatus(CONTACT_GALLERY_CHOICE_MESSAGE);
@@ -355,7 +365,7 @@ export async function importContactPictures(session: EditorSession, picked: File
     'pictures',
     'asset-image',
     (f, id, { stored, error }) => {
-      if (stored) assets.push(assetRecord(id, 'image', f, stored, f.type || 'image/jpeg', objectUrlFor(f)));
+      if (stored) assets.push(assetRecord(id, 'image', f, stored, f.type || 'image/jpeg', objectUrlFor(f, stored)));
       else failure = failure ?? failureMessage(error, 'Could not import the file', true);
     },
     () => true,
@@ -376,7 +386,7 @@ export async function importContactPictures(session: EditorSession, picked: File
 }
 
 /** Contact-bar brochure: the first file, a PDF. */
-export async function importBrochure(session: EditorSession, picked: File[]): Promise<void> {
+export async function importBrochure(session: EditorSession, picked: PickedFile[]): Promise<void> {
   const file = picked[0];
   if (!file) return;
   if (!isBrochureFile(file)) {
@@ -386,7 +396,7 @@ export async function importBrochure(session: EditorSession, picked: File[]): Pr
   let asset: TourAsset | null = null;
   let failure: string | null = null;
   const { refusals } = await storeEach(session, [file], 'brochure', 'asset-document', (f, id, { stored, error }) => {
-    if (stored) asset = assetRecord(id, 'document', f, stored, f.type || 'application/pdf', objectUrlFor(f));
+    if (stored) asset = assetRecord(id, 'document', f, stored, f.type || 'application/pdf', objectUrlFor(f, stored));
     else failure = failureMessage(error, 'Could not import the file', true);
   });
   reportAll(session, [...refusals, failure]);

@@ -8,6 +8,8 @@ import { BROWSER_LIBRARY_PATH, BROWSER_PROJECT_KEY, BROWSER_RECOVERY_PREFIX, SAM
 import { serializeDocument } from './documentText.ts';
 import type { Persistence, ProjectText } from './persistence.ts';
 import { readFileAsBase64 } from '../import/importFile.ts';
+import { isHostFile } from '../import/picked.ts';
+import type { PickedFile } from '../import/picked.ts';
 import { safeStoredName } from '../import/kinds.ts';
 
 /** Local-storage key of the path the browser project was last saved under. */
@@ -88,7 +90,9 @@ export class BrowserPersistence implements Persistence {
   }
 
   /** The browser keeps the bytes in the document itself. */
-  async storeFile(file: File, _projectPath: string, storedName: string) {
+  async storeFile(file: PickedFile, _projectPath: string, storedName: string) {
+    // Only the desktop window picks files by token; here every picked file is the page's own.
+    if (isHostFile(file)) throw new Error('Could not read file');
     return {
       dataUrl: `data:${file.type || 'application/octet-stream'};base64,${await readFileAsBase64(file)}`,
       relativePath: `assets/${safeStoredName(storedName)}`,

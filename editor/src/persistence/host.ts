@@ -11,6 +11,8 @@ import { storeInlineAssets, withStoredAssets } from './inlineAssets.ts';
 import { recoveryPathFor } from './recovery.ts';
 import type { Persistence, ProjectText } from './persistence.ts';
 import { readFileAsBase64 } from '../import/importFile.ts';
+import { isHostFile } from '../import/picked.ts';
+import type { PickedFile } from '../import/picked.ts';
 
 export class HostPersistence implements Persistence {
   readonly desktop = true;
@@ -87,12 +89,28 @@ export class HostPersistence implements Persistence {
     if (recoveryPath) await this.commands.deleteRecoveryFile(recoveryPath);
   }
 
-  /** Streams the file to the host where the window can (no Base64, no copy in memory), else sends it as Base64. */
-  async storeFile(file: File, projectPath: string, storedName: string, onProgress?: (written: number) => void) {
-    const saved = this.host.importFile
-      ? await this.host.importFile(file, projectPath, storedName, { onProgress })
-      : await this.commands.saveImportedAsset(projectPath, storedName, await readFileAsBase64(file));
-    return { filePath: saved.absolutePath, relativePath: saved.relativePath, sizeBytes: saved.sizeBytes };
+  /**
+   * A file picked in the host's dialog is copied by the host; a file the page holds is streamed to the
+   * host where the window can (no Base64, no copy in memory), else sent as Base64.
+   */
+  async storeFile(file: PickedFile, projectPath: string, storedName: string, onProgress?: (written: number) => void) {
+    const saved = await this.sendFile(file, projectPath, storedName, onProgress);
+    return {
+      filePath: saved.absolutePath,
+      relativePath: saved.relativePath,
+      sizeBytes: saved.sizeBytes,
+      url: this.host.convertFileSrc(saved.absolutePath),
+    };
+  }
+
+  private async sendFile(file: PickedFile, projectPath: string, storedName: string, onProgress?: (written: number) => void) {
+    if (isHostFile(file)) {
+      if (!this.host.importPicked) throw new Error('Could not read file');
+      return this.host.importPicked(file.hostToken, projectPath, storedName, { onProgress });
+    }
+    return this.host.importFile
+      ? this.host.importFile(file, projectPath, storedName, { onProgress })
+      : this.commands.saveImportedAsset(projectPath, storedName, await readFileAsBase64(file));
   }
 
   keptProjectInfo() {

@@ -4,6 +4,7 @@
 import type { TourDocument } from '../model.ts';
 import type { ProjectSummary } from '../session/commands.ts';
 import type { ImportedFile } from '../import/importFile.ts';
+import type { PickedFile } from '../import/picked.ts';
 
 /** A project's (or snapshot's) text, the path it was read from, and how to write it back in place. */
 export interface ProjectText {
@@ -42,7 +43,7 @@ export interface Persistence {
    * file's name, so repeated imports never collide): in the project's `assets/` folder, or inline.
    * `onProgress` hears the bytes stored so far where the storage can tell.
    */
-  storeFile(file: File, projectPath: string, storedName: string, onProgress?: (written: number) => void): Promise<ImportedFile>;
+  storeFile(file: PickedFile, projectPath: string, storedName: string, onProgress?: (written: number) => void): Promise<ImportedFile>;
   /** Name and scene count of the project the browser keeps (null with the host). */
   keptProjectInfo(): { name: string; sceneCount: number } | null;
 }

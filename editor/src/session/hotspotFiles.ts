@@ -9,12 +9,12 @@ import { hotspotMediaImport, importSingleFile, modelImport, pictureImport } from
 import type { SingleImportPath } from '../import/pipeline.ts';
 import { attachGalleryPicture, attachInfoPicture, attachMarkerImage, attachModel } from '../operations/hotspots.ts';
 import type { EditResult } from '../operations/result.ts';
-import { pickFiles } from './browserFiles.ts';
+import { pickMediaFiles } from '../import/picked.ts';
 import { startPlacement } from './placement.ts';
 import type { EditorSession } from './session.ts';
 
 async function pickAndImport(session: EditorSession, filter: string, path: SingleImportPath): Promise<TourAsset | null> {
-  return importSingleFile(session, await pickFiles(filter, false), path);
+  return importSingleFile(session, await pickMediaFiles(filter, false), path);
 }
 
 /** A media palette item: the file first, then the click on the panorama places it. */

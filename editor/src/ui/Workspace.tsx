@@ -25,6 +25,7 @@ import {
 import type { Section } from '../session/constants.ts';
 import type { ChecklistStepId } from '../session/checklist.ts';
 import { pickFiles } from '../session/browserFiles.ts';
+import { pickMediaFiles } from '../import/picked.ts';
 import { progressText, PANORAMA_FILTER, LIBRARY_FILTER, FLOORPLAN_FILTER } from '../import/kinds.ts';
 import { importFloorplan, importLibraryMedia, importPanoramas } from '../import/pipeline.ts';
 import { defaultExportOptions } from '../export/options.ts';
@@ -96,14 +97,14 @@ export function Workspace() {
 
   const importPanoramaFiles = useCallback(
     async (areaId?: string) => {
-      const files = await pickFiles(PANORAMA_FILTER, true);
+      const files = await pickMediaFiles(PANORAMA_FILTER, true);
       if (files.length === 0) return;
       await importPanoramas(session, files, areaId);
     },
     [session],
   );
-  const addMedia = useCallback(async () => importLibraryMedia(session, await pickFiles(LIBRARY_FILTER, true)), [session]);
-  const uploadMap = useCallback(async () => importFloorplan(session, await pickFiles(FLOORPLAN_FILTER, false)), [session]);
+  const addMedia = useCallback(async () => importLibraryMedia(session, await pickMediaFiles(LIBRARY_FILTER, true)), [session]);
+  const uploadMap = useCallback(async () => importFloorplan(session, await pickMediaFiles(FLOORPLAN_FILTER, false)), [session]);
 
   const open = useCallback(async () => {
     if (session.hasHost) return session.openWithDialog();

@@ -4,7 +4,7 @@ import { assetSizeText, assetUsage, assetUsageText, renameAsset } from '../../op
 import { usePanoramaInScene } from '../../operations/scenes.ts';
 import { BROCHURE_FILTER, MEDIA_FILTERS } from '../../import/kinds.ts';
 import { importBackgroundMusic, importBrochure, importContactPictures } from '../../import/pipeline.ts';
-import { pickFiles } from '../../session/browserFiles.ts';
+import { pickMediaFiles } from '../../import/picked.ts';
 import { useActiveScene, useSession, useTourDocument } from '../../state/hooks.ts';
 import { askToDeleteAsset } from '../../session/deletions.ts';
 import { ModelPreviewButton } from '../../views/model/ModelPreviewButton.tsx';
@@ -25,13 +25,13 @@ export function AssetsSection({ onAddMedia }: { onAddMedia: () => void }) {
           <p className="lede">Every picture, video, sound, document and 3D model of this tour.</p>
         </div>
         <div className="page-actions">
-          <button type="button" className="btn" onClick={async () => importBackgroundMusic(session, await pickFiles(MEDIA_FILTERS.audio, false))}>
+          <button type="button" className="btn" onClick={async () => importBackgroundMusic(session, await pickMediaFiles(MEDIA_FILTERS.audio, false))}>
             <Music size={16} /> Import background music
           </button>
-          <button type="button" className="btn" onClick={async () => importContactPictures(session, await pickFiles(MEDIA_FILTERS.image, true))}>
+          <button type="button" className="btn" onClick={async () => importContactPictures(session, await pickMediaFiles(MEDIA_FILTERS.image, true))}>
             <Users size={16} /> Add contact pictures
           </button>
-          <button type="button" className="btn" onClick={async () => importBrochure(session, await pickFiles(BROCHURE_FILTER, false))}>
+          <button type="button" className="btn" onClick={async () => importBrochure(session, await pickMediaFiles(BROCHURE_FILTER, false))}>
             <FileText size={16} /> Add brochure
           </button>
           <button type="button" className="btn btn-primary" onClick={onAddMedia}>

@@ -5,7 +5,7 @@ import { useSession } from '../../state/hooks.ts';
 import { FileText, ImagePlus } from 'lucide-react';
 import { importBrochure, importContactPictures } from '../../import/pipeline.ts';
 import { BROCHURE_FILTER, MEDIA_FILTERS } from '../../import/kinds.ts';
-import { pickFiles } from '../../session/browserFiles.ts';
+import { pickMediaFiles } from '../../import/picked.ts';
 import { AssetChoice, Card, Choice, TextField, Toggle } from './fields.tsx';
 
 const PLACEHOLDERS: Record<ContactLinkKind, string> = {
@@ -80,10 +80,10 @@ export function ContactPage({ document }: { document: TourDocument }) {
         </div>
         <AssetChoice label="Brochure" value={contact.brochureAssetId} assets={document.assets} kinds={['document']} none="No brochure" onChange={(v) => store('brochureAssetId', v)} />
         <div className="button-row">
-          <button type="button" className="btn btn-small" onClick={() => void pickFiles(MEDIA_FILTERS.image, true).then((files) => importContactPictures(session, files))}>
+          <button type="button" className="btn btn-small" onClick={() => void pickMediaFiles(MEDIA_FILTERS.image, true).then((files) => importContactPictures(session, files))}>
             <ImagePlus size={14} /> Add pictures
           </button>
-          <button type="button" className="btn btn-small" onClick={() => void pickFiles(BROCHURE_FILTER, false).then((files) => importBrochure(session, files))}>
+          <button type="button" className="btn btn-small" onClick={() => void pickMediaFiles(BROCHURE_FILTER, false).then((files) => importBrochure(session, files))}>
             <FileText size={14} /> Add brochure
           </button>
         </div>

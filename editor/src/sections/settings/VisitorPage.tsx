@@ -5,7 +5,7 @@ import { useSession } from '../../state/hooks.ts';
 import { Music } from 'lucide-react';
 import { importBackgroundMusic } from '../../import/pipeline.ts';
 import { MEDIA_FILTERS } from '../../import/kinds.ts';
-import { pickFiles } from '../../session/browserFiles.ts';
+import { pickMediaFiles } from '../../import/picked.ts';
 import { AssetChoice, Card, Choice, TextField, Toggle } from './fields.tsx';
 
 /** What visitors see around the view: bars, buttons, maps, hotspot entrance, music, progress. */
@@ -72,7 +72,7 @@ export function VisitorPage({ document }: { document: TourDocument }) {
           none="No music"
           onChange={(v) => set({ backgroundAudioAssetId: v })}
         />
-        <button type="button" className="btn btn-small" onClick={() => void pickFiles(MEDIA_FILTERS.audio, false).then((files) => importBackgroundMusic(session, files))}>
+        <button type="button" className="btn btn-small" onClick={() => void pickMediaFiles(MEDIA_FILTERS.audio, false).then((files) => importBackgroundMusic(session, files))}>
           <Music size={14} /> Import background music
         </button>
         <Toggle label="Show exploring progress" checked={viewer.exploreProgress} onChange={(v) => set({ exploreProgress: v })} />

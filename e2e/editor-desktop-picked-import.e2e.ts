@@ -1,0 +1,222 @@
+// Media picked in the studio's own open dialog, in the real desktop window (Xvfb + WebKitWebDriver
+// driving orivex-studio, the dialog answered with the keyboard through xdotool): the host copies the
+// file by its path, the page never holding its bytes. A 110 MB 360° video arrives byte for byte with the
+// banner counting the bytes while the page keeps drawing frames; a picked picture is judged from the
+// stored file; quitting in the middle of imports, picked or streamed, leaves no temporary file.
+
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { closeSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync, truncateSync, writeSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { childPids, chooseInDialog, scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
+import type { Started } from './editorDesktop.ts';
+import { orivexBinary } from './playerPackage.ts';
+
+const binary = orivexBinary();
+const home = mkdtempSync(join(tmpdir(), 'orivex-desktop-picked-'));
+const projectsRoot = join(home, 'Documents', 'Orivex Studio', 'Projects');
+const runtimeDir = mkdtempSync(join(tmpdir(), 'orivex-runtime-'));
+const pictures = join(home, 'Pictures');
+const VIDEO_BYTES = 110 << 20;
+const EARTH = '/usr/share/xplanet/images/earth.jpg';
+
+function desktopAvailable(): boolean {
+  if (!existsSync(binary) || !existsSync(EARTH)) return false;
+  for (const tool of ['Xvfb', 'WebKitWebDriver', 'xdotool']) if (spawnSync('which', [tool]).status !== 0) return false;
+  return true;
+}
+
+/** Writes a file whose byte i is (i × 31 + ⌊i / 1 MiB⌋) mod 256, so a shifted or dropped piece shows in the hash; answers its hash. */
+function writePatternFile(path: string, size: number): string {
+  const hash = createHash('sha256');
+  const fd = openSync(path, 'w');
+  const piece = Buffer.alloc(1 << 20);
+  for (let start = 0; start < size; start += piece.length) {
+    const length = Math.min(piece.length, size - start);
+    for (let j = 0; j < length; j += 1) piece[j] = ((start + j) * 31 + ((start + j) >>> 20)) & 255;
+    writeSync(fd, piece, 0, length);
+    hash.update(piece.subarray(0, length));
+  }
+  closeSync(fd);
+  return hash.digest('hex');
+}
+const fileHash = (path: string) => createHash('sha256').update(readFileSync(path)).digest('hex');
+
+let xvfb: Started & { display: string };
+let driver: Started & { url: string };
+let session: WebDriverSession | null = null;
+let videoHash = '';
+
+const projectFolder = () => join(projectsRoot, readdirSync(projectsRoot)[0]);
+const assetNames = () => readdirSync(join(projectFolder(), 'assets')).sort();
+const temporaryFiles = () => assetNames().filter((name) => name.startsWith('.'));
+
+/**
+ * Starts watching the page: the longest gap between animation frames while the banner is up, and the
+ * shares of bytes it showed (heard from the session itself, so a stalled frame loses none of them).
+ */
+const WATCH = `
+  const editor = window.__orivexEditor;
+  const watch = { longestGap: 0, percents: new Set(), running: true };
+  let last = performance.now();
+  const frame = (now) => {
+    if (editor.getState().progress) watch.longestGap = Math.max(watch.longestGap, now - last);
+    last = now;
+    if (watch.running) requestAnimationFrame(frame);
+  };
+  watch.stop = editor.subscribe(() => {
+    const progress = editor.getState().progress;
+    if (progress && progress.bytes) watch.percents.add(Math.floor(progress.bytes.written / progress.bytes.size * 100) + '%');
+  });
+  requestAnimationFrame((now) => { last = now; requestAnimationFrame(frame); });
+  window.__watch = watch;`;
+
+/** Opens the scenes page and clicks its upload button: the editor's own way to pick 360° files. */
+const CLICK_UPLOAD = `
+  const find = async (label) => {
+    for (let i = 0; i < 100; i += 1) {
+      const button = document.querySelector('button[aria-label="' + label + '"]');
+      if (button) return button;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    throw new Error('No button ' + label);
+  };
+  window.__orivexEditor.setSection('scenes');
+  const explorer = document.querySelector('button[aria-label="Show the project explorer"]');
+  if (explorer) explorer.click();
+  (await find('Upload 360 photo')).click();`;
+
+/** Runs a function body in the page; a failure in the page fails the test. */
+async function inPage<T>(s: WebDriverSession, body: string, args: unknown[] = []): Promise<T> {
+  const answer = await s.execute<T & { __error?: string }>(body, args);
+  if (answer && typeof answer === 'object' && '__error' in answer) throw new Error(String(answer.__error));
+  return answer;
+}
+
+const FINISH_WATCH = `
+  const watch = window.__watch;
+  watch.running = false;
+  watch.stop();
+  return { longestGap: watch.longestGap, percents: [...watch.percents] };`;
+
+describe.skipIf(!desktopAvailable())('importing media picked in the desktop window’s own dialog', () => {
+  beforeAll(async () => {
+    mkdirSync(join(home, 'Documents'), { recursive: true });
+    mkdirSync(pictures, { recursive: true });
+    videoHash = writePatternFile(join(pictures, 'walkthrough.mp4'), VIDEO_BYTES);
+    copyFileSync(EARTH, join(pictures, 'earth.jpg'));
+    xvfb = await startXvfb();
+    driver = await startWebDriver({ ...scratchHomeEnv(home, runtimeDir), DISPLAY: xvfb.display });
+    session = await WebDriverSession.create(driver.url, binary, ['--automation']);
+    await session.waitFor(`document.documentElement.dataset.editorReady === 'true'`, 60_000);
+  }, 120_000);
+
+  afterAll(async () => {
+    await session?.close().catch(() => undefined);
+    await driver?.stop();
+    await xvfb?.stop();
+    rmSync(home, { recursive: true, force: true });
+    rmSync(runtimeDir, { recursive: true, force: true });
+  });
+
+  it('copies a 110 MB video by its path while the banner counts the bytes and frames keep coming', async () => {
+    const s = session!;
+    await inPage(s, `${WATCH}${CLICK_UPLOAD}`);
+    await chooseInDialog(xvfb.display, join(pictures, 'walkthrough.mp4'));
+    await s.waitFor(`document.querySelector('[data-testid="status-line"]').textContent === 'Imported 1 panorama'`, 600_000);
+    const seen = await inPage<{ longestGap: number; percents: string[]; asset: { objectUrl?: string; filePath?: string; sizeBytes: number } }>(
+      s,
+      `const result = (() => { ${FINISH_WATCH} })();
+       const doc = window.__orivexEditor.getState().document;
+       return { ...result, asset: doc.assets.find((a) => a.name === 'walkthrough.mp4') };`,
+    );
+    const stored = assetNames().filter((name) => name.endsWith('-walkthrough.mp4'));
+    expect(stored).toHaveLength(1);
+    expect(temporaryFiles()).toEqual([]);
+    expect(fileHash(join(projectFolder(), 'assets', stored[0]))).toBe(videoHash);
+    // The page shows the stored file, never a copy it held itself.
+    expect(seen.asset.sizeBytes).toBe(VIDEO_BYTES);
+    expect(seen.asset.filePath).toBe(join(projectFolder(), 'assets', stored[0]));
+    expect(seen.asset.objectUrl).toMatch(/^orivex-file:\/\/localhost\/.*-walkthrough\.mp4$/);
+    expect(seen.percents.length).toBeGreaterThan(0);
+    // The window stays responsive: no frame waits for a piece of the copy.
+    expect(seen.longestGap).toBeLessThan(1000);
+    console.log(`longest gap between frames during the copy: ${Math.round(seen.longestGap)} ms; progress seen: ${seen.percents.join(' ')}`);
+  }, 900_000);
+
+  it('judges a picked picture from the stored file', async () => {
+    const s = session!;
+    await inPage(s, CLICK_UPLOAD);
+    await chooseInDialog(xvfb.display, join(pictures, 'earth.jpg'));
+    await s.waitFor(`window.__orivexEditor.getState().document.assets.some((a) => a.name === 'earth.jpg')`, 120_000);
+    const asset = await inPage<{ objectUrl: string; size: { width: number; height: number } }>(
+      s,
+      `const asset = window.__orivexEditor.getState().document.assets.find((a) => a.name === 'earth.jpg');
+       return { objectUrl: asset.objectUrl, size: await window.__orivexPictureWork.decodePicture(asset.objectUrl) };`,
+    );
+    expect(asset.objectUrl).toMatch(/^orivex-file:\/\/localhost\/.*-earth\.jpg$/);
+    expect(asset.size).toEqual({ width: 2048, height: 1024 });
+    const stored = assetNames().filter((name) => name.endsWith('-earth.jpg'));
+    expect(stored).toHaveLength(1);
+    expect(fileHash(join(projectFolder(), 'assets', stored[0]))).toBe(fileHash(EARTH));
+  }, 300_000);
+
+  // Last: the studio ends here.
+  it('refuses tokens the dialog did not give, cancels a copy, and quitting in the middle of imports leaves no temporary file', async () => {
+    const s = session!;
+    const before = assetNames();
+    const projectPath = join(projectFolder(), 'project.json');
+    const large = join(pictures, 'large.bin');
+    closeSync(openSync(large, 'w'));
+    truncateSync(large, 4 * 1024 ** 3); // too large to be copied before a cancel or the quit
+    const picking = s.execute<Array<{ token: string; name: string }>>(`return window.orivexHost.dialog.pickFiles({ title: 'Choose a file' });`);
+    await chooseInDialog(xvfb.display, large);
+    const [picked] = await picking;
+    expect(picked.name).toBe('large.bin');
+    expect(JSON.stringify(picked)).not.toContain(pictures); // the page never learns the path
+    const outcome = await inPage<Record<string, string>>(
+      s,
+      `const [token, projectPath, path] = arguments;
+       const host = window.orivexHost;
+       const failure = (promise) => promise.then((r) => 'stored ' + JSON.stringify(r), (e) => String(e));
+       const abort = new AbortController();
+       const cancelled = failure(host.importPicked(token, projectPath, 'asset-x-cancelled.bin', {
+         signal: abort.signal,
+         onProgress: (written) => { if (written > 0) abort.abort(); },
+       }));
+       return {
+         cancelled: await cancelled,
+         byPath: await failure(host.importPicked(path, projectPath, 'asset-y.bin')),
+         guessed: await failure(host.importPicked('0123456789abcdef0123456789abcdef', projectPath, 'asset-z.bin')),
+       };`,
+      [picked.token, projectPath, large],
+    );
+    expect(outcome.cancelled).toBe('Filesystem error: The import was cancelled');
+    const notPicked = "Filesystem error: Only a file picked in the studio's own dialog can be imported by its path";
+    expect(outcome.byPath).toBe(notPicked);
+    expect(outcome.guessed).toBe(notPicked);
+    expect(assetNames()).toEqual(before);
+
+    const studios = childPids(driver.child.pid!);
+    expect(studios.length).toBeGreaterThan(0);
+    // The streamed import has written pieces and the copy has written bytes when the page quits.
+    await s
+      .execute(
+        `const [token, projectPath, size] = arguments;
+         const host = window.orivexHost;
+         const firstProgress = (start) => new Promise((heard) => start((written) => { if (written > 0) heard(); }).catch(() => undefined));
+         await firstProgress((heard) => host.importFile(new File([new Uint8Array(size)], 'streamed.mp4'), projectPath, 'asset-q-streamed.mp4', { onProgress: heard }));
+         await firstProgress((heard) => host.importPicked(token, projectPath, 'asset-q-copied.bin', { onProgress: heard }));
+         host.process.exit(0);`,
+        [picked.token, projectPath, 200 << 20],
+      )
+      .catch(() => undefined); // the page may go before it answers
+    const running = (pid: number) => existsSync(`/proc/${pid}`) && !readFileSync(`/proc/${pid}/stat`, 'utf8').includes(') Z ');
+    for (const pid of studios) while (running(pid)) await new Promise((r) => setTimeout(r, 100));
+    session = null;
+    expect(assetNames().filter((name) => name.includes('asset-q-'))).toEqual([]);
+    expect(temporaryFiles()).toEqual([]);
+  }, 300_000);
+});
