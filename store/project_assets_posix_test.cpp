@@ -62,7 +62,9 @@ TEST_F(ProjectAssets, CopiesOnlyRegularFiles) {
     EXPECT_EQ(refused.error().displayText(), "Filesystem error: Not a regular file") << source;
   }
   EXPECT_FALSE(fs::exists(assets() / "pic.jpg"));
-  if (fs::exists(assets())) EXPECT_TRUE(assetNames().empty());
+  if (fs::exists(assets())) {
+    EXPECT_TRUE(assetNames().empty());
+  }
 }
 
 TEST_F(ProjectAssets, OverlongNamesFailWithTheSystemMessage) {

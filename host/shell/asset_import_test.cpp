@@ -301,7 +301,9 @@ TEST_F(PathImportsTest, CancelledOrClosedCopiesLeaveNoFile) {
     ASSERT_FALSE(saved.ok()) << closing;
     EXPECT_EQ(saved.error().displayText(), "Filesystem error: The import was cancelled") << closing;
     EXPECT_TRUE(assetNames().empty()) << closing;
-    if (closing) EXPECT_FALSE(copies.start("import-2", token, projectPath(), "late.mp4", [](Result<Json>) {}).ok());
+    if (closing) {
+      EXPECT_FALSE(copies.start("import-2", token, projectPath(), "late.mp4", [](Result<Json>) {}).ok());
+    }
   }
 }
 
