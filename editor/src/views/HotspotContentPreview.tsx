@@ -8,10 +8,11 @@ import { assetLoadableUrl, richTextToHtml, shortestYawDelta, type Hotspot, type 
 import { sameApartFromPosition } from './hotspotLook.ts';
 import { FullscreenModelViewer } from './model/FullscreenModelViewer.tsx';
 import { ModelAssetViewer } from './model/ModelAssetViewer.tsx';
-import { useCameraValue } from '../state/hooks.ts';
 
 export interface HotspotContentPreviewProps {
   hotspot: Hotspot;
+  /** The side it stands on (`previewSide` as the view looks now). */
+  side: 'left' | 'right';
   assets: readonly TourAsset[];
   onClose(): void;
 }
@@ -136,24 +137,16 @@ function MediaContent({ hotspot, assets }: { hotspot: MediaHotspot; assets: read
   );
 }
 
-export function HotspotContentPreview(props: HotspotContentPreviewProps) {
-  // Follows the view only when the side changes, not on every turn.
-  const side = useCameraValue((pose) => previewSide(props.hotspot, pose.yaw));
-  return <PreviewAside {...props} side={side} />;
-}
-
-type PreviewAsideProps = HotspotContentPreviewProps & { side: 'left' | 'right' };
-
 /**
  * Whether the preview of one version of a hotspot looks the same as of another: moving it only matters
  * when it changes the side the preview stands on (so a drag does not redraw its content on every step).
  */
-export function samePreview(a: PreviewAsideProps, b: PreviewAsideProps): boolean {
+export function samePreview(a: HotspotContentPreviewProps, b: HotspotContentPreviewProps): boolean {
   if (a.assets !== b.assets || a.onClose !== b.onClose) return false;
   return a.side === b.side && sameApartFromPosition(a.hotspot, b.hotspot);
 }
 
-const PreviewAside = memo(function PreviewAside({ hotspot, assets, onClose, side }: PreviewAsideProps) {
+export const HotspotContentPreview = memo(function HotspotContentPreview({ hotspot, assets, onClose, side }: HotspotContentPreviewProps) {
   if (hotspot.type === 'navigation' || hotspot.type === 'text') return null;
   const size = hotspot.popupSize || 'medium';
   return (

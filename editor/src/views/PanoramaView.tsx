@@ -7,7 +7,7 @@ import { isVideoPanoramaAsset, type TourAsset, type TourScene } from '../model.t
 import { panoramaShapeWarning } from '../import/pictures.ts';
 import { PanoramaViewer, type FocusRequest, type PanoramaCallbacks } from './panorama/PanoramaViewer.ts';
 import type { LoadOutcome } from './panorama/picture.ts';
-import { HotspotContentPreview } from './HotspotContentPreview.tsx';
+import { HotspotContentPreview, previewSide } from './HotspotContentPreview.tsx';
 import '../../../player/runtime/hotspots/hotspots.css';
 import '../../../player/present/shapes.css';
 import './panorama/panorama.css';
@@ -37,6 +37,20 @@ export default function PanoramaView(props: PanoramaViewProps) {
   const viewerRef = useRef<PanoramaViewer | null>(null);
   const latest = useRef(props);
   latest.current = props;
+  // The content preview stands on the side away from the selected hotspot as the view looks now; the
+  // view's turns render this component again only when that side flips.
+  const viewYaw = useRef(0);
+  const [, setPreviewSideShown] = useState<'left' | 'right'>('right');
+  const callbacks = useRef<PanoramaCallbacks>(props);
+  callbacks.current = {
+    ...props,
+    onCameraPoseChange(pose) {
+      viewYaw.current = pose.yaw;
+      const shown = latest.current.scene.hotspots.find((h) => h.id === latest.current.selectedHotspotId);
+      if (shown) setPreviewSideShown(previewSide(shown, pose.yaw));
+      latest.current.onCameraPoseChange?.(pose);
+    },
+  };
   const [outcome, setOutcome] = useState<LoadOutcome['source'] | null>(null);
   const [shapeWarning, setShapeWarning] = useState<string | null>(null);
 
@@ -52,7 +66,8 @@ export default function PanoramaView(props: PanoramaViewProps) {
       latest.current.onReady?.();
     };
     try {
-      viewerRef.current = new PanoramaViewer(host, { onPicture, callbacks: () => latest.current });
+      viewerRef.current = new PanoramaViewer(host, { onPicture, callbacks: () => callbacks.current });
+      viewYaw.current = viewerRef.current.currentPose.yaw;
       viewerRef.current.skipFocus(latest.current.focusRequest);
     } catch {
       host.dataset.webgl = 'unavailable';
@@ -109,7 +124,7 @@ export default function PanoramaView(props: PanoramaViewProps) {
         {sourceLabel(outcome, asset)}
       </div>
       {selected && (
-        <HotspotContentPreview hotspot={selected} assets={assets} onClose={closePreview} />
+        <HotspotContentPreview hotspot={selected} side={previewSide(selected, viewYaw.current)} assets={assets} onClose={closePreview} />
       )}
     </div>
   );
