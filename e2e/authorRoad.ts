@@ -270,13 +270,13 @@ const markerSelector = (id: string) => `.pano-marker-anchor button[data-hotspot-
 // ---------------------------------------------------------------------------------------------------
 // The steps
 
-const LOBBY = makeEquirectJpeg('A', 1024, 512);
+const ATRIUM = makeEquirectJpeg('A', 1024, 512);
 const HALL = makeEquirectJpeg('B', 1024, 512);
 const POSTER = makeEquirectJpeg('C', 640, 320);
 /** Where the navigation hotspot is placed: this far before the seam, below the horizon. */
 const BEFORE_SEAM = 12;
 const PLACED_PITCH = -8;
-const STARTING_VIEW_SET = 'Saved the starting view for Lobby';
+const STARTING_VIEW_SET = 'Saved the starting view for Atrium';
 
 export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<void> }> = [
   {
@@ -290,12 +290,13 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       await waitStatus(road, 'New project created');
       expect(await titleShown(road)).toBe('Road Tour');
 
+      // Named in the order given: the studio's own dialog lists (and so returns) the files by name.
       await road.driver.chooseFiles(() => press(road, 'button', 'Upload 360 photos'), [
-        { name: 'Lobby.jpg', bytes: LOBBY },
+        { name: 'Atrium.jpg', bytes: ATRIUM },
         { name: 'Hall.jpg', bytes: HALL },
       ]);
       await waitStatus(road, 'Imported 2 panoramas', 60_000);
-      expect((await editorState(road)).scenes.map((s) => s.name)).toEqual(['Lobby', 'Hall']);
+      expect((await editorState(road)).scenes.map((s) => s.name)).toEqual(['Atrium', 'Hall']);
       for (const side of ['Show the project explorer', 'Show properties']) {
         if (await road.driver.run((label) => document.querySelector(`button[aria-label="${label}"]`) !== null, side)) await press(road, `button[aria-label="${side}"]`);
       }
@@ -372,7 +373,7 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       await screenshot(road, '4-arrival-pick');
       await press(road, '[data-testid="arrival-banner"] button', 'Use this view');
       await waitStatus(road, 'Set where visitors look when they arrive');
-      expect(await road.driver.run(() => document.querySelector('.scene-label-name')?.textContent)).toBe('Lobby');
+      expect(await road.driver.run(() => document.querySelector('.scene-label-name')?.textContent)).toBe('Atrium');
       road.arrival = (await hotspotNow(road, road.navigationId)).targetView!;
       expect(Math.abs(wrap(road.arrival.yaw - facing.yaw))).toBeLessThanOrEqual(1);
       expect(Math.abs(road.arrival.pitch - facing.pitch)).toBeLessThanOrEqual(1);
@@ -384,7 +385,7 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
   {
     name: 'adds an info hotspot with a picture',
     async run(road) {
-      // Back from the hall, the lobby shows its starting view again: facing the seam.
+      // Back from the hall, the atrium shows its starting view again: facing the seam.
       const pose = await stillPose(road);
       expect(Math.abs(wrap(pose.yaw - road.startingView!.yaw))).toBeLessThanOrEqual(1);
       await press(road, '[data-testid="hotspot-palette"] button', 'Info');
@@ -473,9 +474,9 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       const saved = JSON.parse(await road.driver.savedProject(() => press(road, 'button[title^="Save"]')));
       await waitStatus(road, /^Saved (to |local file )/);
       expect(await titleShown(road)).toBe('Road Tour');
-      const lobby = saved.scenes.find((s: RoadScene) => s.name === 'Lobby');
-      expect(lobby.hotspots).toEqual(road.scenes[0]!.hotspots);
-      expect(lobby.initialView).toEqual(road.startingView);
+      const atrium = saved.scenes.find((s: RoadScene) => s.name === 'Atrium');
+      expect(atrium.hotspots).toEqual(road.scenes[0]!.hotspots);
+      expect(atrium.initialView).toEqual(road.startingView);
     },
   },
   {
@@ -486,7 +487,7 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       expect(await statusLine(road)).toBe('Resumed Road Tour');
       const state = await editorState(road);
       expect(state.scenes).toEqual(road.scenes);
-      expect(state.assets.map((a) => a.name).sort()).toEqual(['Hall.jpg', 'Lobby.jpg', 'Poster.jpg']);
+      expect(state.assets.map((a) => a.name).sort()).toEqual(['Atrium.jpg', 'Hall.jpg', 'Poster.jpg']);
       await waitViewReady(road);
       await waitUntil(road, 'the navigation marker', (css) => document.querySelector(css), markerSelector(road.navigationId));
       await settle(road);
@@ -508,7 +509,7 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       const exported = JSON.parse(readFileSync(join(road.packageDir, 'road-tour.json'), 'utf8'));
       expect(exported.scenes[0].hotspots).toEqual(road.scenes[0]!.hotspots);
       // Every file the package names is in it: both panoramas (each with its quick preview) and the info picture.
-      expect(exported.assets.map((a: { name: string }) => a.name)).toEqual(expect.arrayContaining(['Hall.jpg', 'Lobby.jpg', 'Poster.jpg']));
+      expect(exported.assets.map((a: { name: string }) => a.name)).toEqual(expect.arrayContaining(['Hall.jpg', 'Atrium.jpg', 'Poster.jpg']));
       for (const asset of exported.assets) expect(existsSync(join(road.packageDir, asset.relativePath)), asset.relativePath).toBe(true);
       await screenshot(road, '8-exported');
     },
@@ -557,9 +558,9 @@ async function servePackage(dir: string): Promise<{ url: string; stop: () => Pro
 }
 
 async function checkExportedTour(road: Road): Promise<void> {
-  const [lobby, hall] = road.scenes;
-  const navigation = lobby!.hotspots.find((h) => h.id === road.navigationId)!;
-  const highlight = lobby!.hotspots.find((h) => h.id === road.infoId)!;
+  const [atrium, hall] = road.scenes;
+  const navigation = atrium!.hotspots.find((h) => h.id === road.navigationId)!;
+  const highlight = atrium!.hotspots.find((h) => h.id === road.infoId)!;
   const server = await servePackage(road.packageDir);
   const browser = await launchChromium(TOUR_VIEWPORT);
   try {
@@ -568,7 +569,7 @@ async function checkExportedTour(road: Road): Promise<void> {
     page.on('pageerror', (error) => console.error('tour page error:', error.message));
     await page.goto(server.url);
     await waitForScene(page);
-    expect(await page.locator('#sceneName').textContent()).toBe('Lobby');
+    expect(await page.locator('#sceneName').textContent()).toBe('Atrium');
     const view = await tourView(page);
     expect(view).toEqual(road.startingView);
 

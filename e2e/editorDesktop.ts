@@ -2,9 +2,9 @@
 
 import { spawn, spawnSync } from 'node:child_process';
 import type { ChildProcess } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 
 export async function freePort(): Promise<number> {
   return new Promise((resolvePort, reject) => {
@@ -81,11 +81,23 @@ export async function startWebDriver(env: NodeJS.ProcessEnv, cwd?: string): Prom
   throw new Error('WebKitWebDriver did not start');
 }
 
+/** The studio's open dialog is on the display (its title is "Choose a file" or "Choose files"). */
+export function openDialogShown(display: string): boolean {
+  const found = spawnSync('xdotool', ['search', '--onlyvisible', '--name', '^Choose a? ?files?$'], { env: { ...process.env, DISPLAY: display } });
+  return found.status === 0 && found.stdout.toString().trim() !== '';
+}
+
 /**
  * Answers the studio's open dialog on the display with the keyboard (xdotool): waits for the dialog,
- * types the path into its location field and accepts.
+ * types the path into its location field and accepts. Several files are chosen as an author would: the
+ * folder they are alone in is typed and opened, then all of it is selected and accepted.
  */
-export async function chooseInDialog(display: string, path: string): Promise<void> {
+export async function chooseInDialog(display: string, path: string | readonly string[]): Promise<void> {
+  const paths = typeof path === 'string' ? [path] : path;
+  const folder = dirname(paths[0]!);
+  if (paths.length > 1 && (paths.some((p) => dirname(p) !== folder) || readdirSync(folder).length !== paths.length)) {
+    throw new Error(`choosing several files needs a folder that holds only them: ${folder}`);
+  }
   const run = (...args: string[]) => {
     const done = spawnSync('xdotool', args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 30_000 });
     return { ok: done.status === 0, out: done.stdout.trim(), failure: `xdotool ${args.join(' ')}: ${done.signal ?? done.status} ${done.stderr}` };
@@ -97,7 +109,8 @@ export async function chooseInDialog(display: string, path: string): Promise<voi
   }
   if (!dialog) throw new Error('The open dialog did not appear');
   const pause = () => new Promise((r) => setTimeout(r, 500));
-  for (const args of [['windowfocus', '--sync', dialog], ['type', '--delay', '40', path], ['key', 'Return']]) {
+  const typed = paths.length === 1 ? [['type', '--delay', '40', paths[0]!], ['key', 'Return']] : [['type', '--delay', '40', folder + '/'], ['key', 'Return'], ['key', 'ctrl+a'], ['key', 'Return']];
+  for (const args of [['windowfocus', '--sync', dialog], ...typed]) {
     await pause(); // the dialog settles (focus, the location field's completion) between steps
     const step = run(...args);
     if (!step.ok) throw new Error(step.failure);

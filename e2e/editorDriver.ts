@@ -8,7 +8,7 @@ import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
+import { chooseInDialog, openDialogShown, scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
 import { repoRoot } from './editorSupport.ts';
 import { orivexBinary } from './playerPackage.ts';
 
@@ -111,7 +111,7 @@ export function playwrightDriver(page: Page): EditorDriver {
 /** WebDriver's code points of the keys the roads press. */
 const KEYS = { Escape: '\uE00C' };
 
-export function webDriver(session: WebDriverSession): EditorDriver {
+export function webDriver(session: WebDriverSession, display: string): EditorDriver {
   const element = async (target: Target): Promise<string> => {
     const { css, text, nth } = parts(target);
     let id: string | null = null;
@@ -159,8 +159,9 @@ export function webDriver(session: WebDriverSession): EditorDriver {
     press: (key) =>
       session.performActions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: KEYS[key] }, { type: 'keyUp', value: KEYS[key] }] }]),
     async chooseFiles(open, paths) {
-      // The window's native chooser cannot be answered by the driver; the file input the page creates is
-      // kept from opening it and receives the files through the driver's file upload instead.
+      // Media goes through the studio's own dialog, answered with the keyboard. WebKit shows no chooser
+      // for a file input under automation: an input the page creates is kept from opening and receives
+      // the files through the driver's file upload instead.
       await session.execute(
         `if (!window.__driverFileInputs) {
            window.__driverFileInputs = [];
@@ -173,6 +174,9 @@ export function webDriver(session: WebDriverSession): EditorDriver {
          window.__driverFileInputs.length = 0;`,
       );
       await open();
+      const captured = () => session.execute<boolean>(`return window.__driverFileInputs.length > 0;`);
+      await poll(async () => (await captured()) || openDialogShown(display), 'a file chooser', 20_000);
+      if (!(await captured())) return chooseInDialog(display, paths);
       const input = await element('input[type="file"][data-driver-file-input]');
       await session.elementSendKeys(input, paths.join('\n'));
     },
@@ -191,9 +195,9 @@ export function webDriver(session: WebDriverSession): EditorDriver {
   return driver;
 }
 
-/** True when the studio executable, Xvfb, WebKitWebDriver and the X tools for its choosers are here. */
+/** True when the studio executable, Xvfb, WebKitWebDriver and the X tools that answer its choosers are here. */
 export function studioWindowAvailable(): boolean {
-  return existsSync(orivexBinary()) && ['Xvfb', 'WebKitWebDriver', 'xwininfo'].every((tool) => spawnSync('which', [tool]).status === 0);
+  return existsSync(orivexBinary()) && ['Xvfb', 'WebKitWebDriver', 'xwininfo', 'xdotool'].every((tool) => spawnSync('which', [tool]).status === 0);
 }
 
 export interface StudioWindow {
@@ -221,14 +225,14 @@ export async function openStudioWindow(): Promise<StudioWindow> {
   };
   const session = await start();
   const studio: StudioWindow = {
-    driver: webDriver(session),
+    driver: webDriver(session, xvfb.display),
     session,
     home,
     display: xvfb.display,
     async restart() {
       await studio.session.close();
       studio.session = await start();
-      studio.driver = webDriver(studio.session);
+      studio.driver = webDriver(studio.session, xvfb.display);
     },
     async close() {
       await studio.session.close();

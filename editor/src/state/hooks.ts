@@ -34,5 +34,3 @@ export function useActiveScene(): TourScene | null {
 }
 /** The camera of the panorama view; only the few places that show or use it subscribe. */
 export const useCameraPose = (): ViewState => useSelected(useSession().camera, (pose) => pose);
-/** A value derived from the camera (a string or number): renders again only when it changes, not on every turn. */
-export const useCameraValue = <R extends string | number>(select: (pose: ViewState) => R): R => useSelected(useSession().camera, select);
