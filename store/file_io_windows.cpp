@@ -313,7 +313,11 @@ Result<OpenedFile> openRegularFile(const std::filesystem::path& path) {
   if (hasNul(path)) return nulError();
   Handle file(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                           FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file.valid()) return filesystemError(lastError());
+  if (!file.valid()) {
+    // A picked file that is gone reads as on the other systems.
+    if (isMissing(GetLastError())) return filesystemError(std::make_error_code(std::errc::no_such_file_or_directory));
+    return filesystemError(lastError());
+  }
   Result<Kind> kind = kindOf(file.get());
   if (!kind) return kind.error();
   if (kind.value() != Kind::RegularFile) return notRegularFileError();
