@@ -86,7 +86,7 @@ describe('the studio window', () => {
       return { keys: Object.keys(window.orivexHost), frozen: Object.isFrozen(window.orivexHost),
                started: typeof window.orivexHost.invoke === 'function' };
     `);
-    expect(shape.keys).toEqual(['invoke', 'importFile', 'importPicked', 'dialog', 'process', 'window', 'convertFileSrc', 'credentials', 'updater']);
+    expect(shape.keys).toEqual(['invoke', 'importFile', 'importPicked', 'discardImported', 'dialog', 'process', 'window', 'convertFileSrc', 'credentials', 'updater']);
     expect(shape.frozen).toBe(true);
 
     const calls = await session.run<{ info: unknown; refusal: unknown; badArgs: unknown }>(`

@@ -1,13 +1,14 @@
 // Media picked in the studio's own open dialog, in the real desktop window (Xvfb + WebKitWebDriver
 // driving orivex-studio, the dialog answered with the keyboard through xdotool): the host copies the
 // file by its path, the page never holding its bytes. A 110 MB 360° video arrives byte for byte with the
-// banner counting the bytes while the page keeps drawing frames; a picked picture is judged from the
-// stored file; quitting in the middle of imports, picked or streamed, leaves no temporary file.
+// banner counting the bytes; the page keeps drawing frames while a copy runs; a picked picture is
+// judged from the stored file, and one that does not decode is refused with its copy removed; quitting
+// in the middle of imports, picked or streamed, leaves no temporary file.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { closeSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync, truncateSync, writeSync } from 'node:fs';
+import { closeSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync, truncateSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { childPids, chooseInDialog, scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
@@ -53,24 +54,14 @@ const projectFolder = () => join(projectsRoot, readdirSync(projectsRoot)[0]);
 const assetNames = () => readdirSync(join(projectFolder(), 'assets')).sort();
 const temporaryFiles = () => assetNames().filter((name) => name.startsWith('.'));
 
-/**
- * Starts watching the page: the longest gap between animation frames while the banner is up, and the
- * shares of bytes it showed (heard from the session itself, so a stalled frame loses none of them).
- */
+/** Starts hearing the shares of bytes the banner shows (from the session itself, so none is missed). */
 const WATCH = `
   const editor = window.__orivexEditor;
-  const watch = { longestGap: 0, percents: new Set(), running: true };
-  let last = performance.now();
-  const frame = (now) => {
-    if (editor.getState().progress) watch.longestGap = Math.max(watch.longestGap, now - last);
-    last = now;
-    if (watch.running) requestAnimationFrame(frame);
-  };
+  const watch = { percents: new Set() };
   watch.stop = editor.subscribe(() => {
     const progress = editor.getState().progress;
     if (progress && progress.bytes) watch.percents.add(Math.floor(progress.bytes.written / progress.bytes.size * 100) + '%');
   });
-  requestAnimationFrame((now) => { last = now; requestAnimationFrame(frame); });
   window.__watch = watch;`;
 
 /** Opens the scenes page and clicks its upload button: the editor's own way to pick 360° files. */
@@ -97,9 +88,8 @@ async function inPage<T>(s: WebDriverSession, body: string, args: unknown[] = []
 
 const FINISH_WATCH = `
   const watch = window.__watch;
-  watch.running = false;
   watch.stop();
-  return { longestGap: watch.longestGap, percents: [...watch.percents] };`;
+  return { percents: [...watch.percents] };`;
 
 describe.skipIf(!desktopAvailable())('importing media picked in the desktop window’s own dialog', () => {
   beforeAll(async () => {
@@ -121,12 +111,12 @@ describe.skipIf(!desktopAvailable())('importing media picked in the desktop wind
     rmSync(runtimeDir, { recursive: true, force: true });
   });
 
-  it('copies a 110 MB video by its path while the banner counts the bytes and frames keep coming', async () => {
+  it('copies a 110 MB video by its path while the banner counts the bytes', async () => {
     const s = session!;
     await inPage(s, `${WATCH}${CLICK_UPLOAD}`);
     await chooseInDialog(xvfb.display, join(pictures, 'walkthrough.mp4'));
     await s.waitFor(`document.querySelector('[data-testid="status-line"]').textContent === 'Imported 1 panorama'`, 600_000);
-    const seen = await inPage<{ longestGap: number; percents: string[]; asset: { objectUrl?: string; filePath?: string; sizeBytes: number } }>(
+    const seen = await inPage<{ percents: string[]; asset: { objectUrl?: string; filePath?: string; sizeBytes: number } }>(
       s,
       `const result = (() => { ${FINISH_WATCH} })();
        const doc = window.__orivexEditor.getState().document;
@@ -141,9 +131,7 @@ describe.skipIf(!desktopAvailable())('importing media picked in the desktop wind
     expect(seen.asset.filePath).toBe(join(projectFolder(), 'assets', stored[0]));
     expect(seen.asset.objectUrl).toMatch(/^orivex-file:\/\/localhost\/.*-walkthrough\.mp4$/);
     expect(seen.percents.length).toBeGreaterThan(0);
-    // The window stays responsive: no frame waits for a piece of the copy.
-    expect(seen.longestGap).toBeLessThan(1000);
-    console.log(`longest gap between frames during the copy: ${Math.round(seen.longestGap)} ms; progress seen: ${seen.percents.join(' ')}`);
+    console.log(`progress seen: ${seen.percents.join(' ')}`);
   }, 900_000);
 
   it('judges a picked picture from the stored file', async () => {
@@ -161,10 +149,22 @@ describe.skipIf(!desktopAvailable())('importing media picked in the desktop wind
     const stored = assetNames().filter((name) => name.endsWith('-earth.jpg'));
     expect(stored).toHaveLength(1);
     expect(fileHash(join(projectFolder(), 'assets', stored[0]))).toBe(fileHash(EARTH));
+
+    // A picked "picture" that does not decode is refused, and its stored copy goes again.
+    const before = assetNames();
+    writeFileSync(join(pictures, 'scan.jpg'), 'not a picture, whatever its name says\n'.repeat(4096));
+    await inPage(s, CLICK_UPLOAD);
+    await chooseInDialog(xvfb.display, join(pictures, 'scan.jpg'));
+    await s.waitFor(
+      `document.querySelector('[data-testid="status-line"]').textContent === 'Could not import scan.jpg - the file is not a readable picture'`,
+      120_000,
+    );
+    expect(assetNames()).toEqual(before);
+    expect(await inPage<boolean>(s, `return window.__orivexEditor.getState().document.assets.some((a) => a.name === 'scan.jpg');`)).toBe(false);
   }, 300_000);
 
   // Last: the studio ends here.
-  it('refuses tokens the dialog did not give, cancels a copy, and quitting in the middle of imports leaves no temporary file', async () => {
+  it('refuses tokens the dialog did not give, draws frames while a copy runs until it is cancelled, and quitting in the middle of imports leaves no temporary file', async () => {
     const s = session!;
     const before = assetNames();
     const projectPath = join(projectFolder(), 'project.json');
@@ -176,17 +176,29 @@ describe.skipIf(!desktopAvailable())('importing media picked in the desktop wind
     const [picked] = await picking;
     expect(picked.name).toBe('large.bin');
     expect(JSON.stringify(picked)).not.toContain(pictures); // the page never learns the path
-    const outcome = await inPage<Record<string, string>>(
+    const outcome = await inPage<Record<string, string | number>>(
       s,
       `const [token, projectPath, path] = arguments;
        const host = window.orivexHost;
        const failure = (promise) => promise.then((r) => 'stored ' + JSON.stringify(r), (e) => String(e));
+       const nextFrame = () => new Promise((r) => requestAnimationFrame(r));
+       // The page draws again once the closed dialog no longer hides the window.
+       for (let i = 0; i < 3; i += 1) await nextFrame();
        const abort = new AbortController();
+       let writing = null;
        const cancelled = failure(host.importPicked(token, projectPath, 'asset-x-cancelled.bin', {
          signal: abort.signal,
-         onProgress: (written) => { if (written > 0) abort.abort(); },
+         onProgress: (written) => { if (written > 0) writing = writing ?? performance.now(); },
        }));
+       // For a second of copying, the page keeps drawing: every gap between its frames is measured.
+       const frames = [];
+       while (writing === null || performance.now() - writing < 1000) frames.push(await nextFrame());
+       abort.abort();
+       const watched = frames.filter((time) => time >= writing);
+       const gaps = watched.slice(1).map((time, i) => time - watched[i]);
        return {
+         frames: watched.length,
+         longestGap: Math.max(...gaps),
          cancelled: await cancelled,
          byPath: await failure(host.importPicked(path, projectPath, 'asset-y.bin')),
          guessed: await failure(host.importPicked('0123456789abcdef0123456789abcdef', projectPath, 'asset-z.bin')),
@@ -194,6 +206,9 @@ describe.skipIf(!desktopAvailable())('importing media picked in the desktop wind
       [picked.token, projectPath, large],
     );
     expect(outcome.cancelled).toBe('Filesystem error: The import was cancelled');
+    console.log(`while a copy ran for a second: ${outcome.frames} frames, the longest gap ${Math.round(Number(outcome.longestGap))} ms`);
+    expect(Number(outcome.frames)).toBeGreaterThanOrEqual(10);
+    expect(Number(outcome.longestGap)).toBeLessThan(500);
     const notPicked = "Filesystem error: Only a file picked in the studio's own dialog can be imported by its path";
     expect(outcome.byPath).toBe(notPicked);
     expect(outcome.guessed).toBe(notPicked);

@@ -50,6 +50,12 @@ export interface OrivexHostBridge {
     options?: { onProgress?: (written: number) => void; signal?: AbortSignal },
   ): Promise<{ absolutePath: string; relativePath: string; sizeBytes: number }>;
 
+  /**
+   * Removes a file `importPicked` stored that the editor then refused (a picture that does not decode);
+   * resolves false when no copy of this session stored a file at that path.
+   */
+  discardImported?(absolutePath: string): Promise<boolean>;
+
   dialog: {
     /**
      * Native open dialog for media files; resolves with the chosen files (none when cancelled), each

@@ -221,6 +221,10 @@ Status PathImports::start(const std::string& id, std::string_view token, std::st
           copy->written = written;
           return !copy->cancelled;
         });
+    if (saved) {
+      std::lock_guard lock(mutex_);
+      stored_.insert(saved.value().record.absolutePath);
+    }
     copy->finished = true;
     if (saved) {
       done(saved.value().record.toJson());
@@ -242,6 +246,15 @@ bool PathImports::cancel(const std::string& id) {
   if (!copy) return false;
   copy->cancelled = true;
   return true;
+}
+
+bool PathImports::discard(const std::string& absolutePath) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stored_.erase(absolutePath) == 0) return false;
+  }
+  std::error_code error;
+  return std::filesystem::remove(absolutePath, error);
 }
 
 void PathImports::close() {
@@ -289,6 +302,11 @@ ServiceHandler importService(ShellWindow& window, Imports& imports) {
     PathImports& copies = imports.copies;
     if (op == "pick") {
       pickFiles(window, imports.picked, args, reply);
+      return;
+    }
+    if (op == "discard") {
+      std::optional<std::string> path = stringArgument(args, "path", reply);
+      if (path) reply(BridgeReply::success(Json(copies.discard(*path))));
       return;
     }
     if (op != "cancel" && op != "copy" && op != "progress") {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -112,6 +113,9 @@ class PathImports {
   std::optional<std::uint64_t> written(const std::string& id) const;
   // Asks a running copy to stop (it then fails as cancelled); false when none of that id runs.
   bool cancel(const std::string& id);
+  // Removes the file a finished copy stored at `absolutePath` (the page refused what it holds, such as
+  // a picture that does not decode); false when no copy of this session stored a file there.
+  bool discard(const std::string& absolutePath);
   // Cancels every copy and waits for their threads; later copies are refused.
   void close();
 
@@ -130,6 +134,7 @@ class PathImports {
   store::FolderCheck mayWrite_;
   mutable std::mutex mutex_;
   std::list<std::shared_ptr<Copy>> copies_;
+  std::set<std::string, std::less<>> stored_;  // files the copies stored, until discarded
   bool closed_ = false;
 };
 
@@ -152,7 +157,8 @@ struct Imports {
 //   op "copy" with {id, token, projectPath, fileName} answers the saved asset once a picked file is
 //     copied;
 //   op "progress" with {id} answers {written} (null when no copy of that id runs);
-//   op "cancel" with {id} stops either kind of import and answers its failure text.
+//   op "cancel" with {id} stops either kind of import and answers its failure text;
+//   op "discard" with {path} removes a file a copy stored (the page refused it) and answers whether it did.
 ServiceHandler importService(ShellWindow& window, Imports& imports);
 
 }  // namespace orivex::shell

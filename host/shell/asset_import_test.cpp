@@ -232,6 +232,17 @@ TEST_F(PathImportsTest, CopiesAPickedFileByItsToken) {
   EXPECT_TRUE(store::testing::readFile(assets() / "asset-1-pano.jpg") == bytes);
   EXPECT_EQ(call("progress", Json{{"id", "import-1"}}).result, Json(nullptr)) << "a finished copy is no longer running";
   EXPECT_EQ(assetNames(), std::vector<std::string>{"asset-1-pano.jpg"});
+
+  // A stored file the page refuses is removed, once; no other file can be removed this way.
+  store::testing::writeFile(assets() / "asset-0-kept.jpg", "kept");
+  for (const std::string& other : {(assets() / "asset-0-kept.jpg").string(), (pickedFolder() / "notes").string(),
+                                   (assets() / ".." / "assets" / "asset-1-pano.jpg").string()}) {
+    EXPECT_EQ(call("discard", Json{{"path", other}}).result, Json(false)) << other;
+  }
+  EXPECT_EQ(call("discard", Json{{"path", saved.result["absolutePath"]}}).result, Json(true));
+  EXPECT_EQ(call("discard", Json{{"path", saved.result["absolutePath"]}}).result, Json(false));
+  EXPECT_EQ(assetNames(), std::vector<std::string>{"asset-0-kept.jpg"});
+  EXPECT_TRUE(fs::exists(pickedFolder() / "notes"));
 }
 
 // Only a token the dialog gave opens a file: a path, an unknown token or a missing argument is refused,

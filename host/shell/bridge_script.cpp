@@ -115,6 +115,7 @@ std::string bridgeScript(std::string_view callerKey) {
     invoke: function (command, args) { return call('command', String(command), args === undefined ? {} : args); },
     importFile: importFile,
     importPicked: importPicked,
+    discardImported: function (absolutePath) { return call('import', 'discard', { path: String(absolutePath) }); },
     dialog: Object.freeze({
       pickFiles: function (options) { return call('import', 'pick', { options: options || {} }); },
       openFile: function (options) { return call('dialog', 'openFile', { options: options || {} }); },

@@ -138,6 +138,7 @@ async function storeEach(
         if (isPicture(file) && isHostFile(file)) {
           picture = await decodePicture(stored.url ?? '').catch(() => null);
           if (!picture) {
+            await session.persistence.discardFile(stored).catch(() => {});
             refusals.push(notAPictureMessage(file.name));
             continue;
           }

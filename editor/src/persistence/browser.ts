@@ -89,6 +89,9 @@ export class BrowserPersistence implements Persistence {
     this.storage?.removeItem(BROWSER_RECOVERY_PREFIX + path);
   }
 
+  /** Nothing to remove: the bytes live only in the record the editor drops. */
+  async discardFile(): Promise<void> {}
+
   /** The browser keeps the bytes in the document itself. */
   async storeFile(file: PickedFile, _projectPath: string, storedName: string) {
     // Only the desktop window picks files by token; here every picked file is the page's own.

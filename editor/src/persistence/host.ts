@@ -11,6 +11,7 @@ import { storeInlineAssets, withStoredAssets } from './inlineAssets.ts';
 import { recoveryPathFor } from './recovery.ts';
 import type { Persistence, ProjectText } from './persistence.ts';
 import { readFileAsBase64 } from '../import/importFile.ts';
+import type { ImportedFile } from '../import/importFile.ts';
 import { isHostFile } from '../import/picked.ts';
 import type { PickedFile } from '../import/picked.ts';
 
@@ -101,6 +102,10 @@ export class HostPersistence implements Persistence {
       sizeBytes: saved.sizeBytes,
       url: this.host.convertFileSrc(saved.absolutePath),
     };
+  }
+
+  async discardFile(stored: ImportedFile): Promise<void> {
+    if (stored.filePath && this.host.discardImported) await this.host.discardImported(stored.filePath);
   }
 
   private async sendFile(file: PickedFile, projectPath: string, storedName: string, onProgress?: (written: number) => void) {

@@ -44,6 +44,8 @@ export interface Persistence {
    * `onProgress` hears the bytes stored so far where the storage can tell.
    */
   storeFile(file: PickedFile, projectPath: string, storedName: string, onProgress?: (written: number) => void): Promise<ImportedFile>;
+  /** Removes a stored file the editor refused after storing it (where the storage keeps files apart). */
+  discardFile(stored: ImportedFile): Promise<void>;
   /** Name and scene count of the project the browser keeps (null with the host). */
   keptProjectInfo(): { name: string; sceneCount: number } | null;
 }
