@@ -109,50 +109,63 @@ function timeUntilLoaded(program: string, env: NodeJS.ProcessEnv): Promise<numbe
   });
 }
 
-/** Imports one file through the editor's import path; answers the page's timings. */
+/** Watches the page's animation frames: the count and the longest gap until `watch.running` is false. */
+const FRAME_WATCH = `
+  const watch = { frames: 0, longestGap: 0, running: true };
+  let last = performance.now();
+  const frame = (now) => {
+    if (!watch.running) return;
+    watch.frames += 1;
+    watch.longestGap = Math.max(watch.longestGap, now - last);
+    last = now;
+    requestAnimationFrame(frame);
+  };
+  await new Promise((r) => requestAnimationFrame((now) => { last = now; requestAnimationFrame(frame); r(); }));`;
+
+/** Times the export's preparation of the stored panorama (saved, loadable at url) into parts. */
+const PREPARATION = `
+  const doc = editor.getState().document;
+  const asset = { id: 'asset-bench', name, kind: 'panorama', relativePath: saved.relativePath, mimeType: type, sizeBytes: saved.sizeBytes, objectUrl: url };
+  const prepared = { ...doc, assets: [asset], scenes: [{ id: 'scene-bench', name: 'Bench', panoramaAssetId: 'asset-bench', initialView: { yaw: 0, pitch: 0, fov: 75 }, hotspots: [] }] };
+  t = performance.now();
+  await work.makePanoramaVariants(prepared);
+  parts.variants = performance.now() - t;
+  t = performance.now();
+  await work.makeSceneThumbnails(prepared);
+  parts.thumbnail = performance.now() - t;`;
+
+/** Imports one file the page holds (streamed to the host in pieces); answers the page's timings. */
 const IMPORT_IN_PAGE = `
   const [path, name, type] = arguments;
   const blob = await (await fetch(window.orivexHost.convertFileSrc(path))).blob();
   const file = new File([blob], name, { type });
-  let longestGap = 0, last = performance.now(), running = true;
-  const frame = (now) => { longestGap = Math.max(longestGap, now - last); last = now; if (running) requestAnimationFrame(frame); };
-  await new Promise((r) => requestAnimationFrame((now) => { last = now; requestAnimationFrame(frame); r(); }));
+  ${FRAME_WATCH}
   const work = window.__orivexPictureWork;
+  const editor = window.__orivexEditor;
   const parts = {};
   let t = performance.now();
   if (type.startsWith('image/')) {
     await work.decodePicture(file);
     parts.decode = performance.now() - t;
     t = performance.now();
-    const editor = window.__orivexEditor;
     const projectPath = await editor.ensureProjectFolder();
     const saved = await window.orivexHost.importFile(file, projectPath, 'asset-bench-' + name);
     parts.copy = performance.now() - t;
-    running = false;
-    // The export's preparation runs on the page as it always has: timed, outside the frame watch.
-    const doc = editor.getState().document;
-    const asset = { id: 'asset-bench', name, kind: 'panorama', relativePath: saved.relativePath, mimeType: type, sizeBytes: saved.sizeBytes, objectUrl: URL.createObjectURL(file) };
-    const document = { ...doc, assets: [asset], scenes: [{ id: 'scene-bench', name: 'Bench', panoramaAssetId: 'asset-bench', initialView: { yaw: 0, pitch: 0, fov: 75 }, hotspots: [] }] };
-    t = performance.now();
-    await work.makePanoramaVariants(document);
-    parts.variants = performance.now() - t;
-    t = performance.now();
-    await work.makeSceneThumbnails(document);
-    parts.thumbnail = performance.now() - t;
+    watch.running = false;
+    const url = URL.createObjectURL(file);
+    ${PREPARATION}
   } else {
     await window.__orivexImportPanoramas([file]);
     parts.copy = performance.now() - t;
   }
-  running = false;
-  return { parts, longestGap, status: document.querySelector('[data-testid="status-line"]').textContent };
+  watch.running = false;
+  return { parts, frames: watch.frames, longestGap: watch.longestGap, status: document.querySelector('[data-testid="status-line"]').textContent };
 `;
 
 /** Imports one file picked in the studio's own dialog (the host copies it); answers the page's timings. */
 const COPY_IN_PAGE = `
   const [token, name, type] = arguments;
-  let longestGap = 0, last = performance.now(), running = true;
-  const frame = (now) => { longestGap = Math.max(longestGap, now - last); last = now; if (running) requestAnimationFrame(frame); };
-  await new Promise((r) => requestAnimationFrame((now) => { last = now; requestAnimationFrame(frame); r(); }));
+  ${FRAME_WATCH}
   const work = window.__orivexPictureWork;
   const editor = window.__orivexEditor;
   const projectPath = await editor.ensureProjectFolder();
@@ -165,19 +178,11 @@ const COPY_IN_PAGE = `
     t = performance.now();
     await work.decodePicture(url);
     parts.decode = performance.now() - t;
-    running = false;
-    const doc = editor.getState().document;
-    const asset = { id: 'asset-bench', name, kind: 'panorama', relativePath: saved.relativePath, mimeType: type, sizeBytes: saved.sizeBytes, objectUrl: url };
-    const document = { ...doc, assets: [asset], scenes: [{ id: 'scene-bench', name: 'Bench', panoramaAssetId: 'asset-bench', initialView: { yaw: 0, pitch: 0, fov: 75 }, hotspots: [] }] };
-    t = performance.now();
-    await work.makePanoramaVariants(document);
-    parts.variants = performance.now() - t;
-    t = performance.now();
-    await work.makeSceneThumbnails(document);
-    parts.thumbnail = performance.now() - t;
+    watch.running = false;
+    ${PREPARATION}
   }
-  running = false;
-  return { parts, longestGap, status: '' };
+  watch.running = false;
+  return { parts, frames: watch.frames, longestGap: watch.longestGap, status: '' };
 `;
 
 async function main() {
@@ -246,7 +251,7 @@ async function main() {
         }
         const pid = studioPid(driver.child.pid!);
         const before = memoryOf(pid);
-        const result = await s.execute<{ parts: Record<string, number>; longestGap: number; status: string; __error?: string }>(
+        const result = await s.execute<{ parts: Record<string, number>; frames: number; longestGap: number; status: string; __error?: string }>(
           way === 'streamed' ? IMPORT_IN_PAGE : COPY_IN_PAGE,
           args,
         );
@@ -255,7 +260,7 @@ async function main() {
         const parts = Object.entries(result.parts).map(([part, value]) => `${part} ${ms(value)}`).join(', ');
         console.log(`\n${label}, ${way}: ${parts}${result.status ? ` (${result.status})` : ''}`);
         console.log(`  cp of the same file: median ${ms(cp)} → copy ${(result.parts.copy / cp).toFixed(2)}× cp (goal ≤ 3×)`);
-        console.log(`  longest gap between animation frames: ${ms(result.longestGap)} (goal < 200 ms)`);
+        console.log(`  longest gap between animation frames: ${ms(result.longestGap)} over ${result.frames} frames (goal < 200 ms)`);
         console.log(`  studio process peak memory: ${mib(before.peak)} → ${mib(after.peak)}, grew ${mib(Math.max(0, after.peak - before.now))} over its size before (goal < 150 MiB)`);
         console.log(`  load average: ${loadavg().map((l) => l.toFixed(2)).join(' ')}`);
       }

@@ -209,14 +209,15 @@ ServiceHandler updaterService(update::UpdateSettings settings, MainThreadQueue m
   };
 }
 
-ServiceHandler processService(ShellWindow& window, std::vector<std::string> arguments) {
-  return [&window, arguments](const std::string& op, const Json& args, ReplyFn reply) {
+ServiceHandler processService(ShellWindow& window, std::vector<std::string> arguments, std::function<void()> beforeRestart) {
+  return [&window, arguments, beforeRestart](const std::string& op, const Json& args, ReplyFn reply) {
     if (op == "exit") {
       auto code = args.find("code");
       int exitCode = code != args.end() && code->is_number_integer() ? code->get<int>() : 0;
       reply(BridgeReply::success());
       window.exitProcess(exitCode);
     } else if (op == "restart") {
+      if (beforeRestart) beforeRestart();
       std::string failure = platform::restartProcess(platform::currentExecutablePath(), arguments);
       reply(BridgeReply::failure("Could not restart Orivex Studio: " + failure));
     } else {

@@ -93,7 +93,9 @@ class ShellWindow {
 // The shell services of the bridge. The updater and the credential store work on threads of their own
 // (network, a keyring that may stall) and answer through the main thread's queue.
 ServiceHandler updaterService(update::UpdateSettings settings, MainThreadQueue mainThread);
-ServiceHandler processService(ShellWindow& window, std::vector<std::string> arguments);
+// `beforeRestart` runs just before the program replaces itself (nothing of this process runs after).
+ServiceHandler processService(ShellWindow& window, std::vector<std::string> arguments,
+                              std::function<void()> beforeRestart = {});
 ServiceHandler dialogService(ShellWindow& window);
 // Reads the dialog's options ({title, filters}) into the request; answers the refusal text, or empty.
 std::string readDialogOptions(const Json& options, FileDialogRequest& request);

@@ -42,7 +42,10 @@ int runDesktopApp(int argc, char** argv, std::string_view toursOrigin) {
   if (permitted(config.value(), "updater")) {
     router.registerService("updater", updaterService(config.value().updates, shell->mainThreadQueue()));
   }
-  if (permitted(config.value(), "process")) router.registerService("process", processService(*shell, arguments));
+  if (permitted(config.value(), "process")) {
+    // Imports under way stop first and remove their temporary files: the new program knows nothing of them.
+    router.registerService("process", processService(*shell, arguments, [shell = shell.get()] { shell->imports().close(); }));
+  }
   if (permitted(config.value(), "dialog")) router.registerService("dialog", dialogService(*shell));
   if (permitted(config.value(), "window")) router.registerService("window", windowService(*shell));
   if (permitted(config.value(), "credentials")) {
