@@ -1,0 +1,131 @@
+// A picture's JPEGs (panorama copies, scene thumbnails), made in the picture worker where it makes
+// exactly the page's bytes, and on the page otherwise.
+//
+// Engines do not all resize alike off the page: Chromium draws an <img> through its image decode cache
+// (a JPEG decoded at a smaller scale, a mip level drawn bilinearly) but an ImageBitmap through trilinear
+// mipmaps, so the worker's downscales differ from the page's by a few levels. Whether the worker may
+// draw is learnt once, by drawing a tiny picture both ways and comparing the bytes.
+
+import { drawingsFor } from './geometry.ts';
+import type { DrawingRecipe, JpegDrawing } from './geometry.ts';
+import { inWorker } from './offThread.ts';
+import { paint } from './paint.ts';
+import type { Jpegs } from './paint.ts';
+
+export function loadImage(src: string): Promise<HTMLImageElement> {
+  return new Promise((resolve, reject) => {
+    const image = new Image();
+    image.crossOrigin = 'anonymous';
+    image.decoding = 'async';
+    image.onload = () => resolve(image);
+    image.onerror = () => reject(new Error('Could not decode image'));
+    image.src = src;
+  });
+}
+
+/** Draws the recipe's JPEGs of a decoded picture (or video frame) of the given size on the page. */
+export function drawOnPage(media: CanvasImageSource, width: number, height: number, recipe: DrawingRecipe): Jpegs {
+  const jpegs: Jpegs = {};
+  for (const drawing of drawingsFor(recipe, width, height)) {
+    const canvas = document.createElement('canvas');
+    canvas.width = drawing.width;
+    canvas.height = drawing.height;
+    const ctx = canvas.getContext('2d');
+    if (!ctx) throw new Error('Canvas not available');
+    paint(ctx, media, drawing);
+    jpegs[drawing.name] = canvas.toDataURL('image/jpeg', drawing.quality);
+  }
+  return jpegs;
+}
+
+async function drawUrlOnPage(url: string, recipe: DrawingRecipe): Promise<Jpegs> {
+  const image = await loadImage(url);
+  return drawOnPage(image, image.naturalWidth, image.naturalHeight, recipe);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Does the worker draw exactly as the page does?
+
+const CHECK_WIDTH = 96;
+const CHECK_HEIGHT = 48;
+
+/** A tiny JPEG of gradients and stripes, made on the page. */
+function checkPicture(): string {
+  const canvas = document.createElement('canvas');
+  canvas.width = CHECK_WIDTH;
+  canvas.height = CHECK_HEIGHT;
+  const ctx = canvas.getContext('2d');
+  if (!ctx) throw new Error('Canvas not available');
+  const gradient = ctx.createLinearGradient(0, 0, CHECK_WIDTH, CHECK_HEIGHT);
+  gradient.addColorStop(0, '#1d4e89');
+  gradient.addColorStop(0.5, '#f2c14e');
+  gradient.addColorStop(1, '#d1495b');
+  ctx.fillStyle = gradient;
+  ctx.fillRect(0, 0, CHECK_WIDTH, CHECK_HEIGHT);
+  ctx.fillStyle = '#0b3d2e';
+  for (let x = 3; x < CHECK_WIDTH; x += 7) ctx.fillRect(x, 0, 2, CHECK_HEIGHT);
+  return canvas.toDataURL('image/jpeg', 0.92);
+}
+
+/** Downscales that pick different filters (a little, by half and more, a wrapped fractional crop), and 1:1. */
+function checkDrawings(): JpegDrawing[] {
+  const whole = { sx: 0, sy: 0, sw: CHECK_WIDTH, sh: CHECK_HEIGHT, dy: 0, dx: 0 };
+  return [
+    { name: 'same', width: CHECK_WIDTH, height: CHECK_HEIGHT, quality: 0.85, parts: [{ ...whole, dw: CHECK_WIDTH, dh: CHECK_HEIGHT }] },
+    { name: 'three-quarters', width: 72, height: 36, quality: 0.8, parts: [{ ...whole, dw: 72, dh: 36 }] },
+    { name: 'half', width: 48, height: 24, quality: 0.8, parts: [{ ...whole, dw: 48, dh: 24 }] },
+    { name: 'fifth', width: 19, height: 10, quality: 0.6, parts: [{ ...whole, dw: 19, dh: 10 }] },
+    {
+      name: 'wrapped',
+      width: 16,
+      height: 9,
+      quality: 0.72,
+      parts: [
+        { sx: 85.5, sy: 10.25, sw: 10.5, sh: 20.5, dx: 0, dy: 0, dw: 5.6, dh: 9 },
+        { sx: 0, sy: 10.25, sw: 19.5, sh: 20.5, dx: 5.6, dy: 0, dw: 10.4, dh: 9 },
+      ],
+    },
+  ];
+}
+
+/** The recipe's JPEGs of a picture drawn both ways (the worker's null where none runs or it failed). */
+export async function drawBothWays(url: string, recipe: DrawingRecipe): Promise<{ inWorker: Jpegs | null; onPage: Jpegs }> {
+  const onPage = await drawUrlOnPage(url, recipe);
+  const running = inWorker<Jpegs>({ kind: 'draw', source: url, recipe });
+  return { inWorker: running ? await running.catch(() => null) : null, onPage };
+}
+
+const sameJpegs = (a: Jpegs, b: Jpegs) =>
+  Object.keys(a).length === Object.keys(b).length && Object.keys(a).every((name) => a[name] === b[name]);
+
+let verdict: boolean | undefined;
+
+/**
+ * True when the worker draws the check picture byte for byte as the page does. Learnt once the worker
+ * has answered; false (and asked again later) while no worker runs.
+ */
+export async function workerDrawsExactly(): Promise<boolean> {
+  if (verdict !== undefined) return verdict;
+  const both = await drawBothWays(checkPicture(), { kind: 'fixed', drawings: checkDrawings() }).catch(() => null);
+  if (!both?.inWorker) return false;
+  verdict = sameJpegs(both.inWorker, both.onPage);
+  return verdict;
+}
+
+/**
+ * The recipe's JPEGs of the picture behind a URL: in the worker where it draws exactly as the page,
+ * on the page otherwise or when the worker fails.
+ */
+export async function drawPicture(url: string, recipe: DrawingRecipe): Promise<Jpegs> {
+  if (await workerDrawsExactly()) {
+    const running = inWorker<Jpegs>({ kind: 'draw', source: url, recipe });
+    if (running) {
+      try {
+        return await running;
+      } catch {
+        // The page tries itself (a scheme the worker may not fetch, a picture only the page decodes).
+      }
+    }
+  }
+  return drawUrlOnPage(url, recipe);
+}
