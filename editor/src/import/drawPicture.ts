@@ -1,10 +1,11 @@
 // A picture's JPEGs (panorama copies, scene thumbnails), made in the picture worker where it makes
 // exactly the page's bytes, and on the page otherwise.
 //
-// Engines do not all resize alike off the page: Chromium draws an <img> through its image decode cache
-// (a JPEG decoded at a smaller scale, a mip level drawn bilinearly) but an ImageBitmap through trilinear
-// mipmaps, so the worker's downscales differ from the page's by a few levels. Whether the worker may
-// draw is learnt once, by drawing a tiny picture both ways and comparing the bytes.
+// Engines do not all resize alike off the page. Chromium draws an <img> through its image decode
+// cache: a downscale by half or more is drawn bilinearly from the next larger mip level, which for a
+// JPEG is decoded at a reduced DCT scale; an ImageBitmap is drawn with trilinear mipmaps of the full
+// decode, so the worker's thumbnails differ from the page's. Whether the worker may draw is learnt
+// once, by drawing a tiny picture both ways and comparing the bytes.
 
 import { drawingsFor } from './geometry.ts';
 import type { DrawingRecipe, JpegDrawing } from './geometry.ts';
@@ -101,14 +102,18 @@ const sameJpegs = (a: Jpegs, b: Jpegs) =>
 let verdict: boolean | undefined;
 
 /**
- * True when the worker draws the check picture byte for byte as the page does. Learnt once the worker
- * has answered; false (and asked again later) while no worker runs.
+ * True when the worker draws the check picture byte for byte as the page does. Learnt once a worker
+ * has run the check (a worker that fails it, or cannot draw at all, draws nothing); while none runs
+ * (turned off), false and asked again later.
  */
 export async function workerDrawsExactly(): Promise<boolean> {
   if (verdict !== undefined) return verdict;
-  const both = await drawBothWays(checkPicture(), { kind: 'fixed', drawings: checkDrawings() }).catch(() => null);
-  if (!both?.inWorker) return false;
-  verdict = sameJpegs(both.inWorker, both.onPage);
+  const picture = checkPicture();
+  const recipe: DrawingRecipe = { kind: 'fixed', drawings: checkDrawings() };
+  const running = inWorker<Jpegs>({ kind: 'draw', source: picture, recipe });
+  if (!running) return false;
+  const [inWorkerJpegs, onPage] = await Promise.all([running.catch(() => null), drawUrlOnPage(picture, recipe)]);
+  verdict = inWorkerJpegs !== null && sameJpegs(inWorkerJpegs, onPage);
   return verdict;
 }
 

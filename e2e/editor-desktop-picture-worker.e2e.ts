@@ -1,0 +1,98 @@
+// The picture worker in the real desktop window (Xvfb + WebKitWebDriver driving orivex-studio): it
+// fetches stored pictures through the host's file URLs and judges them as the page does, and it draws
+// the export's JPEGs (panorama copies, scene thumbnails) byte for byte as the page's canvas does, so
+// the window's export prepares its media off the page.
+
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { spawnSync } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
+import type { Started } from './editorDesktop.ts';
+import { orivexBinary } from './playerPackage.ts';
+import { COMPARE_DRAWINGS, expectExportUnchanged } from './pictureDrawings.ts';
+import type { DrawingComparison } from './pictureDrawings.ts';
+
+const binary = orivexBinary();
+const home = mkdtempSync(join(tmpdir(), 'orivex-desktop-pictures-'));
+const runtimeDir = mkdtempSync(join(tmpdir(), 'orivex-runtime-'));
+const EARTH = '/usr/share/xplanet/images/earth.jpg';
+
+function desktopAvailable(): boolean {
+  if (!existsSync(binary) || !existsSync(EARTH)) return false;
+  return ['Xvfb', 'WebKitWebDriver'].every((tool) => spawnSync('which', [tool]).status === 0);
+}
+
+let xvfb: Started & { display: string };
+let driver: Started & { url: string };
+let session: WebDriverSession | null = null;
+/** The host's file URLs of pictures placed in the project folder, by name. */
+let urls: Record<string, string> = {};
+
+/** Runs a function body in the page; a failure in the page fails the test. */
+async function inPage<T>(body: string, args: unknown[] = []): Promise<T> {
+  const answer = await session!.execute<T & { __error?: string }>(body, args);
+  if (answer && typeof answer === 'object' && '__error' in answer) throw new Error(String(answer.__error));
+  return answer;
+}
+
+describe.skipIf(!desktopAvailable())('the picture worker in the desktop window', () => {
+  beforeAll(async () => {
+    mkdirSync(join(home, 'Documents'), { recursive: true });
+    xvfb = await startXvfb();
+    driver = await startWebDriver({ ...scratchHomeEnv(home, runtimeDir), DISPLAY: xvfb.display });
+    session = await WebDriverSession.create(driver.url, binary, ['--automation']);
+    await session.waitFor(`document.documentElement.dataset.editorReady === 'true'`, 60_000);
+    const projectFile = await inPage<string>(`return await window.__orivexEditor.ensureProjectFolder();`);
+    const pictures = join(dirname(projectFile), 'assets');
+    mkdirSync(pictures, { recursive: true });
+    copyFileSync(EARTH, join(pictures, 'earth.jpg'));
+    writeFileSync(join(pictures, 'logo.svg'), '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20"/></svg>');
+    writeFileSync(join(pictures, 'notes.jpg'), 'not a picture');
+    urls = await inPage<Record<string, string>>(
+      `const [folder] = arguments;
+       const names = ['earth.jpg', 'logo.svg', 'notes.jpg', 'gone.jpg'];
+       return Object.fromEntries(names.map((name) => [name, window.orivexHost.convertFileSrc(folder + '/' + name)]));`,
+      [pictures],
+    );
+  }, 120_000);
+
+  afterAll(async () => {
+    await session?.close().catch(() => undefined);
+    await driver?.stop();
+    await xvfb?.stop();
+    rmSync(home, { recursive: true, force: true });
+    rmSync(runtimeDir, { recursive: true, force: true });
+  });
+
+  it('judges stored pictures behind the host’s file URLs as the page does', async () => {
+    const both = await inPage<{ inWorker: unknown[]; onPage: unknown[] }>(
+      `const [urls] = arguments;
+       const work = window.__orivexPictureWork;
+       const judge = async (inWorker) => {
+         work.usePictureWorker(inWorker);
+         return Promise.all(urls.map((url) => work.decodePicture(url).then((size) => size, (error) => error.message)));
+       };
+       const inWorker = await judge(true);
+       const onPage = await judge(false);
+       work.usePictureWorker(true);
+       return { inWorker, onPage };`,
+      [[urls['earth.jpg'], urls['logo.svg'], urls['notes.jpg'], urls['gone.jpg']]],
+    );
+    expect(both.inWorker).toEqual([{ width: 2048, height: 1024 }, { width: 40, height: 20 }, 'Could not decode image', 'Could not decode image']);
+    expect(both.inWorker).toEqual(both.onPage);
+  }, 120_000);
+
+  it("draws the export's JPEGs in the worker byte for byte as the page does", async () => {
+    expect(urls['earth.jpg']).toMatch(/^orivex-file:\/\//);
+    const result = await inPage<DrawingComparison>(COMPARE_DRAWINGS, [urls['earth.jpg']]);
+    console.log(JSON.stringify(result.recipes), 'worker draws exactly:', result.workerDrawsExactly);
+    expectExportUnchanged(result, expect);
+    // The worker fetched the host's file URL itself and drew every JPEG as the page does.
+    expect(result.recipes.map((recipe) => [recipe.recipe, recipe.workerDrew, recipe.sameBytes])).toEqual(
+      result.recipes.map((recipe) => [recipe.recipe, true, true]),
+    );
+    expect(result.workerDrawsExactly).toBe(true);
+  }, 300_000);
+});
