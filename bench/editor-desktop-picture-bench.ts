@@ -34,6 +34,8 @@ const STEPS_IN_PAGE = `
     const t = performance.now();
     const answer = await step();
     const time = performance.now() - t;
+    // The frame after the step closes the gap that a step ending in page work left open.
+    await new Promise((r) => requestAnimationFrame(r));
     running = false;
     return { time, longestGap, answer };
   };

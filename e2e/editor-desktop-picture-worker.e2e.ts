@@ -11,6 +11,7 @@ import { dirname, join } from 'node:path';
 import { scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
 import type { Started } from './editorDesktop.ts';
 import { orivexBinary } from './playerPackage.ts';
+import { makeEquirectJpeg } from './playerPictures.ts';
 import { COMPARE_DRAWINGS, expectExportUnchanged } from './pictureDrawings.ts';
 import type { DrawingComparison } from './pictureDrawings.ts';
 
@@ -29,6 +30,7 @@ let driver: Started & { url: string };
 let session: WebDriverSession | null = null;
 /** The host's file URLs of pictures placed in the project folder, by name. */
 let urls: Record<string, string> = {};
+let picturesFolder = '';
 
 /** Runs a function body in the page; a failure in the page fails the test. */
 async function inPage<T>(body: string, args: unknown[] = []): Promise<T> {
@@ -46,6 +48,7 @@ describe.skipIf(!desktopAvailable())('the picture worker in the desktop window',
     await session.waitFor(`document.documentElement.dataset.editorReady === 'true'`, 60_000);
     const projectFile = await inPage<string>(`return await window.__orivexEditor.ensureProjectFolder();`);
     const pictures = join(dirname(projectFile), 'assets');
+    picturesFolder = pictures;
     mkdirSync(pictures, { recursive: true });
     copyFileSync(EARTH, join(pictures, 'earth.jpg'));
     writeFileSync(join(pictures, 'logo.svg'), '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20"/></svg>');
@@ -89,10 +92,32 @@ describe.skipIf(!desktopAvailable())('the picture worker in the desktop window',
     const result = await inPage<DrawingComparison>(COMPARE_DRAWINGS, [urls['earth.jpg']]);
     console.log(JSON.stringify(result.recipes), 'worker draws exactly:', result.workerDrawsExactly);
     expectExportUnchanged(result, expect);
-    // The worker fetched the host's file URL itself and drew every JPEG as the page does.
-    expect(result.recipes.map((recipe) => [recipe.recipe, recipe.workerDrew, recipe.sameBytes])).toEqual(
-      result.recipes.map((recipe) => [recipe.recipe, true, true]),
+    // The worker fetched the host's file URL itself and drew every whole picture as the page does.
+    expect(result.recipes.map((recipe) => [recipe.recipe, recipe.workerDrew, recipe.whole && recipe.sameBytes])).toEqual(
+      result.recipes.map((recipe) => [recipe.recipe, true, recipe.whole]),
     );
     expect(result.workerDrawsExactly).toBe(true);
+  }, 300_000);
+
+  it("draws a large panorama's copies in the worker byte for byte as the page does", async () => {
+    const path = join(picturesFolder, 'hall.jpg');
+    writeFileSync(path, makeEquirectJpeg('A', 8192, 4096, 95));
+    const drawn = await inPage<Array<{ recipe: string; names: string[]; workerDrew: boolean; same: string[] }>>(
+      `const [path] = arguments;
+       const url = window.orivexHost.convertFileSrc(path);
+       const work = window.__orivexPictureWork;
+       const out = [];
+       for (const recipe of [{ kind: 'variants', bytes: 9000000 }, { kind: 'cover' }]) {
+         const both = await work.drawBothWays(url, recipe);
+         const names = Object.keys(both.onPage);
+         out.push({ recipe: recipe.kind, names, workerDrew: both.inWorker !== null, same: names.filter((name) => both.inWorker && both.inWorker[name] === both.onPage[name]) });
+       }
+       return out;`,
+      [path],
+    );
+    expect(drawn).toEqual([
+      { recipe: 'variants', names: ['full', 'light', 'preview'], workerDrew: true, same: ['full', 'light', 'preview'] },
+      { recipe: 'cover', names: ['thumbnail'], workerDrew: true, same: ['thumbnail'] },
+    ]);
   }, 300_000);
 });

@@ -2,13 +2,14 @@
 // worker and by the page, in any engine: a page function body (WebDriver's `execute` form; Playwright
 // runs it through `new Function`) whose one argument is the picture's URL.
 //
-// It answers, per recipe, whether the worker drew and whether its bytes equal the page's; whether the
+// It answers, per recipe, whether it draws the whole picture (the worker's share; crops stay on the
+// page), whether the worker drew and whether its bytes equal the page's; whether the
 // page still makes what the export made before the drawings were described as parts (a whole-picture
 // `drawImage` into a canvas, encoded with `toDataURL`); the engine's verdict on the worker; and the
 // export's own steps with the worker on and off.
 
 export interface DrawingComparison {
-  recipes: Array<{ recipe: string; names: string[]; workerDrew: boolean; sameBytes: boolean; differing: string[] }>;
+  recipes: Array<{ recipe: string; whole: boolean; names: string[]; workerDrew: boolean; sameBytes: boolean; differing: string[] }>;
   pageAsBefore: boolean;
   workerDrawsExactly: boolean;
   exportSameBothWays: boolean;
@@ -34,6 +35,7 @@ export const COMPARE_DRAWINGS = `
     const differing = names.filter((name) => !both.inWorker || both.inWorker[name] !== both.onPage[name]);
     results.push({
       recipe: JSON.stringify(recipe),
+      whole: recipe.kind !== 'view',
       names,
       workerDrew: both.inWorker !== null,
       sameBytes: both.inWorker !== null && differing.length === 0 && Object.keys(both.inWorker).length === names.length,
@@ -107,6 +109,6 @@ export function expectExportUnchanged(result: DrawingComparison, expect: (value:
     '0/1',
     '1/1',
   ]);
-  // The worker's verdict is the truth about this picture too.
-  expect(result.workerDrawsExactly).toBe(result.recipes.every((recipe) => recipe.sameBytes));
+  // The worker's verdict on whole pictures is the truth about this picture too.
+  expect(result.workerDrawsExactly).toBe(result.recipes.filter((recipe) => recipe.whole).every((recipe) => recipe.sameBytes));
 }

@@ -1,11 +1,14 @@
 // A picture's JPEGs (panorama copies, scene thumbnails), made in the picture worker where it makes
 // exactly the page's bytes, and on the page otherwise.
 //
-// Engines do not all resize alike off the page. Chromium draws an <img> through its image decode
-// cache: a downscale by half or more is drawn bilinearly from the next larger mip level, which for a
-// JPEG is decoded at a reduced DCT scale; an ImageBitmap is drawn with trilinear mipmaps of the full
-// decode, so the worker's thumbnails differ from the page's. Whether the worker may draw is learnt
-// once, by drawing a tiny picture both ways and comparing the bytes.
+// Engines do not all resize alike off the page:
+// - Chromium draws an <img> through its image decode cache: a downscale by half or more is drawn
+//   bilinearly from the next larger mip level, which for a JPEG is decoded at a reduced DCT scale; an
+//   ImageBitmap is drawn with trilinear mipmaps of the full decode. The worker's downscales differ.
+// - WebKitGTK draws a whole picture alike from both, but a part of a large picture (a thumbnail's crop
+//   from an 8192 × 4096 panorama) differs by a few levels in a few 8 × 8 blocks.
+// So crops are always drawn on the page, and whole pictures in the worker once a tiny picture drawn
+// both ways has come out byte for byte the same.
 
 import { drawingsFor } from './geometry.ts';
 import type { DrawingRecipe, JpegDrawing } from './geometry.ts';
@@ -68,25 +71,16 @@ function checkPicture(): string {
   return canvas.toDataURL('image/jpeg', 0.92);
 }
 
-/** Downscales that pick different filters (a little, by half and more, a wrapped fractional crop), and 1:1. */
+/** Whole-picture downscales that pick different filters (a little, by half, by more), and 1:1. */
 function checkDrawings(): JpegDrawing[] {
-  const whole = { sx: 0, sy: 0, sw: CHECK_WIDTH, sh: CHECK_HEIGHT, dy: 0, dx: 0 };
-  return [
-    { name: 'same', width: CHECK_WIDTH, height: CHECK_HEIGHT, quality: 0.85, parts: [{ ...whole, dw: CHECK_WIDTH, dh: CHECK_HEIGHT }] },
-    { name: 'three-quarters', width: 72, height: 36, quality: 0.8, parts: [{ ...whole, dw: 72, dh: 36 }] },
-    { name: 'half', width: 48, height: 24, quality: 0.8, parts: [{ ...whole, dw: 48, dh: 24 }] },
-    { name: 'fifth', width: 19, height: 10, quality: 0.6, parts: [{ ...whole, dw: 19, dh: 10 }] },
-    {
-      name: 'wrapped',
-      width: 16,
-      height: 9,
-      quality: 0.72,
-      parts: [
-        { sx: 85.5, sy: 10.25, sw: 10.5, sh: 20.5, dx: 0, dy: 0, dw: 5.6, dh: 9 },
-        { sx: 0, sy: 10.25, sw: 19.5, sh: 20.5, dx: 5.6, dy: 0, dw: 10.4, dh: 9 },
-      ],
-    },
-  ];
+  const whole = (name: string, width: number, height: number, quality: number): JpegDrawing => ({
+    name,
+    width,
+    height,
+    quality,
+    parts: [{ sx: 0, sy: 0, sw: CHECK_WIDTH, sh: CHECK_HEIGHT, dx: 0, dy: 0, dw: width, dh: height }],
+  });
+  return [whole('same', CHECK_WIDTH, CHECK_HEIGHT, 0.85), whole('three-quarters', 72, 36, 0.8), whole('half', 48, 24, 0.8), whole('fifth', 19, 10, 0.6)];
 }
 
 /** The recipe's JPEGs of a picture drawn both ways (the worker's null where none runs or it failed). */
@@ -117,12 +111,15 @@ export async function workerDrawsExactly(): Promise<boolean> {
   return verdict;
 }
 
+/** Recipes that draw the whole picture (panorama copies, a cover-fitted thumbnail picture), not a crop. */
+const drawsWholePicture = (recipe: DrawingRecipe) => recipe.kind !== 'view';
+
 /**
  * The recipe's JPEGs of the picture behind a URL: in the worker where it draws exactly as the page,
  * on the page otherwise or when the worker fails.
  */
 export async function drawPicture(url: string, recipe: DrawingRecipe): Promise<Jpegs> {
-  if (await workerDrawsExactly()) {
+  if (drawsWholePicture(recipe) && (await workerDrawsExactly())) {
     const running = inWorker<Jpegs>({ kind: 'draw', source: url, recipe });
     if (running) {
       try {
