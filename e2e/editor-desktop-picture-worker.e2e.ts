@@ -99,7 +99,7 @@ describe.skipIf(!desktopAvailable())('the picture worker in the desktop window',
     expect(result.workerDrawsExactly).toBe(true);
   }, 300_000);
 
-  it("draws a large panorama's copies in the worker byte for byte as the page does", async () => {
+  it("draws a large panorama's copies in the worker byte for byte as the page does, and its thumbnail on the page as before", async () => {
     const path = join(picturesFolder, 'hall.jpg');
     writeFileSync(path, makeEquirectJpeg('A', 8192, 4096, 95));
     const drawn = await inPage<Array<{ recipe: string; names: string[]; workerDrew: boolean; same: string[] }>>(
@@ -112,12 +112,30 @@ describe.skipIf(!desktopAvailable())('the picture worker in the desktop window',
          const names = Object.keys(both.onPage);
          out.push({ recipe: recipe.kind, names, workerDrew: both.inWorker !== null, same: names.filter((name) => both.inWorker && both.inWorker[name] === both.onPage[name]) });
        }
+       // The crop around yaw 0 stays on the page, as it was made before: an <img> (its load event), drawn cropped.
+       const image = new Image();
+       image.crossOrigin = 'anonymous';
+       await new Promise((loaded, failed) => { image.onload = loaded; image.onerror = failed; image.src = url; });
+       const canvas = document.createElement('canvas');
+       canvas.width = 320;
+       canvas.height = 180;
+       const ctx = canvas.getContext('2d');
+       ctx.imageSmoothingEnabled = true;
+       ctx.imageSmoothingQuality = 'high';
+       const cropWidth = (8192 * 100) / 360, cropHeight = (cropWidth * 180) / 320;
+       ctx.drawImage(image, 0.75 * 8192 - cropWidth / 2, 2048 - cropHeight / 2, cropWidth, cropHeight, 0, 0, 320, 180);
+       work.usePictureWorker(true);
+       const thumbnails = await work.makeSceneThumbnails({ ...window.__orivexEditor.getState().document,
+         assets: [{ id: 'asset-hall', name: 'hall.jpg', kind: 'panorama', relativePath: 'assets/hall.jpg', mimeType: 'image/jpeg', objectUrl: url }],
+         scenes: [{ id: 'scene-hall', name: 'Hall', panoramaAssetId: 'asset-hall', initialView: { yaw: 0, pitch: 0, fov: 75 }, hotspots: [] }] });
+       out.push({ recipe: 'view', names: Object.keys(thumbnails), workerDrew: false, same: thumbnails['scene-hall'] === canvas.toDataURL('image/jpeg', 0.72) ? ['scene-hall'] : [] });
        return out;`,
       [path],
     );
     expect(drawn).toEqual([
       { recipe: 'variants', names: ['full', 'light', 'preview'], workerDrew: true, same: ['full', 'light', 'preview'] },
       { recipe: 'cover', names: ['thumbnail'], workerDrew: true, same: ['thumbnail'] },
+      { recipe: 'view', names: ['scene-hall'], workerDrew: false, same: ['scene-hall'] },
     ]);
   }, 300_000);
 });

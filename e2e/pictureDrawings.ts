@@ -4,8 +4,8 @@
 //
 // It answers, per recipe, whether it draws the whole picture (the worker's share; crops stay on the
 // page), whether the worker drew and whether its bytes equal the page's; whether the
-// page still makes what the export made before the drawings were described as parts (a whole-picture
-// `drawImage` into a canvas, encoded with `toDataURL`); the engine's verdict on the worker; and the
+// page still makes what the export made before the drawings were described as parts (an <img> drawn
+// whole or cropped into a canvas, encoded with `toDataURL`); the engine's verdict on the worker; and the
 // export's own steps with the worker on and off.
 
 export interface DrawingComparison {
@@ -43,11 +43,15 @@ export const COMPARE_DRAWINGS = `
     });
   }
 
-  // The page's JPEGs as the export made them before: the whole picture drawn at 'high' smoothing.
+  // The page's JPEGs as the export made them before: the picture loaded by an <img> (its load event)
+  // and drawn whole, or its crop 100° wide around yaw 0, at 'high' smoothing.
   const image = new Image();
   image.crossOrigin = 'anonymous';
-  image.src = url;
-  await image.decode();
+  await new Promise((loaded, failed) => {
+    image.onload = loaded;
+    image.onerror = failed;
+    image.src = url;
+  });
   const before = (width, height, draw, quality) => {
     const canvas = document.createElement('canvas');
     canvas.width = width;
@@ -60,9 +64,11 @@ export const COMPARE_DRAWINGS = `
   };
   const w = image.naturalWidth, h = image.naturalHeight;
   const scale = Math.max(320 / w, 180 / h);
+  const cropWidth = (w * 100) / 360, cropHeight = (cropWidth * 180) / 320;
   const pageAsBefore =
     drawn[0].onPage.full === before(w, h, (ctx) => ctx.drawImage(image, 0, 0, w, h), 0.85) &&
     drawn[0].onPage.preview === before(1024, Math.round((h / w) * 1024), (ctx) => ctx.drawImage(image, 0, 0, 1024, Math.round((h / w) * 1024)), 0.6) &&
+    drawn[1].onPage.thumbnail === before(320, 180, (ctx) => ctx.drawImage(image, 0.75 * w - cropWidth / 2, h / 2 - cropHeight / 2, cropWidth, cropHeight, 0, 0, 320, 180), 0.72) &&
     drawn[3].onPage.thumbnail === before(320, 180, (ctx) => ctx.drawImage(image, (320 - w * scale) / 2, (180 - h * scale) / 2, w * scale, h * scale), 0.72);
 
   // The export's steps, worker on and off.

@@ -20,10 +20,8 @@ export function loadImage(src: string): Promise<HTMLImageElement> {
   return new Promise((resolve, reject) => {
     const image = new Image();
     image.crossOrigin = 'anonymous';
-    image.decoding = 'async';
-    image.onload = () => resolve(image);
-    image.onerror = () => reject(new Error('Could not decode image'));
     image.src = src;
+    image.decode().then(() => resolve(image), () => reject(new Error('Could not decode image')));
   });
 }
 
