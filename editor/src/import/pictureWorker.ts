@@ -8,9 +8,21 @@ import { paint } from './paint.ts';
 import type { Jpegs } from './paint.ts';
 import type { PictureSource, PictureTask } from './pictureTasks.ts';
 
+/**
+ * The bytes behind a URL, read piece by piece: WebKit hands a worker's loads through the page's main
+ * thread, and a whole large body turned into a Blob at once holds the page up far longer than pieces.
+ */
+async function fetchBytes(url: string): Promise<Blob> {
+  const response = await fetch(url);
+  if (!response.body) return response.blob();
+  const pieces: Uint8Array[] = [];
+  const reader = response.body.getReader();
+  for (let read = await reader.read(); !read.done; read = await reader.read()) pieces.push(read.value);
+  return new Blob(pieces as BlobPart[]);
+}
+
 async function decode(source: PictureSource): Promise<ImageBitmap> {
-  const bytes = typeof source === 'string' ? await (await fetch(source)).blob() : source;
-  return createImageBitmap(bytes);
+  return createImageBitmap(typeof source === 'string' ? await fetchBytes(source) : source);
 }
 
 function readAsDataUrl(blob: Blob): Promise<string> {
