@@ -87,6 +87,25 @@ describe.skipIf(!desktopAvailable())('the picture worker in the desktop window',
     expect(both.inWorker).toEqual(both.onPage);
   }, 120_000);
 
+  it('hands a picture the worker cannot draw (an SVG drawing) back to the page', async () => {
+    const seen = await inPage<{ workerDrew: boolean; withWorker: string[]; onPage: string[] }>(
+      `const [url] = arguments;
+       const work = window.__orivexPictureWork;
+       const both = await work.drawBothWays(url, { kind: 'cover' });
+       const doc = window.__orivexEditor.getState().document;
+       const tour = { ...doc,
+         assets: [{ id: 'asset-logo', name: 'logo.svg', kind: 'image', relativePath: 'assets/logo.svg', mimeType: 'image/svg+xml', objectUrl: url }],
+         scenes: [{ id: 'scene-logo', name: 'Logo', panoramaAssetId: 'asset-none', thumbnailAssetId: 'asset-logo', initialView: { yaw: 0, pitch: 0, fov: 75 }, hotspots: [] }] };
+       const thumbnails = async (on) => { work.usePictureWorker(on); const made = await work.makeSceneThumbnails(tour); work.usePictureWorker(true); return Object.entries(made).map(([id, jpeg]) => id + ' ' + jpeg); };
+       return { workerDrew: both.inWorker !== null, withWorker: await thumbnails(true), onPage: await thumbnails(false) };`,
+      [urls['logo.svg']],
+    );
+    expect(seen.workerDrew).toBe(false);
+    expect(seen.withWorker).toHaveLength(1);
+    expect(seen.withWorker[0]).toMatch(/^scene-logo data:image\/jpeg;base64,/);
+    expect(seen.withWorker).toEqual(seen.onPage);
+  }, 120_000);
+
   it("draws the export's JPEGs in the worker byte for byte as the page does", async () => {
     expect(urls['earth.jpg']).toMatch(/^orivex-file:\/\//);
     const result = await inPage<DrawingComparison>(COMPARE_DRAWINGS, [urls['earth.jpg']]);
