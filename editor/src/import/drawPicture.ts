@@ -16,7 +16,7 @@ import { inWorker } from './offThread.ts';
 import { paint } from './paint.ts';
 import type { Jpegs } from './paint.ts';
 
-export function loadImage(src: string): Promise<HTMLImageElement> {
+function loadImage(src: string): Promise<HTMLImageElement> {
   return new Promise((resolve, reject) => {
     const image = new Image();
     image.crossOrigin = 'anonymous';
