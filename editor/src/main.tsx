@@ -10,6 +10,7 @@ import { importPanoramas } from './import/pipeline.ts';
 import { decodePicture } from './import/pictures.ts';
 import { makePanoramaVariants, makeSceneThumbnails } from './import/prepare.ts';
 import { usePictureWorker } from './import/offThread.ts';
+import { drawBothWays, workerDrawsExactly } from './import/drawPicture.ts';
 import './styles.css';
 
 function safeLocalStorage(): Storage | null {
@@ -26,9 +27,9 @@ const session = new EditorSession({ host: hostBridge(), storage: safeLocalStorag
 Object.assign(window, {
   __orivexEditor: session,
   __orivexImportPanoramas: (files: File[], areaId?: string) => importPanoramas(session, files, areaId),
-  // Picture decoding with the worker on or off (for checking that both judge pictures alike), and the
-  // export's picture steps (for timing them).
-  __orivexPictureWork: { decodePicture, usePictureWorker, makePanoramaVariants, makeSceneThumbnails },
+  // Picture decoding and drawing with the worker on or off (for checking that both make the same
+  // results), and the export's picture steps (for timing them).
+  __orivexPictureWork: { decodePicture, usePictureWorker, makePanoramaVariants, makeSceneThumbnails, drawBothWays, workerDrawsExactly },
 });
 
 createRoot(document.getElementById('root')!).render(

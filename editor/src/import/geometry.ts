@@ -94,3 +94,54 @@ export function videoThumbnailTime(duration: number): number {
   const length = Number.isFinite(duration) && duration > 0 ? duration : 2;
   return Math.min(1, length / 2);
 }
+
+/** A JPEG made from a picture: its size, its quality and the parts of the picture drawn into it. */
+export interface JpegDrawing {
+  /** What the JPEG is for: `full`, `light` or `preview` (panorama copies), `thumbnail`, or a caller's own name. */
+  name: string;
+  width: number;
+  height: number;
+  quality: number;
+  parts: DrawPart[];
+}
+
+/**
+ * How the JPEGs of a picture follow from its size: the panorama copies (which depend on the file's
+ * size), a scene thumbnail around the starting view, a thumbnail picture cover-fitted, or drawings
+ * fixed in advance.
+ */
+export type DrawingRecipe =
+  | { kind: 'variants'; bytes: number }
+  | { kind: 'view'; yaw: number; pitch: number }
+  | { kind: 'cover' }
+  | { kind: 'fixed'; drawings: JpegDrawing[] };
+
+export const THUMBNAIL_QUALITY = 0.72;
+const VARIANT_QUALITY = { full: 0.85, light: 0.8, preview: 0.6 } as const;
+
+/** The whole picture drawn into a rectangle. */
+const whole = (width: number, height: number, dx: number, dy: number, dw: number, dh: number): DrawPart => ({
+  sx: 0, sy: 0, sw: width, sh: height, dx, dy, dw, dh,
+});
+
+/** The JPEGs a recipe asks of a picture of the given size (none when it has no size). */
+export function drawingsFor(recipe: DrawingRecipe, width: number, height: number): JpegDrawing[] {
+  if (recipe.kind === 'fixed') return recipe.drawings;
+  if (!width || !height) return [];
+  if (recipe.kind === 'variants') {
+    const sizes = panoramaVariantSizes(width, recipe.bytes);
+    const targets = [['full', sizes.fullWidth], ['light', sizes.lightWidth], ['preview', sizes.previewWidth]] as const;
+    return targets
+      .filter((target): target is readonly ['full' | 'light' | 'preview', number] => target[1] !== null)
+      .map(([name, targetWidth]) => {
+        const targetHeight = Math.round((height / width) * targetWidth);
+        return { name, width: targetWidth, height: targetHeight, quality: VARIANT_QUALITY[name], parts: [whole(width, height, 0, 0, targetWidth, targetHeight)] };
+      });
+  }
+  const thumbnail = { name: 'thumbnail', width: THUMBNAIL_WIDTH, height: THUMBNAIL_HEIGHT, quality: THUMBNAIL_QUALITY };
+  if (recipe.kind === 'cover') {
+    const fit = coverFit(width, height);
+    return [{ ...thumbnail, parts: [whole(width, height, fit.dx, fit.dy, width * fit.scale, height * fit.scale)] }];
+  }
+  return [{ ...thumbnail, parts: wrappedCropParts(width, thumbnailCrop(width, height, recipe.yaw, recipe.pitch)) }];
+}

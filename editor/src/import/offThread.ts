@@ -1,5 +1,5 @@
-// Runs picture tasks in the picture worker where the engine can decode there (createImageBitmap), so a
-// large panorama does not stall the page.
+// Runs picture tasks (decoding, drawing JPEGs) in the picture worker where the engine can decode there
+// (createImageBitmap), so a large panorama does not stall the page.
 
 import type { PictureTask } from './pictureTasks.ts';
 

@@ -18,11 +18,11 @@ const MIN_PANORAMA_WIDTH = 1024;
 
 /**
  * Decodes a picture from its bytes or a loadable URL; rejects when it is not a picture the web view can
- * show. Picked files are decoded in the picture worker where the engine can, so a large panorama does
- * not stall the page; what the worker cannot decode (an SVG drawing) is tried on the page.
+ * show. The picture worker decodes it where the engine can (it fetches a URL itself), so a large
+ * panorama does not stall the page; what the worker cannot decode or fetch (an SVG drawing) is tried on
+ * the page.
  */
 export function decodePicture(source: Blob | string): Promise<PictureSize> {
-  if (typeof source === 'string') return decodeOnPage(source);
   return offThreadOr<PictureSize>({ kind: 'measure', source }, () => decodeOnPage(source));
 }
 

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { createTourDocument } from '../model.ts';
-import { coverFit, panoramaVariantSizes, thumbnailCrop, videoThumbnailTime, wrappedCropParts } from './geometry.ts';
+import { coverFit, drawingsFor, panoramaVariantSizes, thumbnailCrop, videoThumbnailTime, wrappedCropParts } from './geometry.ts';
+import type { JpegDrawing } from './geometry.ts';
 import { baseName, mediaKindForFile, progressText, safeStoredName } from './kinds.ts';
 import { addPanoramaScenes, assetRecord, panoramaImportMessage } from './pipeline.ts';
 import { placeholderPalette } from './placeholder.ts';
@@ -66,6 +67,42 @@ describe('scene thumbnail geometry', () => {
     expect(videoThumbnailTime(30)).toBe(1);
     expect(videoThumbnailTime(1.5)).toBe(0.75);
     expect(videoThumbnailTime(Number.NaN)).toBe(1);
+  });
+});
+
+describe('the JPEGs drawn of a picture', () => {
+  /** Name, size, quality and the destination of each part: what a drawing makes. */
+  const summary = (drawings: JpegDrawing[]) =>
+    drawings.map((d) => [d.name, d.width, d.height, d.quality, d.parts.map((p) => [p.sx, p.sy, p.sw, p.sh, p.dx, p.dy, p.dw, p.dh])]);
+
+  it.each([
+    ['an oversized panorama: all three copies, the whole picture each', 8000, 4000, 9_000_000, [
+      ['full', 6144, 3072, 0.85, [[0, 0, 8000, 4000, 0, 0, 6144, 3072]]],
+      ['light', 4096, 2048, 0.8, [[0, 0, 8000, 4000, 0, 0, 4096, 2048]]],
+      ['preview', 1024, 512, 0.6, [[0, 0, 8000, 4000, 0, 0, 1024, 512]]],
+    ]],
+    ['a heavy 1:1 panorama keeps its width; heights are rounded', 3001, 1499, 4_000_000, [
+      ['full', 3001, 1499, 0.85, [[0, 0, 3001, 1499, 0, 0, 3001, 1499]]],
+      ['preview', 1024, 511, 0.6, [[0, 0, 3001, 1499, 0, 0, 1024, 511]]],
+    ]],
+    ['a small panorama', 1500, 750, 500_000, []],
+    ['a picture without a size', 0, 0, 9_000_000, []],
+  ])('%s', (_name, width, height, bytes, expected) => {
+    expect(summary(drawingsFor({ kind: 'variants', bytes }, width, height))).toEqual(expected);
+  });
+
+  it('draws a thumbnail picture cover-fitted and a panorama around its starting view, wrapped', () => {
+    expect(summary(drawingsFor({ kind: 'cover' }, 640, 640))).toEqual([['thumbnail', 320, 180, 0.72, [[0, 0, 640, 640, 0, -70, 320, 320]]]]);
+    const [view] = drawingsFor({ kind: 'view', yaw: 90, pitch: 0 }, 3600, 1800);
+    expect(view).toMatchObject({ name: 'thumbnail', width: 320, height: 180, quality: 0.72 });
+    expect(view.parts).toEqual(wrappedCropParts(3600, thumbnailCrop(3600, 1800, 90, 0)));
+    expect(view.parts).toHaveLength(2);
+    expect(drawingsFor({ kind: 'view', yaw: 0, pitch: 0 }, 0, 0)).toEqual([]);
+  });
+
+  it('draws fixed drawings whatever the size', () => {
+    const drawings: JpegDrawing[] = [{ name: 'check', width: 4, height: 2, quality: 0.5, parts: [] }];
+    expect(drawingsFor({ kind: 'fixed', drawings }, 0, 0)).toBe(drawings);
   });
 });
 
