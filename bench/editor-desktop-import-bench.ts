@@ -2,9 +2,9 @@
 // builds: `npx tsx bench/editor-desktop-import-bench.ts`.
 //
 // 1. A 200 MB 360° video imported both ways the window takes files, against `cp` of the same file:
-//    streamed (a file the page holds, dropped or picked with the page's chooser, goes to the host in
-//    pieces) and copied (a file picked in the studio's own dialog, answered here with xdotool, is
-//    copied by the host from its path on a worker thread).
+//    copied (a file picked in the studio's own dialog, answered here with xdotool, is copied by the
+//    host from its path on a worker thread: the way every picker of the editor takes files in the
+//    window) and streamed (a File the page holds goes to the host in pieces).
 // 2. A 50 MB panorama (a real 8192 × 4096 JPEG made here) split into its parts, both ways: copy,
 //    decode (the picture worker, or the stored file for a copied one), variants and thumbnail (the
 //    export's preparation), against `cp`.
@@ -13,6 +13,9 @@
 // 3. Start: the studio from process start to the workspace interactive, against a bare WebKitGTK
 //    window showing a one-line page from a custom scheme (built here with the system's compiler).
 //
+// The export's preparation runs as the editor runs it: in the picture worker where that gives the
+// page's bytes (whole pictures in WebKitGTK), else on the page.
+//
 // The page's File comes from the project folder through the readable-file scheme: only the bytes'
 // way from the page to the disk is timed.
 
@@ -20,7 +23,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
-import jpeg from 'jpeg-js';
+import { grainyJpeg } from './benchPictures.ts';
 import { childPids, chooseInDialog, scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from '../e2e/editorDesktop.ts';
 import { orivexBinary } from '../e2e/playerPackage.ts';
 
@@ -31,21 +34,7 @@ const mib = (kib: number) => `${(kib / 1024).toFixed(0)} MiB`;
 
 /** A real JPEG: 8192 × 4096 of gradients and grain, at the quality that makes it at least 50 MB. */
 function makePanorama(path: string): void {
-  const width = 8192, height = 4096;
-  const data = Buffer.alloc(width * height * 4);
-  let seed = 7;
-  for (let y = 0; y < height; y += 1) {
-    for (let x = 0; x < width; x += 1) {
-      seed = (seed * 1103515245 + 12345) >>> 0;
-      const grain = seed >>> 24;
-      const i = (y * width + x) * 4;
-      data[i] = ((x >> 5) + grain) & 255;
-      data[i + 1] = ((y >> 4) + (grain >> 1)) & 255;
-      data[i + 2] = (grain * 3) & 255;
-      data[i + 3] = 255;
-    }
-  }
-  writeFileSync(path, jpeg.encode({ data, width, height }, 97).data);
+  writeFileSync(path, grainyJpeg(8192, 4096, 97));
 }
 
 /** VmHWM (peak) and VmRSS of a process, in KiB. */
