@@ -8,15 +8,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { screenshotDir } from './editorSupport.ts';
 import { answerFolderChooser, openStudioWindow, studioWindowAvailable, type EditorDriver, type StudioWindow } from './editorDriver.ts';
-import {
-  addThirdScene,
-  authoredFields,
-  buildAGuidedTour,
-  expectStatus,
-  pinThreeScenesOnAFloorPlan,
-  setTheLook,
-  writeARoomQuiz,
-} from './tourSettingsRoad.ts';
+import { authoredFields, authorTheTourWideSettings, expectStatus } from './tourSettingsRoad.ts';
 import { checkExportedPackage } from './exportedTour.ts';
 
 const shots = (name: string) => join(screenshotDir, `road-desktop-${name}.png`);
@@ -35,11 +27,7 @@ describe.skipIf(!studioWindowAvailable())('the tour-wide road in the studio wind
   });
 
   it('pins three scenes on a floor plan, builds a guided tour, writes a quiz and sets the look', async () => {
-    await addThirdScene(d);
-    await pinThreeScenesOnAFloorPlan(d, shots);
-    await buildAGuidedTour(d);
-    await writeARoomQuiz(d, shots);
-    await setTheLook(d, shots);
+    await authorTheTourWideSettings(d, shots);
   });
 
   it('saves the records to the project file and exports a package that carries them', async () => {

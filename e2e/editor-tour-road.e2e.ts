@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { answerPickersWithOriginFiles, copyOriginFiles, openEditorInBrowser, screenshotDir, type EditorInBrowser } from './editorSupport.ts';
 import { playwrightDriver, type EditorDriver } from './editorDriver.ts';
-import { addThirdScene, buildAGuidedTour, expectStatus, pinThreeScenesOnAFloorPlan, setTheLook, writeARoomQuiz } from './tourSettingsRoad.ts';
+import { authorTheTourWideSettings, expectStatus } from './tourSettingsRoad.ts';
 import { checkExportedPackage, checkPlayerShowsTheLook } from './exportedTour.ts';
 
 const shots = (name: string) => join(screenshotDir, `road-chromium-${name}.png`);
@@ -29,11 +29,7 @@ afterAll(async () => {
 
 describe('the tour-wide road in Chromium', () => {
   it('pins three scenes on a floor plan, builds a guided tour, writes a quiz and sets the look', async () => {
-    await addThirdScene(d);
-    await pinThreeScenesOnAFloorPlan(d, shots);
-    await buildAGuidedTour(d);
-    await writeARoomQuiz(d, shots);
-    await setTheLook(d, shots);
+    await authorTheTourWideSettings(d, shots);
   });
 
   it('exports a package that carries every authored record; its player shows the title and the accent colour', async () => {

@@ -159,6 +159,15 @@ export async function setTheLook(d: EditorDriver, shots: (name: string) => strin
   await d.screenshot(shots('contact'));
 }
 
+/** The whole road, in order: a third scene, the floor plan and its pins, the guided tour, the quiz, the look. */
+export async function authorTheTourWideSettings(d: EditorDriver, shots: (name: string) => string): Promise<void> {
+  await addThirdScene(d);
+  await pinThreeScenesOnAFloorPlan(d, shots);
+  await buildAGuidedTour(d);
+  await writeARoomQuiz(d, shots);
+  await setTheLook(d, shots);
+}
+
 /** A selector for the input of the settings field labelled exactly `label` (marked for the driver). */
 async function fieldInput(d: EditorDriver, label: string): Promise<string> {
   await d.evaluate(
