@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 
 import { desktopSessionForFile, repoRoot } from './desktopSession';
+import { typeIntoWindow } from './editorDesktop.ts';
 
 const session = desktopSessionForFile();
 
@@ -310,7 +311,7 @@ describe('the studio window', () => {
       dialog = /^\s*(0x[0-9a-f]+) "Choose the export folder"/m.exec(tree)?.[1];
       return dialog !== undefined;
     }, 'the folder chooser');
-    execFileSync('python3', [join(repoRoot, 'e2e', 'x11_type.py'), dialog!, typed], { env: session.env });
+    await typeIntoWindow(String(session.env.DISPLAY), dialog!, typed);
     await waitFor(async () => (await session.execute<string>('return window.chosenFolder;')) !== 'pending', 'the chosen folder');
     const chosen = await session.execute<string | null>('return window.chosenFolder;');
     const expected = join(process.cwd(), typed);

@@ -98,21 +98,30 @@ export async function chooseInDialog(display: string, path: string | readonly st
   if (paths.length > 1 && (paths.some((p) => dirname(p) !== folder) || readdirSync(folder).length !== paths.length)) {
     throw new Error(`choosing several files needs a folder that holds only them: ${folder}`);
   }
-  const run = (...args: string[]) => {
-    const done = spawnSync('xdotool', args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 30_000 });
-    return { ok: done.status === 0, out: done.stdout.trim(), failure: `xdotool ${args.join(' ')}: ${done.signal ?? done.status} ${done.stderr}` };
-  };
   let dialog = '';
   for (let i = 0; i < 600 && !dialog; i += 1) {
-    dialog = run('search', '--onlyvisible', '--name', '^Choose a? ?files?$').out.split('\n')[0];
+    dialog = xdotool(display, 'search', '--onlyvisible', '--name', '^Choose a? ?files?$').out.split('\n')[0];
     if (!dialog) await new Promise((r) => setTimeout(r, 100));
   }
   if (!dialog) throw new Error('The open dialog did not appear');
-  const pause = () => new Promise((r) => setTimeout(r, 500));
-  const typed = paths.length === 1 ? [['type', '--delay', '40', paths[0]!], ['key', 'Return']] : [['type', '--delay', '40', folder + '/'], ['key', 'Return'], ['key', 'ctrl+a'], ['key', 'Return']];
-  for (const args of [['windowfocus', '--sync', dialog], ...typed]) {
-    await pause(); // the dialog settles (focus, the location field's completion) between steps
-    const step = run(...args);
+  if (paths.length === 1) await typeIntoWindow(display, dialog, paths[0]!);
+  else await typeIntoWindow(display, dialog, folder + '/', ['ctrl+a', 'Return']);
+}
+
+function xdotool(display: string, ...args: string[]): { ok: boolean; out: string; failure: string } {
+  const done = spawnSync('xdotool', args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 30_000 });
+  return { ok: done.status === 0, out: (done.stdout ?? '').trim(), failure: `xdotool ${args.join(' ')}: ${done.signal ?? done.status} ${done.stderr}` };
+}
+
+/**
+ * Types into a window (an X window id) as a person at the keyboard (xdotool): gives it the focus, types
+ * the text, presses Return, then any further keys.
+ */
+export async function typeIntoWindow(display: string, window: string, text: string, thenKeys: readonly string[] = []): Promise<void> {
+  const steps = [['windowfocus', '--sync', window], ['type', '--delay', '40', text], ['key', 'Return'], ...thenKeys.map((key) => ['key', key])];
+  for (const args of steps) {
+    await new Promise((r) => setTimeout(r, 500)); // the window settles (focus, a location field's completion) between steps
+    const step = xdotool(display, ...args);
     if (!step.ok) throw new Error(step.failure);
   }
 }

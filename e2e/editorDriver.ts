@@ -8,8 +8,7 @@ import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { chooseInDialog, openDialogShown, scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
-import { repoRoot } from './editorSupport.ts';
+import { chooseInDialog, openDialogShown, scratchHomeEnv, startWebDriver, startXvfb, typeIntoWindow, WebDriverSession } from './editorDesktop.ts';
 import { orivexBinary } from './playerPackage.ts';
 
 export interface Point {
@@ -254,6 +253,6 @@ export async function answerFolderChooser(display: string, title: string, folder
   await poll(() => (dialog = chooser()) !== undefined, `the window "${title}"`, 20_000);
   // Keys reach a window only once it is on screen.
   await poll(() => x('-id', dialog!).includes('IsViewable'), `the window "${title}" on screen`, 20_000);
-  execFileSync('python3', [join(repoRoot, 'e2e', 'x11_type.py'), dialog!, folderName], { env });
+  await typeIntoWindow(display, dialog!, folderName);
   await poll(() => chooser() === undefined, `the window "${title}" to take the folder and close`, 20_000);
 }
