@@ -52,7 +52,7 @@ async function main() {
         execFileSync('cp', [source, join(home, `copy-${j}.jpg`)]);
         cpTimes.push(performance.now() - c);
       }
-      const result = await session.execute<{ read: number; total: number; size: number; __error?: string }>(
+      const result = await session.run<{ read: number; total: number; size: number }>(
         `const projectPath = await window.orivexHost.invoke('create_project_folder', { name: 'Bench' });
          const bytes = new Uint8Array(${size});
          for (let i = 0; i < bytes.length; i += 4096) bytes[i] = i & 255;
@@ -67,7 +67,6 @@ async function main() {
          const saved = await window.orivexHost.invoke('save_imported_asset', { request: { projectPath, fileName: 'panorama.jpg', base64Contents: base64 } });
          return { read: t1 - t0, total: performance.now() - t0, size: saved.sizeBytes };`,
       );
-      if (result.__error) throw new Error(result.__error);
       if (result.size !== size) throw new Error(`The host wrote ${result.size} bytes`);
       console.log(`Import of 50 MB through the desktop bridge: ${ms(result.total)} (reading as Base64 in the page ${ms(result.read)}, bridge and host ${ms(result.total - result.read)})`);
       console.log(`Reference (cp of the same 50 MB): median ${ms(median(cpTimes))} → ratio ${(result.total / median(cpTimes)).toFixed(1)}×`);

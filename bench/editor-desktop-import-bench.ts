@@ -240,11 +240,10 @@ async function main() {
         }
         const pid = studioPid(driver.child.pid!);
         const before = memoryOf(pid);
-        const result = await s.execute<{ parts: Record<string, number>; frames: number; longestGap: number; status: string; __error?: string }>(
+        const result = await s.run<{ parts: Record<string, number>; frames: number; longestGap: number; status: string }>(
           way === 'streamed' ? IMPORT_IN_PAGE : COPY_IN_PAGE,
           args,
         );
-        if (result.__error) throw new Error(result.__error);
         const after = memoryOf(pid);
         const parts = Object.entries(result.parts).map(([part, value]) => `${part} ${ms(value)}`).join(', ');
         console.log(`\n${label}, ${way}: ${parts}${result.status ? ` (${result.status})` : ''}`);

@@ -63,7 +63,6 @@ interface Steps {
   steps: Record<string, { time: number; longestGap: number; gapEnded: number }>;
   made: string[];
   workerDrawsExactly: boolean;
-  __error?: string;
 }
 
 async function main() {
@@ -90,8 +89,7 @@ async function main() {
       for (let run = 0; run < RUNS; run += 1) {
         const made: Record<string, string[]> = {};
         for (const workerOn of [true, false]) {
-          const result = await session.execute<Steps>(STEPS_IN_PAGE, [url, bytes, workerOn]);
-          if (result.__error) throw new Error(result.__error);
+          const result = await session.run<Steps>(STEPS_IN_PAGE, [url, bytes, workerOn]);
           made[String(workerOn)] = result.made;
           const way = workerOn ? `picture worker (draws exactly: ${result.workerDrawsExactly})` : 'page';
           const steps = Object.entries(result.steps).map(

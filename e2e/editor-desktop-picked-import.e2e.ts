@@ -91,13 +91,6 @@ const CLICK_UPLOAD = `
   if (explorer) explorer.click();
   (await find('Upload 360 photo')).click();`;
 
-/** Runs a function body in the page; a failure in the page fails the test. */
-async function inPage<T>(s: WebDriverSession, body: string, args: unknown[] = []): Promise<T> {
-  const answer = await s.execute<T & { __error?: string }>(body, args);
-  if (answer && typeof answer === 'object' && '__error' in answer) throw new Error(String(answer.__error));
-  return answer;
-}
-
 const FINISH_WATCH = `
   const watch = window.__watch;
   watch.stop();
@@ -125,11 +118,10 @@ describe.skipIf(!desktopAvailable())('importing media picked in the desktop wind
 
   it('copies a 110 MB video by its path while the banner counts the bytes', async () => {
     const s = session!;
-    await inPage(s, `${WATCH}${CLICK_UPLOAD}`);
+    await s.run(`${WATCH}${CLICK_UPLOAD}`);
     await chooseInDialog(xvfb.display, join(pictures, 'walkthrough.mp4'));
     await s.waitFor(`document.querySelector('[data-testid="status-line"]').textContent === 'Imported 1 panorama'`, 600_000);
-    const seen = await inPage<{ percents: string[]; asset: { objectUrl?: string; filePath?: string; sizeBytes: number } }>(
-      s,
+    const seen = await s.run<{ percents: string[]; asset: { objectUrl?: string; filePath?: string; sizeBytes: number } }>(
       `const result = (() => { ${FINISH_WATCH} })();
        const doc = window.__orivexEditor.getState().document;
        return { ...result, asset: doc.assets.find((a) => a.name === 'walkthrough.mp4') };`,
@@ -148,11 +140,10 @@ describe.skipIf(!desktopAvailable())('importing media picked in the desktop wind
 
   it('judges a picked picture from the stored file', async () => {
     const s = session!;
-    await inPage(s, CLICK_UPLOAD);
+    await s.run(CLICK_UPLOAD);
     await chooseInDialog(xvfb.display, join(pictures, 'earth.jpg'));
     await s.waitFor(`window.__orivexEditor.getState().document.assets.some((a) => a.name === 'earth.jpg')`, 120_000);
-    const asset = await inPage<{ objectUrl: string; size: { width: number; height: number } }>(
-      s,
+    const asset = await s.run<{ objectUrl: string; size: { width: number; height: number } }>(
       `const asset = window.__orivexEditor.getState().document.assets.find((a) => a.name === 'earth.jpg');
        return { objectUrl: asset.objectUrl, size: await window.__orivexPictureWork.decodePicture(asset.objectUrl) };`,
     );
@@ -165,14 +156,14 @@ describe.skipIf(!desktopAvailable())('importing media picked in the desktop wind
     // A picked "picture" that does not decode is refused, and its stored copy goes again.
     const before = assetNames();
     writeFileSync(join(pictures, 'scan.jpg'), 'not a picture, whatever its name says\n'.repeat(4096));
-    await inPage(s, CLICK_UPLOAD);
+    await s.run(CLICK_UPLOAD);
     await chooseInDialog(xvfb.display, join(pictures, 'scan.jpg'));
     await s.waitFor(
       `document.querySelector('[data-testid="status-line"]').textContent === 'Could not import scan.jpg - the file is not a readable picture'`,
       120_000,
     );
     expect(assetNames()).toEqual(before);
-    expect(await inPage<boolean>(s, `return window.__orivexEditor.getState().document.assets.some((a) => a.name === 'scan.jpg');`)).toBe(false);
+    expect(await s.run<boolean>(`return window.__orivexEditor.getState().document.assets.some((a) => a.name === 'scan.jpg');`)).toBe(false);
   }, 300_000);
 
   // Last: the studio ends here.
@@ -188,8 +179,7 @@ describe.skipIf(!desktopAvailable())('importing media picked in the desktop wind
     const [picked] = await picking;
     expect(picked.name).toBe('large.bin');
     expect(JSON.stringify(picked)).not.toContain(pictures); // the page never learns the path
-    const outcome = await inPage<Record<string, string | number>>(
-      s,
+    const outcome = await s.run<Record<string, string | number>>(
       `const [token, projectPath, path] = arguments;
        const host = window.orivexHost;
        const failure = (promise) => promise.then((r) => 'stored ' + JSON.stringify(r), (e) => String(e));
@@ -245,9 +235,9 @@ describe.skipIf(!desktopAvailable())('importing media picked in the desktop wind
       const s = await WebDriverSession.create(second.url, binary, ['--automation']);
       // The studio was quit with imported scenes unsaved: it offers them back first.
       await s.waitFor(`[...document.querySelectorAll('button')].some((b) => b.textContent === 'Restore changes')`, 60_000);
-      await inPage(s, `[...document.querySelectorAll('button')].find((b) => b.textContent === 'Restore changes').click();`);
+      await s.run(`[...document.querySelectorAll('button')].find((b) => b.textContent === 'Restore changes').click();`);
       await s.waitFor(`document.documentElement.dataset.editorReady === 'true'`, 60_000);
-      const projectPath = await inPage<string>(s, `return await window.__orivexEditor.ensureProjectFolder();`);
+      const projectPath = await s.run<string>(`return await window.__orivexEditor.ensureProjectFolder();`);
       expect(projectPath).toBe(join(projectFolder(), 'project.json')); // the project resumed
       const picking = s.execute<Array<{ token: string }>>(`return window.orivexHost.dialog.pickFiles({ title: 'Choose a file' });`);
       await chooseInDialog(xvfb.display, join(pictures, 'large.bin'));

@@ -32,13 +32,6 @@ let session: WebDriverSession | null = null;
 let urls: Record<string, string> = {};
 let picturesFolder = '';
 
-/** Runs a function body in the page; a failure in the page fails the test. */
-async function inPage<T>(body: string, args: unknown[] = []): Promise<T> {
-  const answer = await session!.execute<T & { __error?: string }>(body, args);
-  if (answer && typeof answer === 'object' && '__error' in answer) throw new Error(String(answer.__error));
-  return answer;
-}
-
 describe.skipIf(!desktopAvailable())('the picture worker in the desktop window', () => {
   beforeAll(async () => {
     mkdirSync(join(home, 'Documents'), { recursive: true });
@@ -46,14 +39,14 @@ describe.skipIf(!desktopAvailable())('the picture worker in the desktop window',
     driver = await startWebDriver({ ...scratchHomeEnv(home, runtimeDir), DISPLAY: xvfb.display });
     session = await WebDriverSession.create(driver.url, binary, ['--automation']);
     await session.waitFor(`document.documentElement.dataset.editorReady === 'true'`, 60_000);
-    const projectFile = await inPage<string>(`return await window.__orivexEditor.ensureProjectFolder();`);
+    const projectFile = await session!.run<string>(`return await window.__orivexEditor.ensureProjectFolder();`);
     const pictures = join(dirname(projectFile), 'assets');
     picturesFolder = pictures;
     mkdirSync(pictures, { recursive: true });
     copyFileSync(EARTH, join(pictures, 'earth.jpg'));
     writeFileSync(join(pictures, 'logo.svg'), '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20"/></svg>');
     writeFileSync(join(pictures, 'notes.jpg'), 'not a picture');
-    urls = await inPage<Record<string, string>>(
+    urls = await session!.run<Record<string, string>>(
       `const [folder] = arguments;
        const names = ['earth.jpg', 'logo.svg', 'notes.jpg', 'gone.jpg'];
        return Object.fromEntries(names.map((name) => [name, window.orivexHost.convertFileSrc(folder + '/' + name)]));`,
@@ -70,7 +63,7 @@ describe.skipIf(!desktopAvailable())('the picture worker in the desktop window',
   });
 
   it('judges stored pictures behind the host’s file URLs as the page does', async () => {
-    const both = await inPage<{ inWorker: unknown[]; onPage: unknown[] }>(
+    const both = await session!.run<{ inWorker: unknown[]; onPage: unknown[] }>(
       `const [urls] = arguments;
        const work = window.__orivexPictureWork;
        const judge = async (inWorker) => {
@@ -88,7 +81,7 @@ describe.skipIf(!desktopAvailable())('the picture worker in the desktop window',
   }, 120_000);
 
   it('hands a picture the worker cannot draw (an SVG drawing) back to the page', async () => {
-    const seen = await inPage<{ workerDrew: boolean; withWorker: string[]; onPage: string[] }>(
+    const seen = await session!.run<{ workerDrew: boolean; withWorker: string[]; onPage: string[] }>(
       `const [url] = arguments;
        const work = window.__orivexPictureWork;
        const both = await work.drawBothWays(url, { kind: 'cover' });
@@ -108,7 +101,7 @@ describe.skipIf(!desktopAvailable())('the picture worker in the desktop window',
 
   it("draws the export's JPEGs in the worker byte for byte as the page does", async () => {
     expect(urls['earth.jpg']).toMatch(/^orivex-file:\/\//);
-    const result = await inPage<DrawingComparison>(COMPARE_DRAWINGS, [urls['earth.jpg']]);
+    const result = await session!.run<DrawingComparison>(COMPARE_DRAWINGS, [urls['earth.jpg']]);
     console.log(JSON.stringify(result.recipes), 'worker draws exactly:', result.workerDrawsExactly);
     expectExportUnchanged(result, expect);
     // The worker fetched the host's file URL itself and drew every whole picture as the page does.
@@ -121,7 +114,7 @@ describe.skipIf(!desktopAvailable())('the picture worker in the desktop window',
   it("draws a large panorama's copies in the worker byte for byte as the page does, and its thumbnail on the page as before", async () => {
     const path = join(picturesFolder, 'hall.jpg');
     writeFileSync(path, makeEquirectJpeg('A', 8192, 4096, 95));
-    const drawn = await inPage<Array<{ recipe: string; names: string[]; workerDrew: boolean; same: string[] }>>(
+    const drawn = await session!.run<Array<{ recipe: string; names: string[]; workerDrew: boolean; same: string[] }>>(
       `const [path] = arguments;
        const url = window.orivexHost.convertFileSrc(path);
        const work = window.__orivexPictureWork;

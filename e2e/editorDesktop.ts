@@ -174,6 +174,13 @@ export class WebDriverSession {
     });
   }
 
+  /** Runs a function body in the page like `execute`; a failure in the page is thrown here. */
+  async run<T>(body: string, args: unknown[] = []): Promise<T> {
+    const answer = await this.execute<T | { __error: string }>(body, args);
+    if (answer && typeof answer === 'object' && '__error' in answer) throw new Error(`page script failed: ${answer.__error}`);
+    return answer as T;
+  }
+
   async waitFor(condition: string, timeoutMs = 30_000): Promise<void> {
     const end = Date.now() + timeoutMs;
     for (;;) {

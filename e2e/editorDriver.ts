@@ -179,11 +179,7 @@ export function webDriver(session: WebDriverSession, display: string): EditorDri
       const input = await element('input[type="file"][data-driver-file-input]');
       await session.elementSendKeys(input, paths.join('\n'));
     },
-    async evaluate<T>(body: string, ...args: unknown[]): Promise<T> {
-      const result = await session.execute<T | { __error: string }>(`const args = arguments[0]; ${body}`, [args]);
-      if (result && typeof result === 'object' && '__error' in result) throw new Error(`page script failed: ${result.__error}`);
-      return result as T;
-    },
+    evaluate: <T>(body: string, ...args: unknown[]) => session.run<T>(`const args = arguments[0]; ${body}`, [args]),
     waitFor: (condition, timeoutMs = 30_000) => session.waitFor(condition, timeoutMs),
     async screenshot(path) {
       // The window's picture follows the page a frame later: let two frames draw first.
