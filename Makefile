@@ -35,13 +35,15 @@ package: build deb
 deb:
 	cd $(BUILD_DIR) && cpack -G DEB
 
-# Every test, after one build, in lanes side by side (scripts/lanes.sh): the unit suites, the two kinds of
-# end-to-end tests (headless Chromium; the real window under Xvfb) and the Windows build under Wine,
-# which compiles at a lower priority so that the end-to-end lanes keep their pace. No lane builds the
-# web side or the native programs again: they read what `build` made.
+# Every test, after one build, in lanes side by side (scripts/lanes.sh): the native tests with the
+# package check, the web side's type check and unit tests, the two kinds of end-to-end tests (headless
+# Chromium; the real window under Xvfb) and the Windows build under Wine, which compiles at a lower
+# priority so that the end-to-end lanes keep their pace. No lane builds the web side or the native
+# programs again: they read what `build` made.
 test: build
 	scripts/lanes.sh \
-	  "unit=$(MAKE) --no-print-directory test-native test-web deb check-package" \
+	  "native=$(MAKE) --no-print-directory test-native deb check-package" \
+	  "web=$(MAKE) --no-print-directory test-web" \
 	  "chromium=$(MAKE) --no-print-directory test-e2e-chromium" \
 	  "window=$(MAKE) --no-print-directory test-e2e-window" \
 	  "windows=nice -n 10 $(MAKE) --no-print-directory test-windows"

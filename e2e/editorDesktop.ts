@@ -104,8 +104,12 @@ export async function chooseInDialog(display: string, path: string | readonly st
     if (!dialog) await new Promise((r) => setTimeout(r, 100));
   }
   if (!dialog) throw new Error('The open dialog did not appear');
-  if (paths.length === 1) await typeIntoWindow(display, dialog, paths[0]!);
-  else await typeIntoWindow(display, dialog, folder + '/', ['ctrl+a', 'Return']);
+  // The location field is opened by its own keys first: a path typed into the file list opens it on
+  // the first "/", and on a busy machine the next key pressed went to the list before the field had the
+  // focus. Alt+Home leaves the Recent view (which has no location field) for the home folder.
+  const openLocation = ['alt+Home', 'ctrl+l'];
+  if (paths.length === 1) await typeIntoWindow(display, dialog, paths[0]!, [], openLocation);
+  else await typeIntoWindow(display, dialog, folder + '/', ['ctrl+a', 'Return'], openLocation);
 }
 
 function xdotool(display: string, ...args: string[]): { ok: boolean; out: string; failure: string } {
@@ -114,11 +118,18 @@ function xdotool(display: string, ...args: string[]): { ok: boolean; out: string
 }
 
 /**
- * Types into a window (an X window id) as a person at the keyboard (xdotool): gives it the focus, types
- * the text, presses Return, then any further keys.
+ * Types into a window (an X window id) as a person at the keyboard (xdotool): gives it the focus, presses
+ * any keys to press first, types the text, presses Return, then any further keys.
  */
-export async function typeIntoWindow(display: string, window: string, text: string, thenKeys: readonly string[] = []): Promise<void> {
-  const steps = [['windowfocus', '--sync', window], ['type', '--delay', '40', text], ['key', 'Return'], ...thenKeys.map((key) => ['key', key])];
+export async function typeIntoWindow(
+  display: string,
+  window: string,
+  text: string,
+  thenKeys: readonly string[] = [],
+  firstKeys: readonly string[] = [],
+): Promise<void> {
+  const keys = (list: readonly string[]) => list.map((key) => ['key', key]);
+  const steps = [['windowfocus', '--sync', window], ...keys(firstKeys), ['type', '--delay', '40', text], ['key', 'Return'], ...keys(thenKeys)];
   for (const args of steps) {
     await new Promise((r) => setTimeout(r, 500)); // the window settles (focus, a location field's completion) between steps
     const step = xdotool(display, ...args);

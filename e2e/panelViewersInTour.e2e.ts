@@ -104,7 +104,7 @@ describe('viewers in the information panel', () => {
     await page.locator('#message .model-explode').waitFor({ state: 'visible', timeout: 90_000 });
     await page.locator('#message .model-explode-toggle').click();
     expect(await page.locator('#message .model-explode-toggle').textContent()).toBe('Show assembled view');
-    await page.clock.runFor(1500);
+    await page.clock.fastForward(1500);
     await animationsSettled(page);
     await saveScreenshot(page, 'tour-model-exploded');
     const stage = await page.evaluateHandle(() => document.querySelector('#message .model-stage')!);

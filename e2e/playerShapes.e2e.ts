@@ -61,9 +61,9 @@ async function openTour(): Promise<Page> {
 const setView = (page: Page, view: { yaw: number; pitch: number; fov?: number }) =>
   page.evaluate((next) => (window as unknown as { __vrSyncViewHooks: { setView(v: object): void } }).__vrSyncViewHooks.setView(next), view);
 
-/** Runs the tour's clock `ms` on (its timed motion), then waits for its CSS animations to end. */
+/** Moves the tour's clock `ms` on (its timed motion), then waits for its CSS animations to end. */
 async function settle(page: Page, ms = 600): Promise<void> {
-  await page.clock.runFor(ms);
+  await page.clock.fastForward(ms);
   await animationsSettled(page);
 }
 
@@ -116,7 +116,7 @@ describe('floor markers', () => {
     let green = 0;
     for (let sample = 0; sample < 6; sample += 1) {
       green = Math.max(green, await countPixels(page, arrowBox, ([r, g, b]) => g > r + 60 && g > b + 60));
-      await page.clock.runFor(FLOOR_ARROW_FLOW_MS / 6);
+      await page.clock.fastForward(FLOOR_ARROW_FLOW_MS / 6);
       await nextFrames(page);
     }
     expect(green).toBeGreaterThan(40);

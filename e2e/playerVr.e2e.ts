@@ -74,7 +74,7 @@ describe('VR in a headset', () => {
       control.controller(1, 90, -8);
     });
     await frames(page, 20);
-    await page.clock.runFor(700); // the entrance pop of the markers runs in time, not frames
+    await page.clock.fastForward(700); // the entrance pop of the markers runs in time, not frames
     await frames(page, 5);
     await saveScreenshot(page, 'vr-headset-pointing');
 
@@ -139,14 +139,14 @@ describe('simulated stereo', () => {
       (window as unknown as { __vrSyncViewHooks: { setView(v: object): void } }).__vrSyncViewHooks.setView({ yaw: 90, pitch: -10 }),
     );
     await expect.poll(() => page.locator('.stereo-reticle.targeted').count(), { timeout: 20_000 }).toBe(2);
-    await page.clock.runFor(600);
+    await page.clock.fastForward(600);
     await animationsSettled(page);
     await saveScreenshot(page, 'vr-stereo-gaze');
 
     // A click anywhere in the right eye selects the gaze target.
     await page.mouse.click(VIEWPORT.width * 0.8, VIEWPORT.height * 0.7);
     await expect.poll(() => page.locator('#sceneName').textContent(), { timeout: 30_000 }).toBe('Hall');
-    await page.clock.runFor(900);
+    await page.clock.fastForward(900);
     await animationsSettled(page);
     await saveScreenshot(page, 'vr-stereo-arrival');
 
