@@ -2,13 +2,14 @@
 # make package - build the Debian package (build/orivex-studio_VERSION_ARCH.deb)
 # make test - install what is missing, build everything, run every test (the Windows build under Wine too)
 # make test-windows - cross-build the command-line side for Windows (mingw-w64) and run its tests under Wine
+# make test-bench - run every benchmark once on tiny inputs (a smoke run: it completes, its speed is not judged)
 
 BUILD_DIR ?= build
 WINDOWS_BUILD_DIR ?= build-windows
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup web native build run package test test-native test-web test-e2e test-package windows test-windows clean
+.PHONY: all setup web native build run package test test-native test-web test-e2e test-bench test-package windows test-windows clean
 
 all: build
 
@@ -41,6 +42,9 @@ test-web:
 
 test-e2e:
 	npm run test:e2e
+
+test-bench: build
+	bench/smoke.sh
 
 # The Windows build of the command-line side (mingw-w64), its tests run under Wine.
 windows: setup
