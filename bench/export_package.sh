@@ -95,7 +95,9 @@ archive_path = None
 def export(kind):
     global archive_path
     with open(os.path.join(work, f"request-{kind}.json")) as f:
-        answer = subprocess.run([binary, "invoke", "export_project_package", f.read()], check=True, stdout=subprocess.PIPE)
+        answer = subprocess.run([binary, "invoke", "export_project_package", f.read()], capture_output=True, text=True)
+    if answer.returncode != 0:
+        sys.exit(f"export_project_package failed: {answer.stderr.strip()}")
     archive_path = json.loads(answer.stdout).get("zipPath") or archive_path
 def info_zip():
     target = os.path.join(work, "info-zip.zip")

@@ -66,12 +66,24 @@ until [ -n "$ours" ] && curl -sf -o /dev/null "${ours}index.html" && curl -sf -o
   ours=$(head -n 1 "$work/serve.out")
 done
 : > "$work/wrk.log"
+: > "$work/failures"
 
-rate() {  # URL [extra wrk arguments] -> requests per second; wrk's report goes to wrk.log in the work folder
-  wrk -t2 -c"$connections" -d"${seconds}s" "$@" > "$work/wrk.last"
+# URL [extra wrk arguments] -> requests per second; wrk's report goes to wrk.log in the work folder.
+# An answer other than 2xx, or no answer at all, is a failure (noted in failures, the run fails at
+# its end); socket errors (time-outs on a busy machine) are only warned about.
+rate() {
+  wrk -t2 -c"$connections" -d"${seconds}s" "$@" > "$work/wrk.last" || echo "wrk failed for $1" >> "$work/failures"
   cat "$work/wrk.last" >> "$work/wrk.log"
-  if grep -q -e "Non-2xx" -e "Socket errors" "$work/wrk.last"; then
-    echo "warning: errors for $1: $(grep -e "Non-2xx" -e "Socket errors" "$work/wrk.last" | tr '\n' ' ')" >&2
+  if grep -q "Non-2xx" "$work/wrk.last"; then
+    echo "$1: $(grep "Non-2xx" "$work/wrk.last")" >> "$work/failures"
+  fi
+  if grep -q "Socket errors" "$work/wrk.last"; then
+    echo "warning: $1: $(grep "Socket errors" "$work/wrk.last")" >&2
+  fi
+  if ! awk '/Requests\/sec/ && $2 > 0 { found = 1 } END { exit !found }' "$work/wrk.last"; then
+    echo "$1: no request answered" >> "$work/failures"
+    echo 0
+    return
   fi
   awk '/Requests\/sec/ {print $2}' "$work/wrk.last"
 }
@@ -80,10 +92,15 @@ printf '%-16s %14s %14s %8s\n' file "preview req/s" "nginx req/s" ratio
 for file in assets/panorama.jpg index.html; do
   ours_rate=$(rate "${ours}$file" -H "Connection: close")
   theirs_rate=$(rate "http://127.0.0.1:$nginx_port/$file" -H "Connection: close")
-  printf '%-16s %14s %14s %8s\n' "$file" "$ours_rate" "$theirs_rate" "$(awk -v a="$ours_rate" -v b="$theirs_rate" 'BEGIN { printf "%.2f", a / b }')"
+  printf '%-16s %14s %14s %8s\n' "$file" "$ours_rate" "$theirs_rate" "$(awk -v a="$ours_rate" -v b="$theirs_rate" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')"
 done
 echo
 echo "nginx with keep-alive (not comparable: the preview server closes every connection):"
 for file in assets/panorama.jpg index.html; do
   printf '%-16s %14s\n' "$file" "$(rate "http://127.0.0.1:$nginx_port/$file")"
 done
+if [ -s "$work/failures" ]; then
+  echo "failed:" >&2
+  cat "$work/failures" >&2
+  exit 1
+fi
