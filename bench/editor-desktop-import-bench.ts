@@ -19,7 +19,7 @@
 // The page's File comes from the project folder through the readable-file scheme: only the bytes'
 // way from the page to the disk is timed.
 //
-// BENCH_RUNS sets the runs (default 3); BENCH_SMOKE=1 runs once with a 2 MB video and a 1024 × 512
+// BENCH_RUNS sets the runs (default 3); BENCH_SMOKE=1 runs once with a 2 MB video and a 2048 × 1024
 // panorama.
 
 import { execFileSync, spawn } from 'node:child_process';
@@ -33,7 +33,7 @@ import { sized } from './benchRun.ts';
 
 const RUNS = Number(process.env.BENCH_RUNS ?? sized(3, 1));
 const VIDEO_MEGABYTES = sized(200, 2);
-const PANORAMA = sized({ width: 8192, height: 4096 }, { width: 1024, height: 512 });
+const PANORAMA = sized({ width: 8192, height: 4096 }, { width: 2048, height: 1024 });
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value: number) => `${value.toFixed(0)} ms`;
 const mib = (kib: number) => `${(kib / 1024).toFixed(0)} MiB`;
