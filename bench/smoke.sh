@@ -18,6 +18,13 @@ if [ "$#" -eq 0 ]; then
   done
 fi
 
+for name in "$@"; do
+  case "$name" in
+    *.sh | *.ts) [ -f "bench/$name" ] || { echo "$name: no such bench" >&2; exit 2; } ;;
+    *) echo "$name: not a bench" >&2; exit 2 ;;
+  esac
+done
+
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/orivex-bench-smoke-XXXXXX")
 # nginx's workers (another user) read the preview bench's site from below here.
 chmod 755 "$scratch"
@@ -28,7 +35,6 @@ for name in "$@"; do
   case "$name" in
     *.sh) run="sh bench/$name" ;;
     *.ts) run="npx tsx bench/$name" ;;
-    *) echo "$name: not a bench" >&2; exit 2 ;;
   esac
   log=$scratch/logs/$name.log
   start=$(date +%s%N)
