@@ -7,8 +7,9 @@
 # (bench*.ts). Needs the native build (build/) and the web build (editor/dist, player/dist).
 set -u
 cd "$(dirname "$0")/.."
-# A bench that hangs fails after this many seconds.
-limit=${BENCH_SMOKE_LIMIT:-300}
+# A bench that hangs fails after this many seconds (BENCH_SMOKE_LIMIT): far above one bench's smoke run,
+# which took up to 4 minutes on a machine loaded by other test runs.
+limit=${BENCH_SMOKE_LIMIT:-600}
 
 if [ "$#" -eq 0 ]; then
   for file in bench/*.sh bench/*.ts; do
