@@ -1,6 +1,7 @@
 # make run  - install what is missing, build everything, open the studio
 # make package - build the Debian package (build/orivex-studio_VERSION_ARCH.deb)
 # make test - install what is missing, build everything, run every test (the Windows build under Wine too)
+#             in parallel lanes, each with its log in build/lanes/
 # make test-windows - cross-build the command-line side for Windows (mingw-w64) and run its tests under Wine
 # make test-bench - run every benchmark once on tiny inputs (a smoke run: it completes, its speed is not judged)
 
@@ -9,7 +10,8 @@ WINDOWS_BUILD_DIR ?= build-windows
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup web native build run package test test-native test-web test-e2e test-bench test-package windows test-windows clean
+.PHONY: all setup web native build run package test test-native test-web test-e2e test-e2e-chromium test-e2e-window \
+	test-bench deb check-package test-package windows test-windows clean
 
 all: build
 
@@ -28,10 +30,22 @@ build: setup web native
 run: build
 	./$(BUILD_DIR)/orivex-studio
 
-package: build
+package: build deb
+
+# The package of what is built (no build step of its own).
+deb:
 	cd $(BUILD_DIR) && cpack -G DEB
 
-test: build test-native test-web test-e2e test-package test-windows
+# Every test, after one build, in lanes side by side (scripts/lanes.sh): the unit suites, the two kinds of
+# end-to-end tests (headless Chromium; the real window under Xvfb) and the Windows build under Wine,
+# which compiles at a lower priority so that the end-to-end lanes keep their pace. No lane builds the
+# web side or the native programs again: they read what `build` made.
+test: build
+	scripts/lanes.sh \
+	  "unit=$(MAKE) --no-print-directory test-native test-web deb check-package" \
+	  "chromium=$(MAKE) --no-print-directory test-e2e-chromium" \
+	  "window=$(MAKE) --no-print-directory test-e2e-window" \
+	  "windows=nice -n 10 $(MAKE) --no-print-directory test-windows"
 
 test-native:
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -42,6 +56,12 @@ test-web:
 
 test-e2e:
 	npm run test:e2e
+
+test-e2e-chromium:
+	npx vitest run --config e2e/vitest.config.ts --project chromium
+
+test-e2e-window:
+	npx vitest run --config e2e/vitest.config.ts --project window
 
 test-bench: build
 	bench/smoke.sh
@@ -56,7 +76,9 @@ windows: setup
 test-windows: windows
 	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-test-package: package
+test-package: package check-package
+
+check-package:
 	packaging/linux/package_test.sh $$(ls -t $(BUILD_DIR)/orivex-studio_*.deb | head -n 1)
 
 clean:

@@ -14,3 +14,50 @@ export const CHROMIUM_FLAGS = [
   '--disable-component-update',
   '--disable-sync',
 ];
+
+/** Waits until the page has drawn `count` more frames (its own animation frames, whatever its clock). */
+export function nextFrames(page: import('playwright-core').Page, count = 2): Promise<void> {
+  return page.evaluate(
+    (frames) =>
+      new Promise<void>((done) => {
+        const step = (left: number) => (left === 0 ? done() : requestAnimationFrame(() => step(left - 1)));
+        step(frames);
+      }),
+    count,
+  );
+}
+
+/**
+ * Waits until every running CSS transition and finite CSS animation of the page (or of the elements
+ * matching `selector`) has ended, then for two frames: what a screenshot should show once things
+ * stopped moving, without guessing how long they take. Endless animations (a pulse) are left running.
+ */
+export async function animationsSettled(page: import('playwright-core').Page, selector?: string): Promise<void> {
+  await page.evaluate(async (within) => {
+    const roots = within ? [...document.querySelectorAll(within)] : [document];
+    const running = roots.flatMap((root) => ('getAnimations' in root ? root.getAnimations({ subtree: true } as GetAnimationsOptions) : document.getAnimations()));
+    await Promise.all(running.filter((animation) => animation.effect?.getComputedTiming().endTime !== Infinity).map((animation) => animation.finished.catch(() => undefined)));
+  }, selector);
+  await nextFrames(page);
+}
+
+/**
+ * Pauses every endless CSS or Web Animation of the page at `ms` into its run: a moment chosen, not
+ * waited for. `resumeEndlessAnimations` lets them run on.
+ */
+export async function seekEndlessAnimations(page: import('playwright-core').Page, ms: number): Promise<void> {
+  await page.evaluate((time) => {
+    for (const animation of document.getAnimations()) {
+      if (animation.effect?.getComputedTiming().endTime !== Infinity) continue;
+      animation.pause();
+      animation.currentTime = time;
+    }
+  }, ms);
+  await nextFrames(page);
+}
+
+export function resumeEndlessAnimations(page: import('playwright-core').Page): Promise<void> {
+  return page.evaluate(() => {
+    for (const animation of document.getAnimations()) if (animation.playState === 'paused') animation.play();
+  });
+}

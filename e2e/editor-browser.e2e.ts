@@ -10,6 +10,7 @@ import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { answerPickersWithOriginFiles, copyOriginFiles, editorDist, launchChromium, screenshotDir, serveFolder } from './editorSupport.ts';
 import { makeEquirectJpeg } from './playerPictures.ts';
 import { orivexBinary, serveFolder as serveWithStudio } from './playerPackage.ts';
+import { AUTOSAVE_DELAY_MS, BROWSER_RECOVERY_PREFIX } from '../editor/src/session/constants.ts';
 import { spawnSync } from 'node:child_process';
 
 /** True when the built executable has the `serve` command. */
@@ -41,6 +42,8 @@ beforeAll(async () => {
   await context.addInitScript(answerPickersWithOriginFiles);
   page = await context.newPage();
   page.on('pageerror', (error) => console.error('page error:', error.message));
+  // The page's clock: the test moves it past the recovery snapshot's delay instead of waiting for it.
+  await page.clock.install();
 });
 
 afterAll(async () => {
@@ -102,7 +105,11 @@ describe('editor in a plain browser', () => {
   it('offers unsaved changes again after the page was closed mid-edit', async () => {
     const name = page.locator('.properties .prop-group').first().locator('input').first();
     await name.fill('E2E Tour renamed');
-    await page.waitForTimeout(2600);
+    await page.clock.fastForward(AUTOSAVE_DELAY_MS);
+    await page.waitForFunction(
+      ([prefix, name]) => Object.keys(localStorage).some((key) => key.startsWith(prefix) && localStorage.getItem(key)!.includes(name)),
+      [BROWSER_RECOVERY_PREFIX, 'E2E Tour renamed'],
+    );
     const recoveryQuestion = '.modal h2:has-text("Recover unsaved changes?")';
     // Escape and a click beside the question decide nothing: the changes are offered again next time.
     for (const dismiss of [() => page.keyboard.press('Escape'), () => page.mouse.click(8, 8)]) {

@@ -9,7 +9,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
+import { childPids, processesEnded, scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
 import type { Started } from './editorDesktop.ts';
 import { screenshotDir } from './editorSupport.ts';
 import { makeEquirectJpeg } from './playerPictures.ts';
@@ -39,10 +39,12 @@ async function openStudio(): Promise<WebDriverSession> {
   return session;
 }
 
+/** Closes the window and waits until its processes have ended, so the next start finds none of them. */
 async function closeStudio(): Promise<void> {
+  const studios = childPids(driver.child.pid!);
   await session?.close();
   session = null;
-  await new Promise((r) => setTimeout(r, 500));
+  await processesEnded(studios);
 }
 
 const statusLine = (s: WebDriverSession) => s.execute<string>(`return document.querySelector('[data-testid="status-line"]').textContent;`);

@@ -11,7 +11,7 @@ import { createHash } from 'node:crypto';
 import { closeSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync, truncateSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { childPids, chooseInDialog, scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
+import { childPids, chooseInDialog, descendantPids, processesEnded, processRuns, scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
 import type { Started } from './editorDesktop.ts';
 import { orivexBinary } from './playerPackage.ts';
 
@@ -46,14 +46,12 @@ function writePatternFile(path: string, size: number): string {
 /** A process's command name; empty once it has gone. */
 function commandOf(pid: number): string {
   try {
-    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-    return stat.includes(') Z ') ? '' : readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+    return processRuns(pid) ? readFileSync(`/proc/${pid}/comm`, 'utf8').trim() : '';
   } catch {
     return '';
   }
 }
 
-const descendants = (pid: number): number[] => childPids(pid).flatMap((child) => [child, ...descendants(child)]);
 
 const fileHash = (path: string) => createHash('sha256').update(readFileSync(path)).digest('hex');
 
@@ -220,8 +218,7 @@ describe.skipIf(!desktopAvailable())('importing media picked in the desktop wind
     const studios = childPids(driver.child.pid!);
     expect(studios.length).toBeGreaterThan(0);
     await endInTheMiddleOfImports(s, driver.child.pid!, picked.token, projectPath, 'exit');
-    const running = (pid: number) => existsSync(`/proc/${pid}`) && !readFileSync(`/proc/${pid}/stat`, 'utf8').includes(') Z ');
-    for (const pid of studios) while (running(pid)) await new Promise((r) => setTimeout(r, 100));
+    await processesEnded(studios);
     session = null;
     expect(assetNames().filter((name) => name.includes('asset-q-'))).toEqual([]);
     expect(temporaryFiles()).toEqual([]);
@@ -247,7 +244,7 @@ describe.skipIf(!desktopAvailable())('importing media picked in the desktop wind
       expect(assetNames().filter((name) => name.includes('asset-q-'))).toEqual([]);
       expect(temporaryFiles()).toEqual([]);
     } finally {
-      const studios = descendants(second.child.pid!);
+      const studios = descendantPids(second.child.pid!);
       await second.stop();
       for (const pid of studios) {
         try {
@@ -265,7 +262,7 @@ describe.skipIf(!desktopAvailable())('importing media picked in the desktop wind
  * page's process, by quitting or by restarting; answers when the page has gone.
  */
 async function endInTheMiddleOfImports(s: WebDriverSession, driverPid: number, token: string, projectPath: string, ending: 'exit' | 'restart'): Promise<void> {
-  const webProcesses = descendants(driverPid).filter((pid) => commandOf(pid).startsWith('WebKit'));
+  const webProcesses = descendantPids(driverPid).filter((pid) => commandOf(pid).startsWith('WebKit'));
   const ended = s
     .execute(
       `const [token, projectPath, size, ending] = arguments;

@@ -7,7 +7,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { childPids, scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
+import { childPids, processesEnded, scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from './editorDesktop.ts';
 import type { Started } from './editorDesktop.ts';
 import { screenshotDir } from './editorSupport.ts';
 import { jpegDataUrl, makeEquirectJpeg } from './playerPictures.ts';
@@ -38,10 +38,12 @@ async function openStudio(): Promise<WebDriverSession> {
   return session;
 }
 
+/** Closes the window and waits until its processes have ended, so the next start finds none of them. */
 async function closeStudio(): Promise<void> {
+  const studios = childPids(driver.child.pid!);
   await session?.close();
   session = null;
-  await new Promise((r) => setTimeout(r, 500));
+  await processesEnded(studios);
 }
 
 const title = (s: WebDriverSession) => s.execute<string>(`return document.querySelector('[data-testid="document-title"]').textContent;`);
@@ -134,7 +136,7 @@ describe.skipIf(!desktopAvailable())('editor in the desktop window', () => {
     });
     expect(studio).toHaveLength(1);
     process.kill(studio[0], 'SIGKILL');
-    await new Promise((r) => setTimeout(r, 1000));
+    await processesEnded(studio);
     await closeStudio();
 
     const again = await openStudio();

@@ -5,6 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { screenshotDir, openEditorInBrowser, type EditorInBrowser } from './editorSupport.ts';
+import { nextFrames } from './chromium.ts';
 
 let editor: EditorInBrowser;
 let page: Page;
@@ -70,7 +71,7 @@ describe('panorama view while editing', () => {
     await sceneName.pressSequentially(' Hall', { delay: 40 });
     await page.waitForFunction(() => document.querySelector('.scene-label-name')?.textContent === 'Welcome Lobby Hall');
     // A rebuilt view would report its starting direction a frame later.
-    await page.waitForTimeout(300);
+    await nextFrames(page);
 
     expect(await sameCanvas(page)).toBe(true);
     expect(await chipYaw(page)).toBe(turned);

@@ -8,6 +8,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { screenshotDir, openEditorInBrowser, type EditorInBrowser } from './editorSupport.ts';
+import { COALESCE_WINDOW_MS } from '../editor/src/operations/history.ts';
 
 let editor: EditorInBrowser;
 let page: Page;
@@ -44,10 +45,13 @@ beforeAll(async () => {
   // Saving in browser mode then offers the file as a download, which the test reads back.
   editor = await openEditorInBrowser({
     context: { acceptDownloads: true },
-    prepare: (context) =>
-      context.addInitScript(() => {
+    prepare: async (context) => {
+      await context.addInitScript(() => {
         (window as unknown as Record<string, unknown>).showSaveFilePicker = undefined;
-      }),
+      });
+      // The page's clock: the test moves it past the undo step's joining window instead of waiting.
+      await context.clock.install();
+    },
   });
   page = editor.page;
   await page.click('button[aria-label="Show the project explorer"]');
@@ -90,8 +94,8 @@ describe('placing and editing hotspots', () => {
     const yaw = Number(await field('Yaw').inputValue());
     const label = field('Label');
     await label.fill('Exit door');
-    // Edits of the same kind within 800 ms join one undo step; a second's pause makes the nudge its own.
-    await page.waitForTimeout(1000);
+    // Edits of the same kind within the joining window make one undo step; past it the nudge is its own.
+    await page.clock.fastForward(COALESCE_WINDOW_MS);
     await page.click(`${properties} button[aria-label="Nudge right"]`, { modifiers: ['Shift'] });
     const nudged = ((yaw + 10 + 540) % 360) - 180;
     expect(Number(await field('Yaw').inputValue())).toBe(nudged);

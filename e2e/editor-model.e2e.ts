@@ -8,6 +8,7 @@ import type { Page } from 'playwright-core';
 import jpeg from 'jpeg-js';
 import { screenshotDir, openEditorInBrowser, type EditorInBrowser } from './editorSupport.ts';
 import { playwrightDriver } from './editorDriver.ts';
+import { nextFrames } from './chromium.ts';
 import { explodeTheTelevision } from './modelViewRoad.ts';
 
 let editor: EditorInBrowser;
@@ -54,7 +55,7 @@ describe('a 3D-model hotspot', () => {
     expect(await view.getAttribute('aria-label')).toBe('3D model viewer for QLED TV (exploded reference model)');
     expect(await view.locator('button:has-text("Full screen")').count()).toBe(0);
     expect(await view.locator('button:has-text("Show exploded view")').count()).toBe(0);
-    await page.waitForTimeout(1000); // a few frames of the model turning
+    await nextFrames(page, 10); // a few frames of the model turning
     const box = (await view.boundingBox())!;
     await page.screenshot({ path: join(screenshotDir, 'editor-model-compact.png') });
     // The model is drawn: many pixels of the box differ from the view's background (#111827).

@@ -6,6 +6,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { screenshotDir, openEditorInBrowser, type EditorInBrowser } from './editorSupport.ts';
+import { nextFrames, resumeEndlessAnimations, seekEndlessAnimations } from './chromium.ts';
 import jpeg from 'jpeg-js';
 import { makeEquirectJpeg } from './playerPictures.ts';
 import { FLOOR_ARROW_FLOW_MS } from '../player/present/shapeGeometry.ts';
@@ -321,7 +322,8 @@ describe('focus requests', () => {
 
     // The same request again (another object, same id) leaves the view where it is.
     await request('turn-1', 60, 0);
-    await page.waitForTimeout(800);
+    // A turn would have started within a few frames.
+    await nextFrames(page, 5);
     const after = await pose();
     expect(after.yaw).toBeCloseTo(-100, 1);
     expect(after.pitch).toBeCloseTo(20, 1);
@@ -367,10 +369,11 @@ describe('floor markers and landmarks', () => {
     // screenshots spread over one flow.
     const best = shapes.map(() => 0);
     for (let sample = 0; sample < 6; sample++) {
+      await seekEndlessAnimations(page, (FLOOR_ARROW_FLOW_MS * sample) / 6);
       const shot = jpeg.decode(await page.screenshot({ type: 'jpeg', quality: 95 }), { useTArray: true });
       shapes.forEach(([, colour], i) => (best[i] = Math.max(best[i]!, pixelsNear(shot, boxes[i]!, colour))));
-      await page.waitForTimeout(FLOOR_ARROW_FLOW_MS / 6);
     }
+    await resumeEndlessAnimations(page);
     shapes.forEach(([label], i) => {
       expect(boxes[i], label).toBeTruthy();
       expect(best[i], label).toBeGreaterThan(80);

@@ -135,6 +135,28 @@ export function childPids(pid: number): number[] {
   }
 }
 
+/** Every process below a process: its children, their children, and so on. */
+export const descendantPids = (pid: number): number[] => childPids(pid).flatMap((child) => [child, ...descendantPids(child)]);
+
+/** Whether a process still runs (a zombie has ended). One read of its state, so no gap between a check and a use. */
+export function processRuns(pid: number): boolean {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.charAt(stat.lastIndexOf(')') + 2) !== 'Z';
+  } catch {
+    return false;
+  }
+}
+
+/** Waits until every one of the processes has ended: the end itself is what is waited for. */
+export async function processesEnded(pids: readonly number[], timeoutMs = 60_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  while (pids.some(processRuns)) {
+    if (Date.now() > deadline) throw new Error(`processes ${pids.filter(processRuns).join(', ')} still run after ${timeoutMs} ms`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
 /** The key under which WebDriver names an element. */
 const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 

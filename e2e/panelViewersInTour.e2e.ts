@@ -9,6 +9,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Hotspot, TourAsset } from '../document/index.ts';
 import { fixtureTour, launchChromium, removeFolder, ROOT, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
 import { saveScreenshot } from './playerScreens.ts';
+import { animationsSettled } from './chromium.ts';
 
 const VIEWPORT = { width: 1000, height: 760 };
 const PDF_PAGES = 17;
@@ -50,6 +51,8 @@ async function openMarker(hotspotId: string): Promise<Page> {
   await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
+  // The tour's clock: the test runs its timed motion (the model's explosion) on instead of waiting for it.
+  await page.clock.install();
   await page.goto(`${server.url}#scene=scene-garden`);
   await page.waitForFunction(() => document.getElementById('loading')?.hidden === true, undefined, { timeout: 90_000 });
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
@@ -101,7 +104,8 @@ describe('viewers in the information panel', () => {
     await page.locator('#message .model-explode').waitFor({ state: 'visible', timeout: 90_000 });
     await page.locator('#message .model-explode-toggle').click();
     expect(await page.locator('#message .model-explode-toggle').textContent()).toBe('Show assembled view');
-    await page.waitForTimeout(1500);
+    await page.clock.runFor(1500);
+    await animationsSettled(page);
     await saveScreenshot(page, 'tour-model-exploded');
     const stage = await page.evaluateHandle(() => document.querySelector('#message .model-stage')!);
     expect(await stage.evaluate((element) => 'vrSyncHooks' in element)).toBe(true);

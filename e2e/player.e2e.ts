@@ -8,6 +8,7 @@ import { fixtureTour, launchChromium, removeFolder, serveFolder, writeFixturePac
 import jpeg from 'jpeg-js';
 import { SCENE_TINTS } from './playerPictures.ts';
 import { dominantLandmark, pixelAt, projectDirection as projectOnScreen, saveScreenshot, type View } from './playerScreens.ts';
+import { animationsSettled } from './chromium.ts';
 
 // Narrower than 721 px, so the scene menu starts closed and leaves the lower markers clickable.
 const VIEWPORT = { width: 700, height: 480 };
@@ -159,7 +160,7 @@ describe('the generated player', () => {
     expect(Math.abs(linkCentre.top - link.top)).toBeLessThan(2);
     await page.hover('[data-hotspot-id="hotspot-to-hall"]');
     await expect.poll(() => page.locator('.hotspot-preview.visible span').textContent()).toBe('Hall');
-    await page.waitForTimeout(300);
+    await animationsSettled(page, '.hotspot-preview');
     await saveScreenshot(page, 'player-link-preview');
     await page.close();
   });

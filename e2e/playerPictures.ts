@@ -3,6 +3,10 @@
 // scene's letter above north, a grid every 30°, and a per-scene background tint. Encoded with jpeg-js,
 // so no canvas or browser is needed. Pixel placement follows the tour's equirectangular rule.
 
+import { createHash } from 'node:crypto';
+import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import jpeg from 'jpeg-js';
 
 type Rgb = readonly [number, number, number];
@@ -68,8 +72,31 @@ export function pictureColourAt(sceneLetter: string, yaw: number, pitch: number)
   return [Math.round(tint[0] * shade), Math.round(tint[1] * shade), Math.round(tint[2] * shade)];
 }
 
+/**
+ * Pictures drawn once per machine and kept: encoding a large one in JavaScript takes seconds, and many
+ * test files (in parallel lanes) ask for the same ones. The folder is named by this file's text, so a
+ * change to the drawing draws them anew; a picture is written under a private name and then renamed,
+ * so a reader in another process never sees half of it.
+ */
+const PICTURE_CACHE = join(tmpdir(), `orivex-test-pictures-${createHash('sha256').update(readFileSync(import.meta.filename)).digest('hex').slice(0, 16)}`);
+
 /** An equirectangular JPEG of the scene's landmarks. */
 export function makeEquirectJpeg(sceneLetter: string, width: number, height: number, quality = 85): Buffer {
+  const cached = join(PICTURE_CACHE, `${sceneLetter}-${width}x${height}-q${quality}.jpg`);
+  try {
+    return readFileSync(cached);
+  } catch {
+    // Not drawn yet on this machine.
+  }
+  const bytes = drawEquirectJpeg(sceneLetter, width, height, quality);
+  mkdirSync(PICTURE_CACHE, { recursive: true });
+  const partial = `${cached}.${process.pid}.partial`;
+  writeFileSync(partial, bytes);
+  renameSync(partial, cached);
+  return bytes;
+}
+
+function drawEquirectJpeg(sceneLetter: string, width: number, height: number, quality: number): Buffer {
   const data = Buffer.alloc(width * height * 4);
   for (let py = 0; py < height; py++) {
     const pitch = 90 - ((py + 0.5) / height) * 180;

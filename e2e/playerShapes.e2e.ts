@@ -12,6 +12,7 @@ import type { Hotspot } from '../document/index.ts';
 import { FLOOR_ARROW_FLOW_MS } from '../player/present/shapeGeometry.ts';
 import { fixtureTour, launchChromium, removeFolder, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
 import { saveScreenshot } from './playerScreens.ts';
+import { animationsSettled, nextFrames } from './chromium.ts';
 
 const VIEWPORT = { width: 700, height: 480 };
 
@@ -49,6 +50,8 @@ async function openTour(): Promise<Page> {
   const page = await browser.context.newPage();
   await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
   page.on('pageerror', (error) => console.error('page error:', error.message));
+  // The tour's clock: the test runs its timed motion on instead of waiting for it.
+  await page.clock.install();
   await page.goto(server.url);
   await page.waitForFunction(() => document.getElementById('loading')?.hidden === true, undefined, { timeout: 60_000 });
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
@@ -58,9 +61,10 @@ async function openTour(): Promise<Page> {
 const setView = (page: Page, view: { yaw: number; pitch: number; fov?: number }) =>
   page.evaluate((next) => (window as unknown as { __vrSyncViewHooks: { setView(v: object): void } }).__vrSyncViewHooks.setView(next), view);
 
+/** Runs the tour's clock `ms` on (its timed motion), then waits for its CSS animations to end. */
 async function settle(page: Page, ms = 600): Promise<void> {
-  await page.waitForTimeout(ms);
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await page.clock.runFor(ms);
+  await animationsSettled(page);
 }
 
 /** Mean colour of a square of the page. */
@@ -112,7 +116,8 @@ describe('floor markers', () => {
     let green = 0;
     for (let sample = 0; sample < 6; sample += 1) {
       green = Math.max(green, await countPixels(page, arrowBox, ([r, g, b]) => g > r + 60 && g > b + 60));
-      await page.waitForTimeout(FLOOR_ARROW_FLOW_MS / 6);
+      await page.clock.runFor(FLOOR_ARROW_FLOW_MS / 6);
+      await nextFrames(page);
     }
     expect(green).toBeGreaterThan(40);
     await ring.click();
@@ -169,7 +174,7 @@ describe('highlights and landmarks', () => {
     expect(await empty.getAttribute('class')).toContain('static');
     await saveScreenshot(page, 'shapes-landmarks');
     await empty.click();
-    await page.waitForTimeout(400);
+    await settle(page, 400);
     expect(await page.locator('#message.visible').count()).toBe(0);
     // An info point's panel opens as soon as the pointer reaches it (then covering the sign itself).
     const box = (await sign.boundingBox())!;

@@ -6,6 +6,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { launchChromium, removeFolder, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
 import { saveScreenshot } from './playerScreens.ts';
+import { animationsSettled } from './chromium.ts';
 import { installXrEmulation, type XrEmulationControl, type XrEmulationOptions } from './xrEmulation.ts';
 
 const VIEWPORT = { width: 900, height: 480 };
@@ -23,6 +24,8 @@ async function openTour(xr: XrEmulationOptions): Promise<Page> {
   await page.addInitScript(installXrEmulation, xr);
   page.on('pageerror', (error) => console.error('page error:', error.message));
   page.on('console', (message) => { if (message.type() === 'error') console.error('console:', message.text()); });
+  // The tour's clock: the test runs its timed motion on instead of waiting for it.
+  await page.clock.install();
   await page.goto(server.url);
   await page.waitForFunction(() => document.getElementById('loading')?.hidden === true, undefined, { timeout: 60_000 });
   return page;
@@ -71,7 +74,7 @@ describe('VR in a headset', () => {
       control.controller(1, 90, -8);
     });
     await frames(page, 20);
-    await page.waitForTimeout(700); // the entrance pop of the markers runs in time, not frames
+    await page.clock.runFor(700); // the entrance pop of the markers runs in time, not frames
     await frames(page, 5);
     await saveScreenshot(page, 'vr-headset-pointing');
 
@@ -136,13 +139,15 @@ describe('simulated stereo', () => {
       (window as unknown as { __vrSyncViewHooks: { setView(v: object): void } }).__vrSyncViewHooks.setView({ yaw: 90, pitch: -10 }),
     );
     await expect.poll(() => page.locator('.stereo-reticle.targeted').count(), { timeout: 20_000 }).toBe(2);
-    await page.waitForTimeout(600);
+    await page.clock.runFor(600);
+    await animationsSettled(page);
     await saveScreenshot(page, 'vr-stereo-gaze');
 
     // A click anywhere in the right eye selects the gaze target.
     await page.mouse.click(VIEWPORT.width * 0.8, VIEWPORT.height * 0.7);
     await expect.poll(() => page.locator('#sceneName').textContent(), { timeout: 30_000 }).toBe('Hall');
-    await page.waitForTimeout(900);
+    await page.clock.runFor(900);
+    await animationsSettled(page);
     await saveScreenshot(page, 'vr-stereo-arrival');
 
     await page.locator('#enterVr').click();

@@ -1,10 +1,5 @@
 #include <algorithm>
 #include <charconv>
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -12,6 +7,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #if defined(__unix__)
 #include <sys/mman.h>
@@ -20,10 +16,12 @@
 #endif
 
 #include "core/app_identity.h"
+#include "core/command_records.h"
 #include "host/commands.h"
 #include "preview/preview_server.h"
 #include "core/json_reader.h"
 #include "host/window_launch.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -34,6 +32,15 @@ constexpr std::string_view kUsage =
     "  orivex-studio serve DIR [--port N]  serve a folder on http://127.0.0.1 until interrupted\n"
     "  orivex-studio invoke NAME JSON    run one command and print its JSON result\n"
     "                                    (JSON may be - to read it from standard input, or @FILE)\n";
+
+// Opens a file named by UTF-8 text (Windows' fopen reads names in the ANSI code page).
+std::FILE* openForReading(std::string_view name) {
+#ifdef _WIN32
+  return _wfopen(orivex::pathFromText(name).c_str(), L"rb");
+#else
+  return std::fopen(std::string(name).c_str(), "rb");
+#endif
+}
 
 // The JSON argument of invoke: the text itself, "-" for standard input, or
 // "@FILE" for a file's contents (large arguments exceed the command-line limit).
@@ -51,7 +58,7 @@ class ArgumentText {
       view_ = argument;
       return true;
     }
-    std::FILE* in = argument == "-" ? stdin : std::fopen(std::string(argument.substr(1)).c_str(), "rb");
+    std::FILE* in = argument == "-" ? stdin : openForReading(argument.substr(1));
     if (in == nullptr) return false;
     const bool ok = map(in) || readAll(in);
     if (in != stdin) std::fclose(in);
@@ -122,15 +129,15 @@ std::string whyNotJson(std::string_view text) {
 
 // `invoke NAME JSON`: exit 0 with the result on stdout, 1 with the command's
 // error text on stderr, 2 when the call itself is malformed.
-int runInvoke(int argc, char** argv) {
-  if (argc != 4) {
+int runInvoke(const std::vector<std::string>& argv) {
+  if (argv.size() != 4) {
     std::cerr << "invoke needs a command name and one JSON argument object\n" << kUsage;
     return 2;
   }
   ArgumentText argumentText;
   if (!argumentText.read(argv[3])) {
-    std::cerr << "Could not read the JSON arguments from " << (argv[3][0] == '@' ? argv[3] + 1 : "standard input")
-              << "\n";
+    std::cerr << "Could not read the JSON arguments from "
+              << (argv[3].starts_with('@') ? argv[3].substr(1) : std::string("standard input")) << "\n";
     return 2;
   }
   std::optional<orivex::Json> args = orivex::parseJsonFast(argumentText.view());
@@ -155,16 +162,13 @@ int runInvoke(int argc, char** argv) {
   }
 }
 
-// Write end of the pipe the stop-signal handler of `serve` writes to.
-int gStopSignalWrite = -1;
-
 // `serve DIR [--port N]`: serves DIR with the preview server on 127.0.0.1
 // (port N, or one the system picks), prints the address as the first line of
-// standard output and serves until SIGINT or SIGTERM. Exit 0 when stopped,
-// 1 when the folder cannot be served, 2 for malformed arguments.
-int runServe(int argc, char** argv) {
-  const bool withPort = argc == 5 && std::string_view(argv[3]) == "--port";
-  if (argc != 3 && !withPort) {
+// standard output and serves until asked to stop (Ctrl+C, SIGTERM). Exit 0
+// when stopped, 1 when the folder cannot be served, 2 for malformed arguments.
+int runServe(const std::vector<std::string>& argv) {
+  const bool withPort = argv.size() == 5 && argv[3] == "--port";
+  if (argv.size() != 3 && !withPort) {
     std::cerr << "serve needs a folder and optionally --port N\n" << kUsage;
     return 2;
   }
@@ -178,44 +182,32 @@ int runServe(int argc, char** argv) {
     }
   }
   std::error_code error;
-  const std::filesystem::path root = std::filesystem::absolute(argv[2], error);
+  const std::filesystem::path root = std::filesystem::absolute(orivex::pathFromText(argv[2]), error);
   if (error || !std::filesystem::is_directory(root, error)) {
     std::cerr << "Not a folder: " << argv[2] << "\n";
     return 1;
   }
-  // SIGINT and SIGTERM are caught, not waited for with sigwait: libraries
-  // linked into the program start threads of their own that do not block them.
-  int stopPipe[2];
-  if (pipe2(stopPipe, O_CLOEXEC) != 0) {
-    std::cerr << "Could not prepare for the stop signals\n";
+  std::string whyNot;
+  if (!orivex::platform::StopRequest::prepare(whyNot)) {
+    std::cerr << "Could not prepare for being stopped: " << whyNot << "\n";
     return 1;
   }
-  gStopSignalWrite = stopPipe[1];
-  struct sigaction onStop {};
-  onStop.sa_handler = [](int) {
-    const char stop = 1;
-    [[maybe_unused]] const ssize_t written = write(gStopSignalWrite, &stop, 1);
-  };
-  sigemptyset(&onStop.sa_mask);
-  sigaction(SIGINT, &onStop, nullptr);
-  sigaction(SIGTERM, &onStop, nullptr);
   auto server = orivex::preview::PreviewServer::start(root, static_cast<std::uint16_t>(port));
   if (!server) {
     std::cerr << server.error().displayText() << "\n";
     return 1;
   }
   std::cout << server.value()->address() << std::endl;
-  char stop = 0;
-  while (read(stopPipe[0], &stop, 1) < 0 && errno == EINTR) {
-  }
+  orivex::platform::StopRequest::wait();
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::string_view(argv[1]) == "invoke") return runInvoke(argc, argv);
-  if (argc >= 2 && std::string_view(argv[1]) == "serve") return runServe(argc, argv);
+  const std::vector<std::string> arguments = orivex::platform::commandLineArguments(argc, argv);
+  if (arguments.size() >= 2 && arguments[1] == "invoke") return runInvoke(arguments);
+  if (arguments.size() >= 2 && arguments[1] == "serve") return runServe(arguments);
   // No arguments (or only --automation, for a WebDriver session): the studio window.
   bool window = true;
   for (int i = 1; i < argc; ++i) window = window && std::string_view(argv[i]) == "--automation";
