@@ -3,6 +3,7 @@
 # make test - install what is missing, build everything, run every test (the Windows build under Wine too)
 #             in parallel lanes, each with its log in build/lanes/
 # make test-windows - cross-build the command-line side for Windows (mingw-w64) and run its tests under Wine
+# make test-bench - run every benchmark once on tiny inputs (a smoke run: it completes, its speed is not judged)
 
 BUILD_DIR ?= build
 WINDOWS_BUILD_DIR ?= build-windows
@@ -10,7 +11,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
 .PHONY: all setup web native build run package test test-native test-web test-e2e test-e2e-chromium test-e2e-window \
-	deb check-package test-package windows test-windows clean
+	test-bench deb check-package test-package windows test-windows clean
 
 all: build
 
@@ -63,6 +64,9 @@ test-e2e-chromium:
 
 test-e2e-window:
 	npx vitest run --config e2e/vitest.config.ts --project window
+
+test-bench: build
+	bench/smoke.sh
 
 # The Windows build of the command-line side (mingw-w64), its tests run under Wine.
 windows: setup

@@ -1,6 +1,6 @@
 // Editor benchmarks, run with `npx tsx bench/editor-bench.ts` after `npm run build`.
 // BENCH_PARTS=start runs the start benchmark only; EDITOR_DIST points it at another build of the editor
-// (to compare two builds in one run of the machine).
+// (to compare two builds in one run of the machine); BENCH_SMOKE=1 runs once with a 1 MB panorama.
 //
 // 1. Start: from opening a page to the workspace being interactive (the session's start-up finished),
 //    against the same browser opening a blank page from the same server — the difference is what the
@@ -16,8 +16,10 @@ import { mkdtempSync, rmSync, writeFileSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { editorDist, launchChromium, serveFolder } from '../e2e/editorSupport.ts';
+import { sized } from './benchRun.ts';
 
-const RUNS = Number(process.env.BENCH_RUNS ?? 5);
+const RUNS = Number(process.env.BENCH_RUNS ?? sized(5, 1));
+const MEGABYTES = sized(50, 1);
 const PARTS = process.env.BENCH_PARTS ?? 'start,import';
 const DIST = process.env.EDITOR_DIST ?? editorDist;
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -59,8 +61,8 @@ async function main() {
 
     if (!PARTS.includes('import')) return;
     // --- Import ------------------------------------------------------------------------------
-    const size = 50 * 1024 * 1024;
-    const source = join(work, 'panorama-50mb.jpg');
+    const size = MEGABYTES * 1024 * 1024;
+    const source = join(work, `panorama-${MEGABYTES}mb.jpg`);
     const bytes = Buffer.alloc(size);
     for (let i = 0; i < size; i += 4096) bytes.writeUInt32LE((i * 2654435761) >>> 0, i);
     writeFileSync(source, bytes);
@@ -123,11 +125,11 @@ async function main() {
     const bridge = median(bridgeTimes);
     const read = median(readTimes);
     const decode = median(decodeTimes);
-    console.log(`Import of 50 MB through the stand-in bridge: median ${ms(bridge)} of ${RUNS}`);
+    console.log(`Import of ${MEGABYTES} MB through the stand-in bridge: median ${ms(bridge)} of ${RUNS}`);
     console.log(`  reading the file as Base64 in the page: ${ms(read)}`);
-    console.log(`  carrying 67 MB of Base64 text across the bridge: ${ms(bridge - read - decode)}`);
+    console.log(`  carrying ${((MEGABYTES * 4) / 3).toFixed(0)} MB of Base64 text across the bridge: ${ms(bridge - read - decode)}`);
     console.log(`  decoding and writing on the native side: ${ms(decode)}`);
-    console.log(`Reference (cp of the same 50 MB file): median ${ms(median(cpTimes))}  → ratio ${(bridge / median(cpTimes)).toFixed(1)}×`);
+    console.log(`Reference (cp of the same ${MEGABYTES} MB file): median ${ms(median(cpTimes))}  → ratio ${(bridge / median(cpTimes)).toFixed(1)}×`);
     console.log(`(source file ${statSync(source).size} bytes)`);
   } finally {
     await browser.close();

@@ -1,5 +1,6 @@
 // Desktop benchmarks in the real studio window (Xvfb + WebKitWebDriver), after `make build`:
-// `npx tsx bench/editor-desktop-bench.ts`.
+// `npx tsx bench/editor-desktop-bench.ts` (BENCH_RUNS, default 3; BENCH_SMOKE=1 runs once with a 1 MB
+// panorama).
 //
 // 1. Editor start: from asking WebKitWebDriver for a session (which starts the orivex-studio process)
 //    to the workspace being interactive (the session's start-up finished). Reference: the same road
@@ -15,8 +16,10 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from '../e2e/editorDesktop.ts';
 import { orivexBinary } from '../e2e/playerPackage.ts';
+import { sized } from './benchRun.ts';
 
-const RUNS = Number(process.env.BENCH_RUNS ?? 3);
+const RUNS = Number(process.env.BENCH_RUNS ?? sized(3, 1));
+const MEGABYTES = sized(50, 1);
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value: number) => `${value.toFixed(0)} ms`;
 
@@ -41,8 +44,8 @@ async function main() {
       }
 
       // Import, in the last window.
-      const size = 50 * 1024 * 1024;
-      const source = join(home, 'panorama-50mb.jpg');
+      const size = MEGABYTES * 1024 * 1024;
+      const source = join(home, `panorama-${MEGABYTES}mb.jpg`);
       const bytes = Buffer.alloc(size);
       for (let j = 0; j < size; j += 4096) bytes.writeUInt32LE((j * 2654435761) >>> 0, j);
       writeFileSync(source, bytes);
@@ -68,8 +71,8 @@ async function main() {
          return { read: t1 - t0, total: performance.now() - t0, size: saved.sizeBytes };`,
       );
       if (result.size !== size) throw new Error(`The host wrote ${result.size} bytes`);
-      console.log(`Import of 50 MB through the desktop bridge: ${ms(result.total)} (reading as Base64 in the page ${ms(result.read)}, bridge and host ${ms(result.total - result.read)})`);
-      console.log(`Reference (cp of the same 50 MB): median ${ms(median(cpTimes))} → ratio ${(result.total / median(cpTimes)).toFixed(1)}×`);
+      console.log(`Import of ${MEGABYTES} MB through the desktop bridge: ${ms(result.total)} (reading as Base64 in the page ${ms(result.read)}, bridge and host ${ms(result.total - result.read)})`);
+      console.log(`Reference (cp of the same ${MEGABYTES} MB): median ${ms(median(cpTimes))} → ratio ${(result.total / median(cpTimes)).toFixed(1)}×`);
       await session.close();
     }
     console.log(`Editor start (process start → workspace interactive): median ${ms(median(startTimes))} of ${RUNS}`);

@@ -18,6 +18,9 @@
 //
 // The page's File comes from the project folder through the readable-file scheme: only the bytes'
 // way from the page to the disk is timed.
+//
+// BENCH_RUNS sets the runs (default 3); BENCH_SMOKE=1 runs once with a 2 MB video and a 2048 × 1024
+// panorama.
 
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -26,15 +29,18 @@ import { join } from 'node:path';
 import { grainyJpeg } from './benchPictures.ts';
 import { childPids, chooseInDialog, scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from '../e2e/editorDesktop.ts';
 import { orivexBinary } from '../e2e/playerPackage.ts';
+import { sized } from './benchRun.ts';
 
-const RUNS = Number(process.env.BENCH_RUNS ?? 3);
+const RUNS = Number(process.env.BENCH_RUNS ?? sized(3, 1));
+const VIDEO_MEGABYTES = sized(200, 2);
+const PANORAMA = sized({ width: 8192, height: 4096 }, { width: 2048, height: 1024 });
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value: number) => `${value.toFixed(0)} ms`;
 const mib = (kib: number) => `${(kib / 1024).toFixed(0)} MiB`;
 
-/** A real JPEG: 8192 × 4096 of gradients and grain, at the quality that makes it at least 50 MB. */
+/** A real JPEG of gradients and grain, at the quality that makes an 8192 × 4096 one at least 50 MB. */
 function makePanorama(path: string): void {
-  writeFileSync(path, grainyJpeg(8192, 4096, 97));
+  writeFileSync(path, grainyJpeg(PANORAMA.width, PANORAMA.height, 97));
 }
 
 /** VmHWM (peak) and VmRSS of a process, in KiB. */
@@ -210,7 +216,7 @@ async function main() {
     const sources = join(folder, 'bench-sources');
     mkdirSync(sources, { recursive: true });
     const video = join(sources, 'walkthrough.mp4');
-    const videoBytes = Buffer.alloc(200 * 1024 * 1024);
+    const videoBytes = Buffer.alloc(VIDEO_MEGABYTES * 1024 * 1024);
     for (let i = 0; i < videoBytes.length; i += 4) videoBytes.writeUInt32LE(Math.imul(i, 2654435761) >>> 0, i);
     writeFileSync(video, videoBytes);
     const panorama = join(sources, 'hall.jpg');
@@ -218,8 +224,8 @@ async function main() {
 
     console.log(`\nLoad average before the imports: ${loadavg().map((l) => l.toFixed(2)).join(' ')}`);
     for (const [label, path, type] of [
-      ['200 MB video', video, 'video/mp4'],
-      [`${(statSync(panorama).size / 1e6).toFixed(0)} MB panorama (8192 × 4096 JPEG)`, panorama, 'image/jpeg'],
+      [`${VIDEO_MEGABYTES} MB video`, video, 'video/mp4'],
+      [`${(statSync(panorama).size / 1e6).toFixed(0)} MB panorama (${PANORAMA.width} × ${PANORAMA.height} JPEG)`, panorama, 'image/jpeg'],
     ] as const) {
       const cpTimes: number[] = [];
       for (let i = 0; i < RUNS; i += 1) {

@@ -6,7 +6,8 @@
 // camera's) are judged (decoded from the host's file URL), then their panorama copies and a scene
 // thumbnail are made, the worker on and then off. For each step: its time and the longest gap between
 // the page's animation frames while it ran (and when in the step that gap ended); and whether both
-// ways made the same bytes.
+// ways made the same bytes (the run fails when not). BENCH_RUNS sets the runs (default 1);
+// BENCH_SMOKE=1 uses 2048 × 1024 pictures.
 
 import { mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -15,8 +16,10 @@ import { scratchHomeEnv, startWebDriver, startXvfb, WebDriverSession } from '../
 import { orivexBinary } from '../e2e/playerPackage.ts';
 import { makeEquirectJpeg } from '../e2e/playerPictures.ts';
 import { grainyJpeg } from './benchPictures.ts';
+import { sized } from './benchRun.ts';
 
 const RUNS = Number(process.env.BENCH_RUNS ?? 1);
+const { width, height } = sized({ width: 8192, height: 4096 }, { width: 2048, height: 1024 });
 const ms = (value: number) => `${value.toFixed(0)} ms`;
 
 /** Runs the steps in the page with the worker on or off; answers time and longest frame gap per step. */
@@ -77,15 +80,15 @@ async function main() {
     const assets = join(dirname(projectFile), 'assets');
     mkdirSync(assets, { recursive: true });
     const pictures: Array<[string, Buffer]> = [
-      ['smooth', makeEquirectJpeg('A', 8192, 4096, 95)],
-      ['grainy', grainyJpeg(8192, 4096, 97)],
+      ['smooth', makeEquirectJpeg('A', width, height, 95)],
+      ['grainy', grainyJpeg(width, height, 97)],
     ];
     for (const [kind, picture] of pictures) {
       const panorama = join(assets, `${kind}.jpg`);
       writeFileSync(panorama, picture);
       const bytes = statSync(panorama).size;
       const url = await session.execute<string>(`return window.orivexHost.convertFileSrc(arguments[0]);`, [panorama]);
-      console.log(`\n${kind} 8192 × 4096 JPEG, ${(bytes / 1e6).toFixed(1)} MB, stored in the project`);
+      console.log(`\n${kind} ${width} × ${height} JPEG, ${(bytes / 1e6).toFixed(1)} MB, stored in the project`);
       for (let run = 0; run < RUNS; run += 1) {
         const made: Record<string, string[]> = {};
         for (const workerOn of [true, false]) {
@@ -99,6 +102,11 @@ async function main() {
         }
         const same = made.true.length === made.false.length && made.true.every((dataUrl, i) => dataUrl === made.false[i]);
         console.log(`  same JPEG bytes both ways: ${same} (${made.true.length} JPEGs, ${made.true.map((u) => `${Math.round((u.length * 0.75) / 1024)} KiB`).join(', ')})`);
+        // The worker draws only where it makes the page's bytes, so a difference is a fault.
+        if (!same) {
+          console.error(`The picture worker and the page made different JPEG bytes for the ${kind} picture`);
+          process.exitCode = 1;
+        }
       }
     }
     await session.close();

@@ -1,6 +1,6 @@
 // Dragging a hotspot on the editor's panorama view, run with `npx tsx bench/editorHotspotDrag.ts` after
 // `npm run build`. BENCH_MOVES sets the pointer moves per run (default 60), BENCH_RUNS the runs per scene
-// (default 3).
+// (default 3); BENCH_SMOKE=1 makes 5 moves once.
 //
 // Measures, in headless Chromium (software WebGL), the time from a pointer move (the event's own time
 // stamp) to the frame that writes the dragged marker's new place: the drag's pick, the edit through the
@@ -11,9 +11,10 @@
 
 import { editorDist, launchChromium, serveFolder } from '../e2e/editorSupport.ts';
 import { makeEquirectJpeg } from '../e2e/playerPictures.ts';
+import { sized } from './benchRun.ts';
 
-const MOVES = Number(process.env.BENCH_MOVES ?? 60);
-const RUNS = Number(process.env.BENCH_RUNS ?? 3);
+const MOVES = Number(process.env.BENCH_MOVES ?? sized(60, 5));
+const RUNS = Number(process.env.BENCH_RUNS ?? sized(3, 1));
 
 const quantile = (values: number[], q: number) => {
   const sorted = [...values].sort((a, b) => a - b);

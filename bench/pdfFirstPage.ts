@@ -3,7 +3,8 @@
 // pdf.js module texts the same way and renders that page at the same width into a canvas.
 // Goal: block / bare ≤ 1.5.
 // The 20-page PDF is cut from a Debian manual with poppler-utils (pdfseparate, pdfunite).
-// Run: npx tsx bench/pdfFirstPage.ts [runs]   (serves with orivex-studio serve; ORIVEX_BINARY)
+// Run: npx tsx bench/pdfFirstPage.ts [runs]   (serves with orivex-studio serve; ORIVEX_BINARY; BENCH_SMOKE=1
+// runs once)
 
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
@@ -13,8 +14,9 @@ import { pdfjsMainSource, pdfjsWorkerSource } from '../player/dist/playerAssets.
 import { jsonForInlineScript } from '../player/generator/escape.ts';
 import { viewersPage } from '../e2e/panelViewers.ts';
 import { launchChromium, removeFolder, serveFolder } from '../e2e/playerPackage.ts';
+import { sized } from './benchRun.ts';
 
-const RUNS = Number(process.argv[2] ?? 7);
+const RUNS = Number(process.argv[2] ?? sized(7, 1));
 const SOURCE_PDF = '/usr/share/doc/libtasn1-doc/libtasn1.pdf';
 const PAGES = 20;
 /** The page width the block draws at in the benchmark page (its stage inside a 560 px panel). */

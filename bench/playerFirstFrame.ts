@@ -8,6 +8,8 @@
 //  (d) frames per second with 50 markers on screen (plain, and with a third of them pulsing), and with
 //      none for reference.
 // Run: npx tsx bench/playerFirstFrame.ts [runs]   (serves with orivex-studio serve; ORIVEX_BINARY)
+// BENCH_SMOKE=1: one run with a 2048×1024 panorama (its preview 512×256) and short frame counts. The
+// screenshot with 50 markers and the figures go to bench/out (BENCH_OUT moves it).
 
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -18,8 +20,13 @@ import { jsonForInlineScript } from '../player/generator/escape.ts';
 import { fixtureTour, launchChromium, removeFolder, ROOT, serveFolder } from '../e2e/playerPackage.ts';
 import { makeEquirectJpeg } from '../e2e/playerPictures.ts';
 import { tmpdir } from 'node:os';
+import { benchOut, sized } from './benchRun.ts';
 
-const RUNS = Number(process.argv[2] ?? 5);
+const RUNS = Number(process.argv[2] ?? sized(5, 1));
+const PANORAMA = sized({ width: 6144, height: 3072 }, { width: 2048, height: 1024 });
+const PREVIEW = sized({ width: 1024, height: 512 }, { width: 512, height: 256 });
+/** How long a page settles before its frames are counted, and how long they are counted. */
+const FPS = sized({ settleMs: 1000, seconds: 5 }, { settleMs: 100, seconds: 0.5 });
 const VIEWPORT = { width: 1280, height: 720 };
 
 function median(values: number[]): number {
@@ -120,9 +127,9 @@ async function fps(page: Page, seconds: number): Promise<number> {
 async function main(): Promise<void> {
   const dir = mkdtempSync(join(tmpdir(), 'orivex-player-bench-'));
   mkdirSync(join(dir, 'assets'));
-  console.log('encoding the 6144×3072 test panorama…');
-  writeFileSync(join(dir, 'assets', 'big.jpg'), makeEquirectJpeg('A', 6144, 3072, 85));
-  writeFileSync(join(dir, 'assets', 'big-preview.jpg'), makeEquirectJpeg('A', 1024, 512, 75));
+  console.log(`encoding the ${PANORAMA.width}×${PANORAMA.height} test panorama…`);
+  writeFileSync(join(dir, 'assets', 'big.jpg'), makeEquirectJpeg('A', PANORAMA.width, PANORAMA.height, 85));
+  writeFileSync(join(dir, 'assets', 'big-preview.jpg'), makeEquirectJpeg('A', PREVIEW.width, PREVIEW.height, 75));
   const threeSource = readFileSync(join(ROOT, 'node_modules', 'three', 'build', 'three.module.js'), 'utf8');
   writeFileSync(join(dir, 'bare.html'), barePage(threeSource));
   const plain = benchTour(0, false);
@@ -192,23 +199,23 @@ async function main(): Promise<void> {
     }
     const withMarkers = await open('markers.html');
     await markTime(withMarkers, 'orivex:panorama-full-frame');
-    await withMarkers.waitForTimeout(1000);
+    await withMarkers.waitForTimeout(FPS.settleMs);
     const markersOnScreen = await withMarkers.evaluate(
       () => [...document.querySelectorAll<HTMLElement>('#overlay > *')].filter((n) => n.style.display !== 'none').length,
     );
-    const markerFps = await fps(withMarkers, 5);
-    mkdirSync(join(ROOT, 'bench', 'out'), { recursive: true });
-    await withMarkers.screenshot({ path: join(ROOT, 'bench', 'out', 'player-50-markers.png') });
+    const markerFps = await fps(withMarkers, FPS.seconds);
+    mkdirSync(benchOut, { recursive: true });
+    await withMarkers.screenshot({ path: join(benchOut, 'player-50-markers.png') });
     await withMarkers.close();
     const pulsing = await open('pulsing.html');
     await markTime(pulsing, 'orivex:panorama-full-frame');
-    await pulsing.waitForTimeout(1000);
-    const pulsingFps = await fps(pulsing, 5);
+    await pulsing.waitForTimeout(FPS.settleMs);
+    const pulsingFps = await fps(pulsing, FPS.seconds);
     await pulsing.close();
     const empty = await open('player.html');
     await markTime(empty, 'orivex:panorama-full-frame');
-    await empty.waitForTimeout(1000);
-    const emptyFps = await fps(empty, 5);
+    await empty.waitForTimeout(FPS.settleMs);
+    const emptyFps = await fps(empty, FPS.seconds);
     await empty.close();
 
     const summary = {
@@ -227,7 +234,7 @@ async function main(): Promise<void> {
       fpsWithoutMarkers: emptyFps,
       raw: results,
     };
-    writeFileSync(join(ROOT, 'bench', 'out', 'player-first-frame.json'), JSON.stringify(summary, null, 2));
+    writeFileSync(join(benchOut, 'player-first-frame.json'), JSON.stringify(summary, null, 2));
     console.log(JSON.stringify({ ...summary, raw: undefined }, null, 2));
   } finally {
     await browser.close();

@@ -2,13 +2,17 @@
 // (both eyes drawn, gaze ray, hotspot motion) against the flat view of the same scene with 20 hotspots
 // (markers, floor rings and arrows, highlights); goal ≤ 2.2×.
 // Run: npx tsx bench/playerStereo.ts [seconds per measurement] [rounds]   (serves with orivex-studio serve; ORIVEX_BINARY)
+// BENCH_SMOKE=1: one round of short measurements after a short settling.
 
 import type { Page } from 'playwright-core';
 import type { Hotspot } from '../document/index.ts';
 import { fixtureTour, launchChromium, removeFolder, serveFolder, writeFixturePackage } from '../e2e/playerPackage.ts';
+import { sized } from './benchRun.ts';
 
-const SECONDS = Number(process.argv[2] ?? 3);
-const ROUNDS = Number(process.argv[3] ?? 4);
+const SECONDS = Number(process.argv[2] ?? sized(3, 0.3));
+const ROUNDS = Number(process.argv[3] ?? sized(4, 1));
+/** The wait for shaders, textures and the first frames, and the frames after each switch of view. */
+const SETTLE_SECONDS = sized({ load: 1.5, warmUp: 2, switched: 0.5 }, { load: 0.2, warmUp: 0.2, switched: 0.1 });
 
 function median(values: number[]): number {
   const sorted = [...values].sort((a, b) => a - b);
@@ -59,7 +63,7 @@ async function open(url: string, browser: Awaited<ReturnType<typeof launchChromi
   await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
   await page.goto(url);
   await page.waitForFunction(() => document.getElementById('loading')?.hidden === true, undefined, { timeout: 60_000 });
-  await page.waitForTimeout(1500);
+  await page.waitForTimeout(SETTLE_SECONDS.load * 1000);
   return page;
 }
 
@@ -73,7 +77,7 @@ async function main(): Promise<void> {
   try {
     const page = await open(server.url, browser);
     const toggle = () => page.evaluate(`document.getElementById('enterVr').click()`);
-    await frameMs(page, 2); // warm-up: shaders and textures
+    await frameMs(page, SETTLE_SECONDS.warmUp); // warm-up: shaders and textures
     // Flat and stereo alternate in rounds, so a busy machine weighs on both alike.
     const flat: number[] = [];
     const stereo: number[] = [];
@@ -81,11 +85,11 @@ async function main(): Promise<void> {
       flat.push(await frameMs(page, SECONDS));
       await toggle();
       await page.waitForFunction(() => document.getElementById('tour')?.classList.contains('vr-active'));
-      await frameMs(page, 0.5);
+      await frameMs(page, SETTLE_SECONDS.switched);
       stereo.push(await frameMs(page, SECONDS));
       await toggle();
       await page.waitForFunction(() => !document.getElementById('tour')?.classList.contains('vr-active'));
-      await frameMs(page, 0.5);
+      await frameMs(page, SETTLE_SECONDS.switched);
     }
     await page.close();
     const flatMs = median(flat);
@@ -111,4 +115,7 @@ async function main(): Promise<void> {
   }
 }
 
-void main();
+main().catch((error: unknown) => {
+  console.error(error);
+  process.exit(1);
+});

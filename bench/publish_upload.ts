@@ -1,7 +1,7 @@
 // Publishing a tour of MEGABYTES (default 300) to the tours service on loopback with the editor's
 // upload client, against curl sending the same files to the same service in the same run; then a
 // re-publication with one changed picture, reporting the bytes sent.
-//   npx tsx bench/publish_upload.ts [MEGABYTES]
+//   npx tsx bench/publish_upload.ts [MEGABYTES]      (default 300; 2 with BENCH_SMOKE=1)
 // Needs build/orivex-tours (ORIVEX_TOURS_BINARY overrides) and curl. The files: one page and
 // incompressible pictures and videos of 2 to 20 MB. Node's fetch stands in for the web view's.
 
@@ -9,13 +9,14 @@ import { execFile, execFileSync } from 'node:child_process';
 import { promisify } from 'node:util';
 import { randomBytes } from 'node:crypto';
 import { mkdirSync, openAsBlob, rmSync, statSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { publishingRequest } from '../editor/src/publish/request.ts';
 import { startToursService } from '../editor/src/publish/testService.ts';
 import { uploadTour, type PublishFile, type ServiceLimits } from '../editor/src/publish/upload.ts';
+import { benchOut, sized } from './benchRun.ts';
 
-const megabytes = Number(process.argv[2] ?? 300);
-const work = resolve(import.meta.dirname, 'out/publish');
+const megabytes = Number(process.argv[2] ?? sized(300, 2));
+const work = join(benchOut, 'publish');
 rmSync(work, { recursive: true, force: true });
 mkdirSync(work, { recursive: true });
 

@@ -7,10 +7,12 @@
 # (the start of any program), and reports the import's own work without it.
 #
 #   bench/store_import_bench.sh [RUNS]       (ORIVEX_BINARY overrides build/orivex-studio)
+# BENCH_SMOKE=1 imports 1 MiB once.
 set -eu
 cd "$(dirname "$0")/.."
 BINARY=${ORIVEX_BINARY:-build/orivex-studio}
-RUNS=${1:-7}
+if [ "${BENCH_SMOKE:-}" = 1 ]; then MIB=1 DEFAULT_RUNS=1; else MIB=64 DEFAULT_RUNS=7; fi
+RUNS=${1:-$DEFAULT_RUNS}
 [ -x "$BINARY" ] || { echo "no executable at $BINARY (make native, or set ORIVEX_BINARY)" >&2; exit 1; }
 BINARY=$(realpath "$BINARY")
 
@@ -19,7 +21,7 @@ trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/home"
 PROJECT="$WORK/home/Documents/Orivex Studio/Projects/bench/project.json"
 
-head -c 67108864 /dev/urandom > "$WORK/original.bin"
+head -c $((MIB * 1048576)) /dev/urandom > "$WORK/original.bin"
 base64 -w0 "$WORK/original.bin" > "$WORK/text.b64"
 {
   printf '{"request":{"projectPath":"%s","fileName":"big.bin","base64Contents":"' "$PROJECT"
@@ -59,13 +61,15 @@ cmp -s "$WORK/original.bin" "$(dirname "$PROJECT")/assets/big.bin" || { echo "th
 
 stats() { sort -n "$1" | awk '{ v[NR] = $1 } END { printf "%d %d", v[1], v[int((NR + 1) / 2)] }'; }
 set -- $(stats "$WORK/theirs.txt") $(stats "$WORK/ours.txt") $(stats "$WORK/startup.txt") $(stats "$WORK/true.txt")
-echo "64 MiB import, $RUNS runs (wall time, ms):"
+echo "$MIB MiB import, $RUNS runs (wall time, ms):"
 printf '  base64 -d > file              best %5d  median %5d\n' "$1" "$2"
 printf '  invoke save_imported_asset    best %5d  median %5d\n' "$3" "$4"
 printf '  invoke get_app_info (start-up) best %5d  median %5d\n' "$5" "$6"
 printf '  /bin/true                     best %5d  median %5d\n' "$7" "$8"
-awk -v tb="$1" -v tm="$2" -v ob="$3" -v om="$4" -v sm="$6" 'BEGIN {
-  printf "  throughput base64 -d %.0f MiB/s, invoke %.0f MiB/s (median)\n", 64000 / tm, 64000 / om
+# Times under a millisecond (tiny smoke inputs) count as one, so that no ratio divides by zero.
+awk -v mib="$MIB" -v tb="$1" -v tm="$2" -v ob="$3" -v om="$4" -v sm="$6" 'BEGIN {
+  tb = tb < 1 ? 1 : tb; tm = tm < 1 ? 1 : tm; ob = ob < 1 ? 1 : ob; om = om < 1 ? 1 : om
+  printf "  throughput base64 -d %.0f MiB/s, invoke %.0f MiB/s (median)\n", mib * 1000 / tm, mib * 1000 / om
   printf "  ratio (base64 time / invoke time): best %.2f, median %.2f  (goal >= 1.0)\n", tb / ob, tm / om
   if (om > sm) printf "  ratio without the start-up (base64 time / (invoke - get_app_info)), median: %.2f\n", tm / (om - sm)
 }'

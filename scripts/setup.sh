@@ -16,6 +16,7 @@ PACKAGES="
   chromium fonts-dejavu-core nodejs npm python3
   xplanet-images
   dpkg-dev desktop-file-utils appstream zbar-tools xdotool
+  wrk nginx curl poppler-utils libtasn1-doc
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 autoconf automake libtool
 "
 
