@@ -37,13 +37,13 @@ deb:
 	cd $(BUILD_DIR) && cpack -G DEB
 
 # Every test, after one build, in lanes side by side (scripts/lanes.sh): the native tests with the
-# package check, the web side's type check and unit tests, the two kinds of end-to-end tests (headless
+# package check and the benchmarks' smoke run, the web side's type check and unit tests, the two kinds of end-to-end tests (headless
 # Chromium; the real window under Xvfb) and the Windows build under Wine, which compiles at a lower
 # priority so that the end-to-end lanes keep their pace. No lane builds the web side or the native
 # programs again: they read what `build` made.
 test: build
 	scripts/lanes.sh \
-	  "native=$(MAKE) --no-print-directory test-native deb check-package" \
+	  "native=$(MAKE) --no-print-directory test-native deb check-package && bench/smoke.sh" \
 	  "web=$(MAKE) --no-print-directory test-web" \
 	  "chromium=$(MAKE) --no-print-directory test-e2e-chromium" \
 	  "window=$(MAKE) --no-print-directory test-e2e-window" \
