@@ -1,6 +1,8 @@
 // orivex-tours: the self-hostable tours service.
 //   orivex-tours --data DIR [--port N] [--host ADDRESS] [--public-url URL]
-//                [--max-file-bytes N] [--max-tour-bytes N] [--paused MESSAGE] [--test-faults]
+//                [--max-file-bytes N] [--max-tour-bytes N] [--max-total-bytes N]
+//                [--unpublished-lease-hours N] [--max-connections-per-address N]
+//                [--paused MESSAGE] [--test-faults]
 // Prints its base address as the first line of standard output and serves until SIGINT or SIGTERM.
 //   orivex-tours --data DIR --remove-tour TOUR_ID [--reason TEXT]
 // Removes a tour for good (for the operator, e.g. after an abuse report): its link answers 410 and
@@ -26,7 +28,9 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: orivex-tours --data DIR [--port N] [--host ADDRESS] [--public-url URL]\n"
-    "                    [--max-file-bytes N] [--max-tour-bytes N] [--paused MESSAGE] [--test-faults]\n"
+    "                    [--max-file-bytes N] [--max-tour-bytes N] [--max-total-bytes N]\n"
+    "                    [--unpublished-lease-hours N] [--max-connections-per-address N]\n"
+    "                    [--paused MESSAGE] [--test-faults]\n"
     "       orivex-tours --data DIR --remove-tour TOUR_ID [--reason TEXT]\n";
 
 bool readNumber(std::string_view text, std::uint64_t max, std::uint64_t& value) {
@@ -71,6 +75,12 @@ bool readArguments(int argc, char** argv, Arguments& arguments) {
       arguments.options.port = static_cast<std::uint16_t>(number);
     } else if (name == "--max-file-bytes" && readNumber(value, UINT64_MAX / 4, number) && number > 0) {
       arguments.options.maxFileBytes = number;
+    } else if (name == "--max-connections-per-address" && readNumber(value, 100000, number)) {
+      arguments.options.limits.maxConnectionsPerAddress = static_cast<std::size_t>(number);
+    } else if (name == "--max-total-bytes" && readNumber(value, UINT64_MAX / 4, number)) {
+      arguments.options.maxTotalBytes = number;
+    } else if (name == "--unpublished-lease-hours" && readNumber(value, 24 * 365 * 10, number)) {
+      arguments.options.unpublishedLease = std::chrono::hours(number);
     } else if (name == "--max-tour-bytes" && readNumber(value, UINT64_MAX / 4, number) && number > 0) {
       arguments.options.maxTourBytes = number;
     } else {

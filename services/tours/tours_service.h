@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "services/tours/guarded_server.h"
 #include "services/tours/storage.h"
 
 // The tours service's HTTP side: the publishing API under /api/v1 and the published tours at
@@ -18,8 +20,14 @@ struct ServiceOptions {
   std::string publicUrl;
   std::uint64_t maxFileBytes = 100ull * 1024 * 1024;
   std::uint64_t maxTourBytes = 1024ull * 1024 * 1024;
+  // All contents together (0: no quota).
+  std::uint64_t maxTotalBytes = 50ull * 1024 * 1024 * 1024;
+  // How long the uploads of a tour that was never published are kept.
+  std::chrono::seconds unpublishedLease = std::chrono::hours(72);
   // Set while publishing is paused: the status says so with this message and publishing requests are refused.
   std::optional<std::string> pausedMessage;
+  // Time limits and connection caps for clients.
+  ConnectionLimits limits;
   // Enables the failure switch and request log under /api/v1/_test/ (never in production).
   bool testFaults = false;
 };
