@@ -468,5 +468,67 @@ TEST_F(ToursServiceTest, UploadsOfToursNeverPublishedExpireAfterTheirLease) {
   EXPECT_EQ(records->storedBytes(recent.id), 6u);
 }
 
+TEST_F(ToursServiceTest, ToursAreServedApartFromTheApi) {
+  const auto get = [this](const std::string& host, const std::string& target, const std::string& extra = "") {
+    return split(exchange("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + extra + "Connection: close\r\n\r\n"));
+  };
+  stopService();
+  ServiceOptions o = options();
+  o.toursUrl = "http://tours.test";
+  start(o);
+  const Tour tour = create();
+  EXPECT_EQ(tour.url, "http://tours.test/" + tour.slug + "/");
+  publishAll(tour, {{"index.html", "page"}, {"assets/a.jpg", "picture"}});
+  EXPECT_EQ(get("tours.test", "/" + tour.slug + "/assets/a.jpg").body, "picture");
+  // The API is not on the tours' host, and tour addresses on the API's host lead to the tours' host.
+  EXPECT_EQ(get("tours.test", "/api/v1/status").status, 404);
+  EXPECT_EQ(split(exchange("POST /api/v1/tours HTTP/1.1\r\nHost: tours.test\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}")).status, 405);
+  const Answer moved = get("127.0.0.1", "/" + tour.slug + "/assets/a.jpg");
+  EXPECT_EQ(moved.status, 301);
+  EXPECT_EQ(moved.header("Location"), "http://tours.test/" + tour.slug + "/assets/a.jpg");
+  EXPECT_EQ(Json::parse(client->Get("/api/v1/status")->body)["toursUrl"], "http://tours.test");
+}
+
+TEST_F(ToursServiceTest, EachTourCanHaveAnOriginOfItsOwn) {
+  const auto get = [this](const std::string& host, const std::string& target, const std::string& extra = "") {
+    return split(exchange("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + extra + "Connection: close\r\n\r\n"));
+  };
+  stopService();
+  ServiceOptions o = options();
+  o.toursUrl = "http://{slug}.tours.test";
+  start(o);
+  const Tour tour = create();
+  const Tour other = create("other-tour");
+  const std::string host = tour.slug + ".tours.test";
+  EXPECT_EQ(tour.url, "http://" + host + "/");
+  publishAll(tour, {{"index.html", "page"}, {"assets/a.jpg", "picture"}});
+  publishAll(other, {{"index.html", "other page"}});
+  EXPECT_EQ(get(host, "/").body, "page");
+  EXPECT_EQ(get(host, "/assets/a.jpg").body, "picture");
+  EXPECT_EQ(get(other.slug + ".tours.test", "/").body, "other page");
+  EXPECT_EQ(get(host, "/" + other.slug + "/").status, 404);
+  EXPECT_EQ(get("nosuch-tour.tours.test", "/").status, 404);
+  // What a removed tour left in its visitors' browsers is cleared.
+  for (const std::string& unused : records->remove(tour.id, "Removed.", "2026-01-01T00:00:00.000Z")) blobs->remove(unused);
+  const Answer gone = get(host, "/");
+  EXPECT_EQ(gone.status, 410);
+  EXPECT_EQ(gone.header("Clear-Site-Data"), "\"cache\", \"storage\"");
+  for (const char* bad : {"ftp://{slug}.tours.test", "https://{slug}.{slug}.tours.test", "https://tours.test/path"}) {
+    ServiceOptions malformed = options();
+    malformed.toursUrl = bad;
+    EXPECT_THROW(ToursService(malformed, *records, *blobs), std::invalid_argument) << bad;
+  }
+}
+
+TEST_F(ToursServiceTest, ATourCannotInstallAServiceWorker) {
+  const auto get = [this](const std::string& host, const std::string& target, const std::string& extra = "") {
+    return split(exchange("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + extra + "Connection: close\r\n\r\n"));
+  };
+  const Tour tour = create();
+  publishAll(tour, {{"index.html", "page"}, {"sw.js", "self.addEventListener('fetch', () => {});"}});
+  EXPECT_EQ(get("127.0.0.1", "/" + tour.slug + "/sw.js", "Service-Worker: script\r\n").status, 403);
+  EXPECT_EQ(get("127.0.0.1", "/" + tour.slug + "/sw.js").status, 200);
+}
+
 }  // namespace
 }  // namespace orivex::tours

@@ -1,5 +1,5 @@
 // orivex-tours: the self-hostable tours service.
-//   orivex-tours --data DIR [--port N] [--host ADDRESS] [--public-url URL]
+//   orivex-tours --data DIR [--port N] [--host ADDRESS] [--public-url URL] [--tours-url URL]
 //                [--max-file-bytes N] [--max-tour-bytes N] [--max-total-bytes N]
 //                [--unpublished-lease-hours N] [--max-connections-per-address N]
 //                [--paused MESSAGE] [--test-faults]
@@ -27,7 +27,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: orivex-tours --data DIR [--port N] [--host ADDRESS] [--public-url URL]\n"
+    "Usage: orivex-tours --data DIR [--port N] [--host ADDRESS] [--public-url URL] [--tours-url URL]\n"
     "                    [--max-file-bytes N] [--max-tour-bytes N] [--max-total-bytes N]\n"
     "                    [--unpublished-lease-hours N] [--max-connections-per-address N]\n"
     "                    [--paused MESSAGE] [--test-faults]\n"
@@ -65,6 +65,8 @@ bool readArguments(int argc, char** argv, Arguments& arguments) {
       arguments.options.host = std::string(value);
     } else if (name == "--public-url") {
       arguments.options.publicUrl = std::string(value);
+    } else if (name == "--tours-url") {
+      arguments.options.toursUrl = std::string(value);
     } else if (name == "--remove-tour") {
       arguments.removeTour = std::string(value);
     } else if (name == "--reason") {

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <thread>
 #include <charconv>
@@ -11,7 +12,9 @@
 #include <ctime>
 #include <iostream>
 #include <mutex>
+#include <regex>
 #include <set>
+#include <stdexcept>
 #include <utility>
 #include <variant>
 
@@ -148,6 +151,35 @@ std::string usableTitle(const std::string& title, const std::string& fallback) {
   return title.empty() ? fallback : toValidUtf8(title);
 }
 
+// Where tours are served apart from the API: Host headers `hostBefore` + slug + `hostAfter` with one
+// origin per tour, else the single host `hostAfter`.
+struct TourSite {
+  std::string scheme;
+  std::string hostBefore;
+  std::string hostAfter;
+  bool perTour = false;
+};
+
+std::string lowercase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::optional<TourSite> tourSiteOf(const std::string& url) {
+  if (url.empty()) return std::nullopt;
+  const std::size_t schemeEnd = url.find("://");
+  const std::string scheme = lowercase(url.substr(0, schemeEnd == std::string::npos ? 0 : schemeEnd + 3));
+  if (scheme != "http://" && scheme != "https://") throw std::invalid_argument("The tours address must start with http:// or https://");
+  std::string host = url.substr(schemeEnd + 3);
+  while (!host.empty() && host.back() == '/') host.pop_back();
+  if (host.empty() || host.find_first_of("/?#@ ") != std::string::npos) throw std::invalid_argument("The tours address must be a scheme and a host");
+  static constexpr std::string_view kSlot = "{slug}";
+  const std::size_t slot = host.find(kSlot);
+  if (slot == std::string::npos) return TourSite{scheme, "", lowercase(host), false};
+  if (host.find(kSlot, slot + 1) != std::string::npos) throw std::invalid_argument("The tours address names {slug} once at most");
+  return TourSite{scheme, lowercase(host.substr(0, slot)), lowercase(host.substr(slot + kSlot.size())), true};
+}
+
 void answerPage(Response& res, int status, const std::string& message) {
   res.status = status;
   addPageHeaders(res);
@@ -178,7 +210,11 @@ struct ToursService::Impl {
   std::uint64_t reservedTotal = 0;
   std::chrono::steady_clock::time_point nextSweep{};
 
-  Impl(ServiceOptions o, TourRecords& r, BlobStore& b) : options(std::move(o)), records(r), blobs(b), server(options.limits) {}
+  // Where the tours are served when not beside the API.
+  std::optional<TourSite> tourSite;
+
+  Impl(ServiceOptions o, TourRecords& r, BlobStore& b)
+      : options(std::move(o)), records(r), blobs(b), server(options.limits), tourSite(tourSiteOf(options.toursUrl)) {}
 
   // The largest request body: a file, or a file list.
   std::uint64_t maxBodyBytes() const { return std::max<std::uint64_t>(options.maxFileBytes, kMaxJsonBodyBytes); }
@@ -192,8 +228,31 @@ struct ToursService::Impl {
     return "http://" + options.host + ":" + std::to_string(boundPort);
   }
 
+  // The address visitors open a tour at.
+  std::string tourUrl(const std::string& slug) const {
+    if (!tourSite) return baseUrl() + "/" + slug + "/";
+    if (tourSite->perTour) return tourSite->scheme + tourSite->hostBefore + slug + tourSite->hostAfter + "/";
+    return tourSite->scheme + tourSite->hostAfter + "/" + slug + "/";
+  }
+
+  // For a request to the tours' host: the slug its host names with one origin per tour, or "" for the
+  // shared tours host. Nothing for any other host (the API's).
+  std::optional<std::string> tourHostOf(const Request& req) const {
+    if (!tourSite) return std::nullopt;
+    const std::string host = lowercase(req.get_header_value("Host"));
+    if (!tourSite->perTour) return host == tourSite->hostAfter ? std::optional<std::string>("") : std::nullopt;
+    const std::size_t fixed = tourSite->hostBefore.size() + tourSite->hostAfter.size();
+    if (host.size() <= fixed || host.compare(0, tourSite->hostBefore.size(), tourSite->hostBefore) != 0 ||
+        host.compare(host.size() - tourSite->hostAfter.size(), std::string::npos, tourSite->hostAfter) != 0) {
+      return std::nullopt;
+    }
+    std::string slug = host.substr(tourSite->hostBefore.size(), host.size() - fixed);
+    if (slug.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos) return std::nullopt;
+    return slug;
+  }
+
   Json tourInformation(const TourRecord& tour) const {
-    return {{"tourId", tour.id},   {"slug", tour.slug},   {"title", tour.title}, {"url", baseUrl() + "/" + tour.slug + "/"},
+    return {{"tourId", tour.id},   {"slug", tour.slug},   {"title", tour.title}, {"url", tourUrl(tour.slug)},
             {"status", statusText(tour.status)}, {"updatedAt", tour.updatedAt}};
   }
 
@@ -326,6 +385,7 @@ struct ToursService::Impl {
     Json body = {{"publishing", !options.pausedMessage.has_value()}};
     if (options.pausedMessage) body["message"] = *options.pausedMessage;
     body["limits"] = {{"maxFileBytes", options.maxFileBytes}, {"maxTourBytes", options.maxTourBytes}};
+    if (tourSite) body["toursUrl"] = options.toursUrl;
     answerJson(res, 200, body);
   }
 
@@ -355,7 +415,7 @@ struct ToursService::Impl {
     for (int attempt = 0; attempt < 20; ++attempt) {
       tour.slug = slug + "-" + randomSlugCode();
       if (records.create(tour)) {
-        return answerJson(res, 201, {{"tourId", tour.id}, {"slug", tour.slug}, {"url", baseUrl() + "/" + tour.slug + "/"}, {"ownerKey", ownerKey}});
+        return answerJson(res, 201, {{"tourId", tour.id}, {"slug", tour.slug}, {"url", tourUrl(tour.slug)}, {"ownerKey", ownerKey}});
       }
     }
     answerError(res, {409, "slug_taken", "That link is already taken. Try another."});
@@ -484,14 +544,38 @@ struct ToursService::Impl {
 
   // --- Published tours --------------------------------------------------------------------------
 
-  void serveTour(const Request& req, Response& res) {
+  // A tour address asked of the API's host: served there when tours live beside the API, else sent to
+  // the tours' own host.
+  void tourOnApiHost(const Request& req, Response& res) {
     const std::string slug = req.matches[1];
     const std::string rest = req.matches[2];
     if (slug == "api") return answerError(res, {404, "not_found", "There is nothing at this address."});
+    if (!tourSite) return serveTour(req, res, slug, rest);
+    res.status = 301;
+    const std::string path = rest.empty() ? "" : rest.substr(1);
+    res.set_header("Location", tourUrl(slug) + (isServablePath(path) ? path : ""));
+  }
+
+  // A request to the tours' host: only tours are there (the API is not), and only to be read.
+  void tourOnToursHost(const Request& req, Response& res, const std::string& hostSlug) {
+    if (req.method != "GET" && req.method != "HEAD") return answerPage(res, 405, "Tours can only be read.");
+    if (!hostSlug.empty()) return serveTour(req, res, hostSlug, req.path);
+    static const std::regex kTourPath(R"(/([a-z0-9][a-z0-9-]*)(/.*)?)");
+    std::smatch parts;
+    if (!std::regex_match(req.path, parts, kTourPath)) return answerPage(res, 404, "There is no tour at this address.");
+    serveTour(req, res, parts[1], parts[2]);
+  }
+
+  void serveTour(const Request& req, Response& res, const std::string& slug, const std::string& rest) {
+    // A tour's script must not install a service worker: it would outlive the tour's removal.
+    if (req.get_header_value("Service-Worker") == "script") return answerPage(res, 403, "Tours cannot install service workers.");
     std::optional<TourRecord> tour = records.findBySlug(slug);
     if (!tour || tour->status == TourStatus::Unpublished) return answerPage(res, 404, "There is no tour at this address.");
-    if (tour->status == TourStatus::Removed) return answerPage(res, 410, "This tour was removed.");
-    if (tour->status != TourStatus::Live) return answerPage(res, 410, "This tour is offline.");
+    if (tour->status != TourStatus::Live) {
+      // With an origin of its own, whatever the tour left in visitors' browsers goes with it.
+      if (tourSite && tourSite->perTour) res.set_header("Clear-Site-Data", "\"cache\", \"storage\"");
+      return answerPage(res, 410, tour->status == TourStatus::Removed ? "This tour was removed." : "This tour is offline.");
+    }
     if (rest.empty()) {
       // Relative addresses inside the tour need the trailing slash.
       res.status = 301;
@@ -565,7 +649,7 @@ struct ToursService::Impl {
       });
       server.Get(api + "/_test/log", [this](const Request&, Response& res) { answerJson(res, 200, {{"requests", faults.takeLog()}}); });
     }
-    server.Get(R"(/([a-z0-9][a-z0-9-]*)(/.*)?)", [this](const Request& req, Response& res) { serveTour(req, res); });
+    server.Get(R"(/([a-z0-9][a-z0-9-]*)(/.*)?)", [this](const Request& req, Response& res) { tourOnApiHost(req, res); });
   }
 
   // Before any handler runs (and before a request body is read): injected faults, the request log,
@@ -577,6 +661,10 @@ struct ToursService::Impl {
     // The library would apply a request's ranges itself, as many as asked and unclamped; served files
     // answer one clamped range of their own (see `serveTour`).
     const_cast<Request&>(req).ranges.clear();
+    if (const std::optional<std::string> hostSlug = tourHostOf(req)) {
+      tourOnToursHost(req, res, *hostSlug);
+      return httplib::Server::HandlerResponse::Handled;
+    }
     if (isApi) addCorsHeaders(res);
     if (options.testFaults && isApi && !isControl && req.method != "OPTIONS") {
       faults.log(req.method, req.path);

@@ -18,6 +18,12 @@ struct ServiceOptions {
   std::uint16_t port = 0;
   // The address visitors reach the service at (a reverse proxy's); empty: http://<host>:<port>.
   std::string publicUrl;
+  // Where the tours are served, apart from the API: a base address ("https://tours-content.example",
+  // tours at /<slug>/) or a host pattern giving each tour its own origin ("https://{slug}.tours.example").
+  // Empty: beside the API, on its origin. Requests for that host only ever get tours; tour addresses
+  // asked of the API's host are redirected there. The constructor throws std::invalid_argument when it
+  // is malformed.
+  std::string toursUrl;
   std::uint64_t maxFileBytes = 100ull * 1024 * 1024;
   std::uint64_t maxTourBytes = 1024ull * 1024 * 1024;
   // All contents together (0: no quota).

@@ -29,6 +29,22 @@ describe('answers of the tours service', () => {
     for (const [url, taken] of cases) expect(tourUrlOf(url, server), String(url)).toBe(taken);
   });
 
+  it('takes tour addresses under the tours address the service declared', () => {
+    const api = 'https://api.example.net';
+    expect(readStatus({ publishing: true, toursUrl: 'https://{slug}.tours.example.net' }, api)).not.toBeNull();
+    const cases: Array<[string, boolean]> = [
+      ['https://lobby-k3m9p.tours.example.net/', true],
+      ['https://api.example.net/lobby/', true],
+      ['https://evil.example/.tours.example.net/', false],
+      ['https://a.b.tours.example.net/', false],
+      ['http://lobby-k3m9p.tours.example.net/', false],
+      ['https://lobby-k3m9p.tours.example.net.evil.example/', false],
+    ];
+    for (const [url, taken] of cases) expect(tourUrlOf(url, api) !== null, url).toBe(taken);
+    expect(readStatus({ publishing: true }, api)).not.toBeNull();
+    expect(tourUrlOf('https://lobby-k3m9p.tours.example.net/', api)).toBeNull();
+  });
+
   it('refuses answers whose fields have the wrong types', () => {
     expect(readCreatedTour(created, server)).toEqual(created);
     const badCreated = [

@@ -38,22 +38,61 @@ function isByteCount(value: unknown): value is number {
   return typeof value === 'number' && Number.isSafeInteger(value) && value > 0;
 }
 
-/** A tour address the service gave: http(s) under the service's own origin, else null. */
+/**
+ * Where each service (by its origin) said in its status that it serves tours: a base address or a
+ * host pattern with `{slug}` (one origin per tour).
+ */
+const toursAddresses = new Map<string, string>();
+
+function originOf(address: string): string | null {
+  try {
+    return new URL(address).origin;
+  } catch {
+    return null;
+  }
+}
+
+/** Whether `origin` is one the tours address `address` gives tours. */
+function isToursOrigin(origin: string, address: string): boolean {
+  const match = /^(https?):\/\/([^/?#@\s]+)\/?$/.exec(address);
+  if (!match) return false;
+  const [, scheme, host] = match;
+  const pattern = host
+    .toLowerCase()
+    .split('{slug}')
+    .map((part) => part.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'))
+    .join('[a-z0-9](?:[a-z0-9-]*[a-z0-9])?');
+  return new RegExp(`^${scheme}://${pattern}$`).test(origin);
+}
+
+/**
+ * A tour address the service gave: http(s) under the service's own origin or under the tours address
+ * its status declared, else null.
+ */
 export function tourUrlOf(url: unknown, server: string): string | null {
   if (!isText(url)) return null;
   try {
     const parsed = new URL(url);
-    const service = new URL(server);
+    const service = originOf(server);
     if (parsed.protocol !== 'http:' && parsed.protocol !== 'https:') return null;
-    if (parsed.origin !== service.origin || parsed.username || parsed.password) return null;
+    if (parsed.username || parsed.password || service === null) return null;
+    const declared = toursAddresses.get(service);
+    if (parsed.origin !== service && !(declared !== undefined && isToursOrigin(parsed.origin, declared))) return null;
     return parsed.href;
   } catch {
     return null;
   }
 }
 
-export const readStatus: AnswerReader<StatusAnswer> = (answer) => {
+export const readStatus: AnswerReader<StatusAnswer> = (answer, server) => {
   if (!isRecord(answer) || typeof answer.publishing !== 'boolean') return null;
+  const service = originOf(server);
+  if (answer.toursUrl !== undefined) {
+    if (!isText(answer.toursUrl) || !/^https?:\/\//.test(answer.toursUrl) || service === null) return null;
+    toursAddresses.set(service, answer.toursUrl);
+  } else if (service !== null) {
+    toursAddresses.delete(service);
+  }
   const message = answer.message === undefined ? null : isText(answer.message) ? answer.message : undefined;
   if (message === undefined) return null;
   let limits: ServiceLimits | null = null;
