@@ -14,7 +14,7 @@ PACKAGES="
   libsecret-1-dev libsecret-tools gnome-keyring dbus-x11
   libgtest-dev libgmock-dev libicu-dev
   chromium fonts-dejavu-core nodejs npm python3
-  xplanet-images
+  xplanet-images wrk nginx
   dpkg-dev desktop-file-utils appstream zbar-tools xdotool
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 autoconf automake libtool
 "
