@@ -157,6 +157,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::cout << service.baseUrl() << std::endl;
+    if (arguments.options.toursUrl.empty() && !arguments.options.publicUrl.empty()) {
+      std::cerr << "Tours are served on the API's origin, sharing it with each other; on the internet give them "
+                   "their own with --tours-url.\n";
+    }
     std::thread serving([&service] { service.run(); });
     char stop = 0;
     while (read(stopPipe[0], &stop, 1) < 0 && errno == EINTR) {
