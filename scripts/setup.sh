@@ -10,7 +10,7 @@ PACKAGES="
   libbrotli-dev brotli
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth x11-utils
   libsodium-dev libcurl4-openssl-dev minisign
-  libcpp-httplib-dev libsqlite3-dev
+  libcpp-httplib-dev libsqlite3-dev postgresql libpq-dev
   libsecret-1-dev libsecret-tools gnome-keyring dbus-x11
   libgtest-dev libgmock-dev libicu-dev
   chromium fonts-dejavu-core nodejs npm python3

@@ -1,5 +1,6 @@
 // orivex-tours: the self-hostable tours service.
-//   orivex-tours --data DIR [--port N] [--host ADDRESS] [--public-url URL] [--tours-url URL]
+//   orivex-tours --data DIR [--database postgresql://…] [--port N] [--host ADDRESS] [--public-url URL]
+//                [--tours-url URL]
 //                [--max-file-bytes N] [--max-tour-bytes N] [--max-total-bytes N]
 //                [--unpublished-lease-hours N] [--max-connections-per-address N]
 //                [--paused MESSAGE] [--test-faults]
@@ -17,17 +18,20 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string_view>
 #include <thread>
 
 #include "services/tours/disk_blobs.h"
+#include "services/tours/postgres_records.h"
 #include "services/tours/sqlite_records.h"
 #include "services/tours/tours_service.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: orivex-tours --data DIR [--port N] [--host ADDRESS] [--public-url URL] [--tours-url URL]\n"
+    "Usage: orivex-tours --data DIR [--database postgresql://...] [--port N] [--host ADDRESS] [--public-url URL]\n"
+    "                    [--tours-url URL]\n"
     "                    [--max-file-bytes N] [--max-tour-bytes N] [--max-total-bytes N]\n"
     "                    [--unpublished-lease-hours N] [--max-connections-per-address N]\n"
     "                    [--paused MESSAGE] [--test-faults]\n"
@@ -41,6 +45,8 @@ bool readNumber(std::string_view text, std::uint64_t max, std::uint64_t& value) 
 struct Arguments {
   std::filesystem::path data;
   orivex::tours::ServiceOptions options;
+  // A PostgreSQL address for the records; empty: SQLite in the data folder.
+  std::string database;
   std::string removeTour;
   std::string reason;
 };
@@ -65,6 +71,8 @@ bool readArguments(int argc, char** argv, Arguments& arguments) {
       arguments.options.host = std::string(value);
     } else if (name == "--public-url") {
       arguments.options.publicUrl = std::string(value);
+    } else if (name == "--database" && (value.rfind("postgresql://", 0) == 0 || value.rfind("postgres://", 0) == 0)) {
+      arguments.database = std::string(value);
     } else if (name == "--tours-url") {
       arguments.options.toursUrl = std::string(value);
     } else if (name == "--remove-tour") {
@@ -108,8 +116,14 @@ std::string isoNow() {
   return text;
 }
 
+std::unique_ptr<orivex::tours::TourRecords> openRecords(const Arguments& arguments) {
+  if (!arguments.database.empty()) return std::make_unique<orivex::tours::PostgresTourRecords>(arguments.database);
+  return std::make_unique<orivex::tours::SqliteTourRecords>(arguments.data / "tours.sqlite3");
+}
+
 int removeTour(const Arguments& arguments) {
-  orivex::tours::SqliteTourRecords records(arguments.data / "tours.sqlite3");
+  const std::unique_ptr<orivex::tours::TourRecords> opened = openRecords(arguments);
+  orivex::tours::TourRecords& records = *opened;
   orivex::tours::DiskBlobStore blobs(arguments.data / "blobs");
   const std::optional<orivex::tours::TourRecord> tour = records.find(arguments.removeTour);
   if (!tour) {
@@ -148,10 +162,11 @@ int main(int argc, char** argv) {
   sigaction(SIGTERM, &onStop, nullptr);
   try {
     std::filesystem::create_directories(arguments.data);
-    orivex::tours::SqliteTourRecords records(arguments.data / "tours.sqlite3");
+    const std::unique_ptr<orivex::tours::TourRecords> records = openRecords(arguments);
     orivex::tours::DiskBlobStore blobs(arguments.data / "blobs");
-    blobs.discardUnfinishedUploads();
-    orivex::tours::ToursService service(arguments.options, records, blobs);
+    // Instances sharing one database share the content folder too: another one's uploads may be arriving.
+    if (arguments.database.empty()) blobs.discardUnfinishedUploads();
+    orivex::tours::ToursService service(arguments.options, *records, blobs);
     if (!service.bind()) {
       std::cerr << "Could not listen on " << arguments.options.host << " port " << arguments.options.port << "\n";
       return 1;
