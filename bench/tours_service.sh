@@ -4,7 +4,8 @@
 # while slow clients and oversized JSON bodies attack it.
 #   bench/tours_service.sh [SECONDS] [CONNECTIONS]
 # Needs wrk, nginx and python3 (Debian packages) and a built build/orivex-tours (ORIVEX_TOURS_BINARY
-# overrides). Files: one 1 MB and one 4 MB file of random bytes. Records: SQLite.
+# overrides). Files: one 1 MB and one 4 MB file of random bytes. Records: SQLite, then PostgreSQL (a
+# scratch cluster from Debian's postgresql package, started and stopped here; as root through runuser).
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
@@ -38,13 +39,30 @@ http {
 CONF
 nginx -c "$work/nginx.conf" -g 'daemon off;' &
 nginx_pid=$!
-"$binary" --data "$work/data" --port $ours_port --max-file-bytes 8388608 > "$work/service.out" 2> "$work/service.err" &
-ours_pid=$!
-trap 'kill $nginx_pid $ours_pid 2>/dev/null || true' EXIT
-sleep 1
+ours_pid=
+pg_ctl=
+cleanup() {
+  kill $nginx_pid $ours_pid 2>/dev/null || true
+  [ -z "$pg_ctl" ] || $pg_ctl -m immediate stop > /dev/null 2>&1 || true
+}
+trap cleanup EXIT
+
+start_service() {  # [extra arguments]
+  rm -rf "$work/data"
+  mkdir -p "$work/data"
+  "$binary" --data "$work/data" --port $ours_port --max-file-bytes 8388608 "$@" > "$work/service.out" 2> "$work/service.err" &
+  ours_pid=$!
+  sleep 1
+}
+
+stop_service() {
+  kill $ours_pid
+  wait $ours_pid 2>/dev/null || true
+}
 
 # Publishes the three files as a tour; prints its path.
-tour=$(python3 - "$ours_port" "$site" <<'PY'
+publish_tour() {
+  python3 - "$ours_port" "$site" <<'PY'
 import hashlib, json, sys, urllib.request
 port, site = sys.argv[1], sys.argv[2]
 base = f"http://127.0.0.1:{port}/api/v1"
@@ -64,7 +82,7 @@ for name in ["index.html", "one.bin", "four.bin"]:
 call("POST", f"/tours/{tour['tourId']}/publish", {"title": "Bench", "files": files}, key=tour["ownerKey"])
 print(tour["slug"])
 PY
-)
+}
 : > "$work/wrk.log"
 
 rate() {  # URL -> requests per second; wrk's report goes to bench/out/tours/wrk.log
@@ -76,12 +94,40 @@ rate() {  # URL -> requests per second; wrk's report goes to bench/out/tours/wrk
   awk '/Requests\/sec/ {print $2}' "$work/wrk.last"
 }
 
-printf '%-10s %14s %14s %8s\n' file "tours req/s" "nginx req/s" ratio
-for file in one.bin four.bin; do
-  ours=$(rate "http://127.0.0.1:$ours_port/$tour/$file")
-  theirs=$(rate "http://127.0.0.1:$nginx_port/bench/$file")
-  printf '%-10s %14s %14s %8s\n' "$file" "$ours" "$theirs" "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')"
-done
+compare() {  # records label
+  tour=$(publish_tour)
+  for file in one.bin four.bin; do
+    ours=$(rate "http://127.0.0.1:$ours_port/$tour/$file")
+    theirs=$(rate "http://127.0.0.1:$nginx_port/bench/$file")
+    printf '%-10s %-10s %14s %14s %8s\n' "$1" "$file" "$ours" "$theirs" "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')"
+  done
+}
+
+printf '%-10s %-10s %14s %14s %8s\n' records file "tours req/s" "nginx req/s" ratio
+start_service
+compare sqlite
+stop_service
+
+programs=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | tail -n 1)
+if [ -n "$programs" ]; then
+  cluster=$work/postgres
+  rm -rf "$cluster"
+  mkdir -p "$cluster"
+  as=""
+  if [ "$(id -u)" = 0 ]; then
+    chown postgres "$cluster"
+    as="runuser -u postgres --"
+  fi
+  $as "$programs/initdb" -D "$cluster/data" -A trust -U orivex > "$cluster/initdb.log" 2>&1
+  pg_ctl="$as $programs/pg_ctl -D $cluster/data"
+  $pg_ctl -o "-p 18443 -k $cluster -c listen_addresses=127.0.0.1" -l "$cluster/server.log" -w start > /dev/null
+  start_service --database postgresql://orivex@127.0.0.1:18443/postgres
+  compare postgresql
+  stop_service
+else
+  echo "postgresql    (not installed: Debian's postgresql package)"
+fi
+start_service
 
 echo
 echo "Under attack: 70 slow-header clients, 20 slow-body clients, 300 idle connections (from 127.0.0.2)"
