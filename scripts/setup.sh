@@ -10,11 +10,11 @@ PACKAGES="
   libbrotli-dev brotli
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth x11-utils
   libsodium-dev libcurl4-openssl-dev minisign
-  libcpp-httplib-dev libsqlite3-dev
+  libcpp-httplib-dev libsqlite3-dev postgresql libpq-dev
   libsecret-1-dev libsecret-tools gnome-keyring dbus-x11
   libgtest-dev libgmock-dev libicu-dev
   chromium fonts-dejavu-core nodejs npm python3
-  xplanet-images
+  xplanet-images wrk nginx
   dpkg-dev desktop-file-utils appstream zbar-tools xdotool
   wrk nginx curl poppler-utils libtasn1-doc
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 autoconf automake libtool

@@ -1,6 +1,9 @@
 // orivex-tours: the self-hostable tours service.
-//   orivex-tours --data DIR [--port N] [--host ADDRESS] [--public-url URL]
-//                [--max-file-bytes N] [--max-tour-bytes N] [--paused MESSAGE] [--test-faults]
+//   orivex-tours --data DIR [--database postgresql://…] [--port N] [--host ADDRESS] [--public-url URL]
+//                [--tours-url URL]
+//                [--max-file-bytes N] [--max-tour-bytes N] [--max-total-bytes N]
+//                [--unpublished-lease-hours N] [--max-connections-per-address N]
+//                [--paused MESSAGE] [--test-faults]
 // Prints its base address as the first line of standard output and serves until SIGINT or SIGTERM.
 //   orivex-tours --data DIR --remove-tour TOUR_ID [--reason TEXT]
 // Removes a tour for good (for the operator, e.g. after an abuse report): its link answers 410 and
@@ -15,18 +18,23 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string_view>
 #include <thread>
 
 #include "services/tours/disk_blobs.h"
+#include "services/tours/postgres_records.h"
 #include "services/tours/sqlite_records.h"
 #include "services/tours/tours_service.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: orivex-tours --data DIR [--port N] [--host ADDRESS] [--public-url URL]\n"
-    "                    [--max-file-bytes N] [--max-tour-bytes N] [--paused MESSAGE] [--test-faults]\n"
+    "Usage: orivex-tours --data DIR [--database postgresql://...] [--port N] [--host ADDRESS] [--public-url URL]\n"
+    "                    [--tours-url URL]\n"
+    "                    [--max-file-bytes N] [--max-tour-bytes N] [--max-total-bytes N]\n"
+    "                    [--unpublished-lease-hours N] [--max-connections-per-address N]\n"
+    "                    [--paused MESSAGE] [--test-faults]\n"
     "       orivex-tours --data DIR --remove-tour TOUR_ID [--reason TEXT]\n";
 
 bool readNumber(std::string_view text, std::uint64_t max, std::uint64_t& value) {
@@ -37,6 +45,8 @@ bool readNumber(std::string_view text, std::uint64_t max, std::uint64_t& value) 
 struct Arguments {
   std::filesystem::path data;
   orivex::tours::ServiceOptions options;
+  // A PostgreSQL address for the records; empty: SQLite in the data folder.
+  std::string database;
   std::string removeTour;
   std::string reason;
 };
@@ -61,6 +71,10 @@ bool readArguments(int argc, char** argv, Arguments& arguments) {
       arguments.options.host = std::string(value);
     } else if (name == "--public-url") {
       arguments.options.publicUrl = std::string(value);
+    } else if (name == "--database" && (value.rfind("postgresql://", 0) == 0 || value.rfind("postgres://", 0) == 0)) {
+      arguments.database = std::string(value);
+    } else if (name == "--tours-url") {
+      arguments.options.toursUrl = std::string(value);
     } else if (name == "--remove-tour") {
       arguments.removeTour = std::string(value);
     } else if (name == "--reason") {
@@ -71,6 +85,12 @@ bool readArguments(int argc, char** argv, Arguments& arguments) {
       arguments.options.port = static_cast<std::uint16_t>(number);
     } else if (name == "--max-file-bytes" && readNumber(value, UINT64_MAX / 4, number) && number > 0) {
       arguments.options.maxFileBytes = number;
+    } else if (name == "--max-connections-per-address" && readNumber(value, 100000, number)) {
+      arguments.options.limits.maxConnectionsPerAddress = static_cast<std::size_t>(number);
+    } else if (name == "--max-total-bytes" && readNumber(value, UINT64_MAX / 4, number)) {
+      arguments.options.maxTotalBytes = number;
+    } else if (name == "--unpublished-lease-hours" && readNumber(value, 24 * 365 * 10, number)) {
+      arguments.options.unpublishedLease = std::chrono::hours(number);
     } else if (name == "--max-tour-bytes" && readNumber(value, UINT64_MAX / 4, number) && number > 0) {
       arguments.options.maxTourBytes = number;
     } else {
@@ -96,8 +116,14 @@ std::string isoNow() {
   return text;
 }
 
+std::unique_ptr<orivex::tours::TourRecords> openRecords(const Arguments& arguments) {
+  if (!arguments.database.empty()) return std::make_unique<orivex::tours::PostgresTourRecords>(arguments.database);
+  return std::make_unique<orivex::tours::SqliteTourRecords>(arguments.data / "tours.sqlite3");
+}
+
 int removeTour(const Arguments& arguments) {
-  orivex::tours::SqliteTourRecords records(arguments.data / "tours.sqlite3");
+  const std::unique_ptr<orivex::tours::TourRecords> opened = openRecords(arguments);
+  orivex::tours::TourRecords& records = *opened;
   orivex::tours::DiskBlobStore blobs(arguments.data / "blobs");
   const std::optional<orivex::tours::TourRecord> tour = records.find(arguments.removeTour);
   if (!tour) {
@@ -136,15 +162,20 @@ int main(int argc, char** argv) {
   sigaction(SIGTERM, &onStop, nullptr);
   try {
     std::filesystem::create_directories(arguments.data);
-    orivex::tours::SqliteTourRecords records(arguments.data / "tours.sqlite3");
+    const std::unique_ptr<orivex::tours::TourRecords> records = openRecords(arguments);
     orivex::tours::DiskBlobStore blobs(arguments.data / "blobs");
-    blobs.discardUnfinishedUploads();
-    orivex::tours::ToursService service(arguments.options, records, blobs);
+    // Instances sharing one database share the content folder too: another one's uploads may be arriving.
+    if (arguments.database.empty()) blobs.discardUnfinishedUploads();
+    orivex::tours::ToursService service(arguments.options, *records, blobs);
     if (!service.bind()) {
       std::cerr << "Could not listen on " << arguments.options.host << " port " << arguments.options.port << "\n";
       return 1;
     }
     std::cout << service.baseUrl() << std::endl;
+    if (arguments.options.toursUrl.empty() && !arguments.options.publicUrl.empty()) {
+      std::cerr << "Tours are served on the API's origin, sharing it with each other; on the internet give them "
+                   "their own with --tours-url.\n";
+    }
     std::thread serving([&service] { service.run(); });
     char stop = 0;
     while (read(stopPipe[0], &stop, 1) < 0 && errno == EINTR) {

@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kSchema = R"sql(
 PRAGMA journal_mode = WAL;
-PRAGMA synchronous = NORMAL;
+PRAGMA synchronous = FULL;
 CREATE TABLE IF NOT EXISTS tours (
   id TEXT PRIMARY KEY,
   slug TEXT NOT NULL UNIQUE,
@@ -155,16 +155,20 @@ std::optional<TourRecord> SqliteTourRecords::find(const std::string& tourId) { r
 
 std::optional<TourRecord> SqliteTourRecords::findBySlug(const std::string& slug) { return findWhere("slug", slug); }
 
-void SqliteTourRecords::takeOffline(const std::string& tourId, const std::string& at) {
+bool SqliteTourRecords::takeOffline(const std::string& tourId, const std::string& at) {
   std::lock_guard guard(lock_);
-  Statement update(db_, "UPDATE tours SET status = 'offline', updated_at = ? WHERE id = ?");
+  Statement update(db_, "UPDATE tours SET status = 'offline', updated_at = ? WHERE id = ? AND status != 'removed'");
   update.bind(1, at).bind(2, tourId).step();
+  return sqlite3_changes(db_) == 1;
 }
 
-void SqliteTourRecords::addContent(const std::string& tourId, const std::string& sha256, std::uint64_t size) {
+bool SqliteTourRecords::addContent(const std::string& tourId, const std::string& sha256, std::uint64_t size) {
   std::lock_guard guard(lock_);
-  Statement insert(db_, "INSERT OR REPLACE INTO tour_contents (tour_id, sha256, size) VALUES (?, ?, ?)");
+  Statement insert(db_,
+                   "INSERT OR REPLACE INTO tour_contents (tour_id, sha256, size) SELECT ?1, ?2, ?3 "
+                   "WHERE EXISTS (SELECT 1 FROM tours WHERE id = ?1 AND status != 'removed')");
   insert.bind(1, tourId).bind(2, sha256).bind(3, static_cast<std::int64_t>(size)).step();
+  return sqlite3_changes(db_) == 1;
 }
 
 std::vector<std::pair<std::string, std::uint64_t>> SqliteTourRecords::contentsOf(const std::string& tourId,
@@ -187,6 +191,31 @@ std::uint64_t SqliteTourRecords::storedBytes(const std::string& tourId) {
   return select.step() ? static_cast<std::uint64_t>(select.number(0)) : 0;
 }
 
+std::uint64_t SqliteTourRecords::totalStoredBytes() {
+  std::lock_guard guard(lock_);
+  Statement select(db_, "SELECT COALESCE(SUM(size), 0) FROM (SELECT DISTINCT sha256, size FROM tour_contents)");
+  return select.step() ? static_cast<std::uint64_t>(select.number(0)) : 0;
+}
+
+std::vector<std::string> SqliteTourRecords::expireUnpublished(const std::string& createdBefore) {
+  std::lock_guard guard(lock_);
+  Transaction transaction(db_);
+  std::vector<std::string> tours;
+  {
+    Statement select(db_,
+                     "SELECT DISTINCT t.id FROM tours t JOIN tour_contents c ON c.tour_id = t.id "
+                     "WHERE t.status = 'unpublished' AND t.created_at < ?");
+    select.bind(1, createdBefore);
+    while (select.step()) tours.push_back(select.text(0));
+  }
+  std::vector<std::string> unused;
+  for (const std::string& tourId : tours) {
+    for (std::string& hash : dropUnusedContents(tourId)) unused.push_back(std::move(hash));
+  }
+  transaction.commit();
+  return unused;
+}
+
 bool SqliteTourRecords::claimPublication(const std::string& tourId, std::int64_t now, std::int64_t leaseEnd) {
   std::lock_guard guard(lock_);
   Statement claim(db_, "UPDATE tours SET publication_lease_end = ? WHERE id = ? AND publication_lease_end <= ?");
@@ -200,10 +229,15 @@ void SqliteTourRecords::releasePublication(const std::string& tourId) {
   release.bind(1, tourId).step();
 }
 
-std::vector<std::string> SqliteTourRecords::publish(const std::string& tourId, const std::vector<FileEntry>& files,
-                                                    const std::string& title, const std::string& at) {
+std::optional<std::vector<std::string>> SqliteTourRecords::publish(const std::string& tourId, const std::vector<FileEntry>& files,
+                                                                   const std::string& title, const std::string& at) {
   std::lock_guard guard(lock_);
   Transaction transaction(db_);
+  {
+    Statement status(db_, "SELECT status FROM tours WHERE id = ?");
+    status.bind(1, tourId);
+    if (!status.step() || statusFrom(status.text(0)) == TourStatus::Removed) return std::nullopt;
+  }
   Statement(db_, "DELETE FROM live_files WHERE tour_id = ?").bind(1, tourId).step();
   Statement insert(db_, "INSERT INTO live_files (tour_id, path, sha256, size) VALUES (?, ?, ?, ?)");
   for (const FileEntry& file : files) {

@@ -21,15 +21,17 @@ class SqliteTourRecords final : public TourRecords {
   bool create(const TourRecord& tour) override;
   std::optional<TourRecord> find(const std::string& tourId) override;
   std::optional<TourRecord> findBySlug(const std::string& slug) override;
-  void takeOffline(const std::string& tourId, const std::string& at) override;
+  bool takeOffline(const std::string& tourId, const std::string& at) override;
   std::vector<std::string> remove(const std::string& tourId, const std::string& reason, const std::string& at) override;
-  void addContent(const std::string& tourId, const std::string& sha256, std::uint64_t size) override;
+  bool addContent(const std::string& tourId, const std::string& sha256, std::uint64_t size) override;
   std::vector<std::pair<std::string, std::uint64_t>> contentsOf(const std::string& tourId,
                                                               const std::set<std::string>& hashes) override;
   std::uint64_t storedBytes(const std::string& tourId) override;
+  std::uint64_t totalStoredBytes() override;
+  std::vector<std::string> expireUnpublished(const std::string& createdBefore) override;
   bool claimPublication(const std::string& tourId, std::int64_t now, std::int64_t leaseEnd) override;
   void releasePublication(const std::string& tourId) override;
-  std::vector<std::string> publish(const std::string& tourId, const std::vector<FileEntry>& files,
+  std::optional<std::vector<std::string>> publish(const std::string& tourId, const std::vector<FileEntry>& files,
                                    const std::string& title, const std::string& at) override;
   std::optional<FileEntry> liveFile(const std::string& tourId, const std::string& path) override;
 

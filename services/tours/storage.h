@@ -42,20 +42,27 @@ class TourRecords {
   virtual bool create(const TourRecord& tour) = 0;
   virtual std::optional<TourRecord> find(const std::string& tourId) = 0;
   virtual std::optional<TourRecord> findBySlug(const std::string& slug) = 0;
-  // Takes a tour offline (its files stay, so a later publication can reuse them).
-  virtual void takeOffline(const std::string& tourId, const std::string& at) = 0;
+  // Takes a tour offline (its files stay, so a later publication can reuse them); false when the tour
+  // was removed.
+  virtual bool takeOffline(const std::string& tourId, const std::string& at) = 0;
 
   // Removes a tour for good (its link stays taken): its files leave it; answers the contents that no
   // tour uses any more.
   virtual std::vector<std::string> remove(const std::string& tourId, const std::string& reason, const std::string& at) = 0;
 
-  // Notes that a tour uploaded a content; a tour may publish only contents it uploaded itself.
-  virtual void addContent(const std::string& tourId, const std::string& sha256, std::uint64_t size) = 0;
+  // Notes that a tour uploaded a content; a tour may publish only contents it uploaded itself. False
+  // when the tour was removed (checked together with the write).
+  virtual bool addContent(const std::string& tourId, const std::string& sha256, std::uint64_t size) = 0;
   // The sizes of the given contents that the tour has uploaded (absent ones are left out).
   virtual std::vector<std::pair<std::string, std::uint64_t>> contentsOf(const std::string& tourId,
                                                                       const std::set<std::string>& hashes) = 0;
   // Bytes of every content the tour holds.
   virtual std::uint64_t storedBytes(const std::string& tourId) = 0;
+  // Bytes of every content any tour holds, each content counted once.
+  virtual std::uint64_t totalStoredBytes() = 0;
+  // Drops the contents of tours never published that were created before `createdBefore` (a time as
+  // the records keep it); answers the contents no tour uses any more.
+  virtual std::vector<std::string> expireUnpublished(const std::string& createdBefore) = 0;
 
   // Claims the tour's single publication slot until `leaseEnd` (Unix seconds); false while another
   // publication holds it. A claim that was never released ends by itself at its lease end.
@@ -64,8 +71,9 @@ class TourRecords {
 
   // Makes `files` the tour's visible files and the tour live under `title`, all at once: visitors see
   // either the old list or the new one. Contents the tour no longer uses are dropped from it; answers
-  // those that no tour uses any more.
-  virtual std::vector<std::string> publish(const std::string& tourId, const std::vector<FileEntry>& files,
+  // those that no tour uses any more, once the change is durable. Nothing when the tour was removed
+  // (checked together with the write).
+  virtual std::optional<std::vector<std::string>> publish(const std::string& tourId, const std::vector<FileEntry>& files,
                                            const std::string& title, const std::string& at) = 0;
   // The visible file at `path` of a tour.
   virtual std::optional<FileEntry> liveFile(const std::string& tourId, const std::string& path) = 0;

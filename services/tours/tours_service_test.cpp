@@ -1,176 +1,22 @@
 // The tours service over real loopback HTTP: the service runs in this process on its own thread with
 // SQLite records and contents on disk in a temporary folder; the executable is run for its command line.
 
-#include <arpa/inet.h>
-#include <gtest/gtest.h>
-#include <httplib.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <thread>
+#include <set>
 
-#include "core/json.h"
-#include "services/tours/disk_blobs.h"
-#include "services/tours/secrets.h"
-#include "services/tours/sqlite_records.h"
-#include "services/tours/tours_service.h"
+#include "services/tours/service_fixture.h"
 
 extern char** environ;
 
 namespace orivex::tours {
 namespace {
 
+using namespace orivex::tours::servicetest;
 namespace fs = std::filesystem;
-
-constexpr std::uint64_t kMaxFile = 1000;
-constexpr std::uint64_t kMaxTour = 2500;
-
-struct File {
-  std::string path;
-  std::string bytes;
-  Json entry() const { return {{"path", path}, {"sha256", sha256Hex(bytes)}, {"size", bytes.size()}}; }
-};
-
-Json listOf(const std::vector<File>& files) {
-  Json list = Json::array();
-  for (const File& file : files) list.push_back(file.entry());
-  return list;
-}
-
-struct Tour {
-  std::string id;
-  std::string slug;
-  std::string url;
-  std::string key;
-};
-
-class ToursServiceTest : public ::testing::Test {
- protected:
-  void SetUp() override { start(options()); }
-  void TearDown() override {
-    stopService();
-    fs::remove_all(folder);
-  }
-
-  static ServiceOptions options() {
-    ServiceOptions o;
-    o.maxFileBytes = kMaxFile;
-    o.maxTourBytes = kMaxTour;
-    o.testFaults = true;
-    return o;
-  }
-
-  void start(ServiceOptions o) {
-    fs::create_directories(folder);
-    records = std::make_unique<SqliteTourRecords>(folder / "tours.sqlite3");
-    blobs = std::make_unique<DiskBlobStore>(folder / "blobs");
-    service = std::make_unique<ToursService>(std::move(o), *records, *blobs);
-    ASSERT_TRUE(service->bind());
-    serving = std::thread([this] { service->run(); });
-    // Requests sent before the accept loop runs wait in the listening socket's queue.
-    client = std::make_unique<httplib::Client>("127.0.0.1", service->port());
-  }
-
-  void stopService() {
-    if (!service) return;
-    service->stop();
-    serving.join();
-    client.reset();
-    service.reset();
-    blobs.reset();
-    records.reset();
-  }
-
-  httplib::Headers keyed(const std::string& key) const { return {{"Authorization", "Bearer " + key}}; }
-
-  httplib::Result post(const std::string& path, const Json& body, const httplib::Headers& headers = {}) {
-    return client->Post(path.c_str(), headers, body.dump(), "application/json");
-  }
-
-  Tour create(const std::string& slug = "lobby-tour") {
-    auto res = post("/api/v1/tours", {{"title", "Lobby"}, {"slug", slug}, {"installId", "abc"}, {"addCode", true}});
-    EXPECT_TRUE(res);
-    if (!res) return {};
-    EXPECT_EQ(res->status, 201) << res->body;
-    const Json body = Json::parse(res->body);
-    return {body["tourId"], body["slug"], body["url"], body["ownerKey"]};
-  }
-
-  httplib::Result upload(const Tour& tour, const std::string& hash, const std::string& bytes) {
-    return client->Put(("/api/v1/tours/" + tour.id + "/blobs/" + hash).c_str(), keyed(tour.key), bytes,
-                       "application/octet-stream");
-  }
-
-  httplib::Result check(const Tour& tour, const std::vector<File>& files) {
-    return post("/api/v1/tours/" + tour.id + "/check", {{"files", listOf(files)}}, keyed(tour.key));
-  }
-
-  std::vector<std::string> missing(const Tour& tour, const std::vector<File>& files) {
-    auto res = check(tour, files);
-    EXPECT_TRUE(res && res->status == 200) << (res ? res->body : "no answer");
-    return res ? Json::parse(res->body)["missing"].get<std::vector<std::string>>() : std::vector<std::string>{};
-  }
-
-  httplib::Result publish(const Tour& tour, const std::vector<File>& files) {
-    return post("/api/v1/tours/" + tour.id + "/publish", {{"title", "Lobby"}, {"files", listOf(files)}}, keyed(tour.key));
-  }
-
-  // Uploads what the service lacks and publishes the list.
-  void publishAll(const Tour& tour, const std::vector<File>& files) {
-    for (const File& file : files) {
-      if (auto res = upload(tour, sha256Hex(file.bytes), file.bytes); !res || res->status != 200) {
-        FAIL() << "upload of " << file.path << ": " << (res ? res->body : "no answer");
-      }
-    }
-    auto res = publish(tour, files);
-    ASSERT_TRUE(res);
-    ASSERT_EQ(res->status, 200) << res->body;
-  }
-
-  // A visitor's GET of a path below the service, sent as it is (no normalising by a client library).
-  std::pair<int, std::string> visit(const std::string& target) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(service->port());
-    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      close(fd);
-      return {0, ""};
-    }
-    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-    [[maybe_unused]] ssize_t sent = send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    std::string answer;
-    char buffer[4096];
-    for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<std::size_t>(got));
-    close(fd);
-    const std::size_t bodyStart = answer.find("\r\n\r\n");
-    const int status = answer.size() > 12 ? std::atoi(answer.substr(9, 3).c_str()) : 0;
-    return {status, bodyStart == std::string::npos ? "" : answer.substr(bodyStart + 4)};
-  }
-
-  std::size_t storedContents() const {
-    std::size_t count = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(folder / "blobs")) count += entry.is_regular_file();
-    return count;
-  }
-
-  fs::path folder = fs::temp_directory_path() / ("orivex-tours-test-" + randomHex(6));
-  std::unique_ptr<SqliteTourRecords> records;
-  std::unique_ptr<DiskBlobStore> blobs;
-  std::unique_ptr<ToursService> service;
-  std::thread serving;
-  std::unique_ptr<httplib::Client> client;
-};
-
-std::string apiCode(const httplib::Result& res) { return res ? Json::parse(res->body).value("code", "") : "no answer"; }
 
 TEST_F(ToursServiceTest, StatusReportsThatPublishingIsOpenWithItsLimits) {
   auto res = client->Get("/api/v1/status");
@@ -214,7 +60,7 @@ TEST_F(ToursServiceTest, CreatingATourAddsAUniqueCodeToItsLink) {
   EXPECT_TRUE(std::regex_match(tour["updatedAt"].get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
 }
 
-TEST_F(ToursServiceTest, CreatingRefusesBadLinkNamesAndTakenOnes) {
+TEST_F(ToursServiceTest, CreatingRefusesBadLinkNamesAndNeverGivesOneWithoutItsCode) {
   const std::pair<Json, std::string> cases[] = {
       {{{"slug", "ab"}}, "Use at least 3 letters or numbers."},
       {{{"slug", "Admin"}}, "Use only letters, numbers and dashes."},
@@ -229,14 +75,16 @@ TEST_F(ToursServiceTest, CreatingRefusesBadLinkNamesAndTakenOnes) {
     EXPECT_EQ(res->status, 400) << body;
     EXPECT_EQ(Json::parse(res->body), Json({{"error", message}, {"code", "invalid_slug"}})) << body;
   }
-  auto exact = post("/api/v1/tours", {{"slug", "our-museum"}, {"addCode", false}});
-  ASSERT_TRUE(exact);
-  EXPECT_EQ(exact->status, 201);
-  EXPECT_EQ(Json::parse(exact->body)["slug"], "our-museum");
-  auto taken = post("/api/v1/tours", {{"slug", "our-museum"}, {"addCode", false}});
-  ASSERT_TRUE(taken);
-  EXPECT_EQ(taken->status, 409);
-  EXPECT_EQ(apiCode(taken), "slug_taken");
+  // Asking for the exact name still gets a code, a different one each time.
+  std::set<std::string> given;
+  for (int i = 0; i < 2; ++i) {
+    auto exact = post("/api/v1/tours", {{"slug", "our-museum"}, {"addCode", false}});
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(exact->status, 201);
+    given.insert(Json::parse(exact->body)["slug"].get<std::string>());
+  }
+  EXPECT_EQ(given.size(), 2u);
+  for (const std::string& slug : given) EXPECT_TRUE(std::regex_match(slug, std::regex("our-museum-[a-z2-9]{5}"))) << slug;
   auto notJson = client->Post("/api/v1/tours", "{", "application/json");
   ASSERT_TRUE(notJson);
   EXPECT_EQ(notJson->status, 400);
@@ -641,7 +489,7 @@ struct ServiceProcess {
 TEST_F(ToursServiceTest, TheExecutableServesUntilStoppedAndKeepsItsRecords) {
   stopService();
   const std::string data = (folder / "service-data").string();
-  std::string tourId, key;
+  std::string tourId, key, slug;
   for (int run = 0; run < 2; ++run) {
     ServiceProcess process({"--data", data, "--port", "0", "--max-file-bytes", "123"});
     const std::string address = process.firstLine();
@@ -655,6 +503,7 @@ TEST_F(ToursServiceTest, TheExecutableServesUntilStoppedAndKeepsItsRecords) {
       auto created = http.Post("/api/v1/tours", Json({{"slug", "kept-tour"}, {"addCode", false}}).dump(), "application/json");
       ASSERT_TRUE(created);
       tourId = Json::parse(created->body)["tourId"];
+      slug = Json::parse(created->body)["slug"];
       key = Json::parse(created->body)["ownerKey"];
     } else {
       auto info = http.Get(("/api/v1/tours/" + tourId).c_str(), {{"Authorization", "Bearer " + key}});
@@ -662,7 +511,7 @@ TEST_F(ToursServiceTest, TheExecutableServesUntilStoppedAndKeepsItsRecords) {
       EXPECT_EQ(info->status, 200);
       // The operator removes the tour while the service runs.
       ServiceProcess removal({"--data", data, "--remove-tour", tourId, "--reason", "Not allowed here."});
-      EXPECT_EQ(removal.firstLine(), "Removed kept-tour");
+      EXPECT_EQ(removal.firstLine(), "Removed " + slug);
       EXPECT_EQ(removal.wait(), 0);
       auto gone = http.Get(("/api/v1/tours/" + tourId).c_str(), {{"Authorization", "Bearer " + key}});
       ASSERT_TRUE(gone);
@@ -676,6 +525,39 @@ TEST_F(ToursServiceTest, TheExecutableServesUntilStoppedAndKeepsItsRecords) {
                                           {"--data", data, "--max-file-bytes", "0"}, {"--data", data, "--bogus", "1"},
                                           {"--data"}};
   for (const auto& arguments : bad) EXPECT_EQ(ServiceProcess(arguments).wait(), 2);
+}
+
+TEST_F(ToursServiceTest, OtherBytesUnderAHeldHashAreRefusedAndTheStoredBytesStay) {
+  const Tour tour = create();
+  const std::string bytes = "the real bytes";
+  ASSERT_EQ(upload(tour, sha256Hex(bytes), bytes)->status, 200);
+  auto forged = upload(tour, sha256Hex(bytes), "forged bytes!!");
+  ASSERT_TRUE(forged);
+  EXPECT_EQ(forged->status, 400);
+  EXPECT_EQ(apiCode(forged), "hash_mismatch");
+  publishAll(tour, {{"index.html", bytes}});
+  EXPECT_EQ(visit("/" + tour.slug + "/").second, bytes);
+}
+
+TEST_F(ToursServiceTest, AContentMissingOnDiskIsAskedForAgain) {
+  const Tour tour = create();
+  const std::vector<File> files = {{"index.html", "page"}};
+  ASSERT_EQ(upload(tour, sha256Hex("page"), "page")->status, 200);
+  blobs->remove(sha256Hex("page"));
+  EXPECT_EQ(missing(tour, files), std::vector<std::string>{sha256Hex("page")});
+  auto res = publish(tour, files);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 409);
+  EXPECT_EQ(apiCode(res), "missing_files");
+}
+
+TEST_F(ToursServiceTest, AListOfExactlyTheTourLimitIsAccepted) {
+  const Tour tour = create();
+  const std::vector<File> files = {{"index.html", std::string(kMaxFile, 'a')},
+                                   {"b.bin", std::string(kMaxFile, 'b')},
+                                   {"c.bin", std::string(kMaxTour - 2 * kMaxFile, 'c')}};
+  publishAll(tour, files);
+  EXPECT_EQ(visit("/" + tour.slug + "/c.bin").second, files[2].bytes);
 }
 
 }  // namespace

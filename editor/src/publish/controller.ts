@@ -10,6 +10,7 @@ import { Store } from '../state/store.ts';
 import type { PublishFileOptions } from './fileList.ts';
 import type { PublishProgress } from './progress.ts';
 import { currentRecord, installId, storeRecordLocally } from './record.ts';
+import { readCreatedTour, readStatus, readTourInformation } from './answers.ts';
 import { PublishError, publishingRequest } from './request.ts';
 import { publishSlug } from './slug.ts';
 import { uploadTour } from './upload.ts';
@@ -62,25 +63,6 @@ export interface PublishControllerOptions {
   schedule?: (task: () => void, delayMs: number) => () => void;
   /** Waits before the second and third try of a blob upload (the upload's own default when absent). */
   retryDelaysMs?: readonly number[];
-}
-
-interface StatusAnswer {
-  publishing?: unknown;
-  message?: unknown;
-  limits?: { maxFileBytes?: unknown; maxTourBytes?: unknown };
-}
-
-interface CreatedTour {
-  tourId: string;
-  slug: string;
-  url: string;
-  ownerKey: string;
-}
-
-function limitsOf(answer: StatusAnswer): ServiceLimits | null {
-  const { maxFileBytes, maxTourBytes } = answer.limits ?? {};
-  if (typeof maxFileBytes !== 'number' || typeof maxTourBytes !== 'number') return null;
-  return { maxFileBytes, maxTourBytes };
 }
 
 const defaultSchedule = (task: () => void, delayMs: number) => {
@@ -175,12 +157,11 @@ export class PublishController {
     this.cancelReconnect?.();
     this.cancelReconnect = null;
     try {
-      const answer = await publishingRequest<StatusAnswer>(this.server, 'GET', '/status');
-      const publishing = answer?.publishing === true;
+      const answer = await publishingRequest(this.server, 'GET', '/status', { read: readStatus });
       this.state.set({
-        service: publishing ? 'ready' : 'paused',
-        pausedMessage: !publishing && typeof answer?.message === 'string' && answer.message ? answer.message : null,
-        limits: limitsOf(answer ?? {}) ?? this.state.get().limits,
+        service: answer.publishing ? 'ready' : 'paused',
+        pausedMessage: !answer.publishing && answer.message ? answer.message : null,
+        limits: answer.limits ?? this.state.get().limits,
       });
     } catch {
       this.state.set({ service: 'offline' });
@@ -214,7 +195,10 @@ export class PublishController {
     const ownerKey = tourId ? await this.ownerKey(record) : null;
     if (!tourId || !ownerKey) return;
     try {
-      const information = await publishingRequest<TourInformation>(this.server, 'GET', `/tours/${encodeURIComponent(tourId)}`, { ownerKey });
+      const information = await publishingRequest(this.server, 'GET', `/tours/${encodeURIComponent(tourId)}`, {
+        ownerKey,
+        read: readTourInformation,
+      });
       this.state.set({ information, warning: null, informationOf: tourId });
     } catch (error) {
       if (error instanceof PublishError && (error.status === 410 || error.status === 403)) {
@@ -266,7 +250,8 @@ export class PublishController {
 
   /** Asks the service for a new tour and keeps its record at once (the key into the credential store). */
   private async createTour(document: TourDocument, linkName: string): Promise<PublishRecord> {
-    const created = await publishingRequest<CreatedTour>(this.server, 'POST', '/tours', {
+    const created = await publishingRequest(this.server, 'POST', '/tours', {
+      read: readCreatedTour,
       json: { title: tourTitle(document), slug: publishSlug(linkName), installId: installId(this.session.storage), addCode: true },
     });
     const record: PublishRecord = { server: this.server, tourId: created.tourId, slug: created.slug, url: created.url };
@@ -291,7 +276,10 @@ export class PublishController {
     try {
       const ownerKey = await this.ownerKey(record);
       if (!ownerKey) throw new PublishError(NO_OWNER_KEY_MESSAGE, 'no_owner_key');
-      const information = await publishingRequest<TourInformation>(this.server, 'DELETE', `/tours/${encodeURIComponent(record.tourId)}`, { ownerKey });
+      const information = await publishingRequest(this.server, 'DELETE', `/tours/${encodeURIComponent(record.tourId)}`, {
+        ownerKey,
+        read: readTourInformation,
+      });
       this.state.set({ information, informationOf: record.tourId });
       this.storeRecord({ ...record, offlineSince: new Date().toISOString() });
       this.session.setStatus('Tour taken offline');

@@ -215,3 +215,37 @@ describe.skipIf(!toursBinaryBuilt)('a publication cut off by the service going a
     }
   }, 30_000);
 });
+
+describe('a blob upload the service fails once with 500', () => {
+  it('is sent again, and the publication goes on', async () => {
+    const page = 'page';
+    const hash = createHash('sha256').update(page).digest('hex');
+    const puts: number[] = [];
+    const fake = createServer((request, response) => {
+      const path = request.url ?? '';
+      request.resume();
+      request.on('end', () => {
+        let status = 200;
+        let body: unknown = { url: `${base}/lobby-k3m9p/`, status: 'live' };
+        if (path.endsWith('/check')) body = { missing: [hash] };
+        if (path.includes('/blobs/')) {
+          status = puts.length === 0 ? 500 : 200;
+          puts.push(status);
+          body = status === 500 ? { error: 'The service could not store the file. Please try again.', code: 'storage_failed' } : { sha256: hash, size: 4 };
+        }
+        response.writeHead(status, { 'Content-Type': 'application/json' });
+        response.end(JSON.stringify(body));
+      });
+    });
+    await new Promise<void>((done) => fake.listen(0, '127.0.0.1', done));
+    const base = `http://127.0.0.1:${(fake.address() as AddressInfo).port}`;
+    try {
+      const target = { server: base, tourId: 'abc', ownerKey: 'a'.repeat(64) };
+      const information = await uploadTour(target, 'Lobby', [file('index.html', page)], { maxFileBytes: 1000, maxTourBytes: 1000 }, { retryDelaysMs: [10] });
+      expect(puts).toEqual([500, 200]);
+      expect(information.status).toBe('live');
+    } finally {
+      await new Promise((done) => fake.close(done));
+    }
+  });
+});

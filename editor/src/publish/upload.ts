@@ -2,6 +2,7 @@
 // then one publication of the whole list.
 
 import type { PublishProgress } from './progress.ts';
+import { readMissing, readTourInformation } from './answers.ts';
 import { PublishError, publishingRequest } from './request.ts';
 import { sha256OfBlob } from './sha256.ts';
 
@@ -112,11 +113,12 @@ export async function uploadTour(
   const tourPath = `/tours/${encodeURIComponent(target.tourId)}`;
   const records = await recordFiles(files, limits, onProgress);
 
-  const { missing } = await publishingRequest<{ missing?: string[] }>(target.server, 'POST', `${tourPath}/check`, {
+  const missing = await publishingRequest(target.server, 'POST', `${tourPath}/check`, {
     ownerKey: target.ownerKey,
     json: { files: records },
+    read: readMissing,
   });
-  const lacking = new Set(Array.isArray(missing) ? missing : []);
+  const lacking = new Set(missing);
   const toSend: number[] = [];
   for (const [index, record] of records.entries()) {
     if (lacking.delete(record.sha256)) toSend.push(index);
@@ -135,8 +137,9 @@ export async function uploadTour(
   }
 
   onProgress({ stage: 'finishing' });
-  return publishingRequest<TourInformation>(target.server, 'POST', `${tourPath}/publish`, {
+  return publishingRequest(target.server, 'POST', `${tourPath}/publish`, {
     ownerKey: target.ownerKey,
     json: { title, files: records },
+    read: readTourInformation,
   });
 }
