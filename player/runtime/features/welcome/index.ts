@@ -70,6 +70,7 @@ export function installWelcome(core: PlayerCore): void {
   // The first scene loads underneath without its loading cover showing through.
   if (loading) loading.style.visibility = 'hidden';
   modes.set('welcome', true);
+  performance.mark('orivex:welcome-shown');
 
   const layout = oneOf(page.layout, LAYOUTS, 'center');
   const logoSize = oneOf(page.logoSize, LOGO_SIZES, 'medium');
