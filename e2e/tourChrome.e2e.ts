@@ -183,6 +183,8 @@ describe('the welcome page', () => {
     await page.clock.runFor(430);
     expect(await isHidden(page, '#welcomeScreen')).toBe(true);
     expect(await page.evaluate(() => document.getElementById('tour')!.classList.contains('welcome-open'))).toBe(false);
+    // The tour's interface follows on the next frame.
+    await page.clock.runFor(50);
     expect(await page.locator('#sceneMenu').isVisible()).toBe(true);
     await page.close();
   });
@@ -190,9 +192,9 @@ describe('the welcome page', () => {
   it('leaves a usable tour when the first scene fails behind it', async () => {
     const tour = withWelcome('planet');
     tour.settings = { startSceneId: 'scene-broken' };
-    const page = await openPage(writeVariant('welcome-broken', tour));
-    await page.waitForFunction(() => document.getElementById('error')?.hidden === false, undefined, { timeout: 60_000 });
-    await page.evaluate(() => new Promise((done) => setTimeout(done, 500)));
+    const page = await openPage(writeVariant('welcome-broken', tour), { clock: true });
+    await runUntil(page, async () => !(await isHidden(page, '#error')), 'the error cover');
+    await page.clock.runFor(500);
     expect(await isHidden(page, '#welcomeScreen')).toBe(true);
     expect(await page.locator('#header').isVisible()).toBe(true);
     expect(await page.evaluate(() => document.getElementById('tour')!.classList.contains('welcome-open'))).toBe(false);
@@ -222,18 +224,28 @@ describe('the header and the help overlay', () => {
   });
 
   it('opens by keyboard, lists what the tour has, and gives the focus back', async () => {
-    const page = await openPage('index.html');
-    await page.waitForFunction(() => document.getElementById('loading')?.hidden === true, undefined, { timeout: 60_000 });
+    const page = await openPage('index.html', { clock: true });
+    await runUntil(page, () => loaded(page), 'the first scene');
     await page.focus('#helpButton');
     await page.keyboard.press('Enter');
     const dialog = page.getByRole('dialog', { name: 'How to explore this tour' });
-    await expect.poll(() => dialog.isVisible()).toBe(true);
+    await page.clock.runFor(300);
+    expect(await dialog.isVisible()).toBe(true);
     expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Got it');
     expect(await dialog.locator('.help-item strong').allTextContents()).toEqual(['Look around', 'Zoom', 'Hotspots', 'Move around', 'VR headset']);
     await saveScreenshot(page, 'help-overlay');
     // Escape closes only the dialog: the view does not change and no other handler sees it.
+    await page.evaluate(() => {
+      const counter = window as unknown as { escapesHeard: number };
+      counter.escapesHeard = 0;
+      window.addEventListener('keydown', (event) => {
+        if (event.key === 'Escape') counter.escapesHeard += 1;
+      });
+    });
     await page.keyboard.press('Escape');
-    await expect.poll(() => page.locator('.help-overlay').count()).toBe(0);
+    await page.clock.runFor(250);
+    expect(await page.locator('.help-overlay').count()).toBe(0);
+    expect(await page.evaluate(() => (window as unknown as { escapesHeard: number }).escapesHeard)).toBe(0);
     expect(await page.evaluate(() => document.activeElement?.id)).toBe('helpButton');
     await page.close();
   });
