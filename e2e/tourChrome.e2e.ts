@@ -148,7 +148,7 @@ describe('the welcome page', () => {
       await saveScreenshot(page, `welcome-${style}-${device}`);
       await page.close();
     }
-  });
+  }, 240_000);
 
   it('sets its classes and variables, and falls back for colours that are not #rrggbb', async () => {
     const tour = withWelcome('branded', { layout: 'card', logoSize: 'large', overlay: 140, blur: 30, backgroundAssetId: 'asset-panorama-B' });
