@@ -2,6 +2,8 @@
 //  (a) navigation start → first frame showing a 6144×3072 panorama in the generated player, against
 //  (b) a bare page that loads the same three.js module text and shows the same picture on the same
 //      sphere; goal (a)/(b) ≤ 1.2;
+//  (a') the same with a welcome page and a guided tour: goal (a')/(b) ≤ 1.1, with the welcome page on
+//      screen before the panorama's first frame;
 //  (c) when the 1024-pixel preview is on screen for a scene that has one, against the full picture's
 //      first frame; goal ≤ 0.5. Measured on a throttled link (40 Mbit/s, 20 ms), the case previews are
 //      for: on loopback the big file arrives at once and the preview is rightly skipped;
@@ -101,6 +103,24 @@ function benchTour(markers: number, withPreview: boolean, pulsing = false): { to
   return { tour, variants: withPreview ? { 'asset-big': { preview: 'asset-big-preview' } } : {} };
 }
 
+/** The plain bench tour greeting with a welcome page and offering a two-stop guided tour. */
+function welcomeTour(): TourDocument {
+  const { tour } = benchTour(0, false);
+  tour.welcomePage = { ...tour.welcomePage!, enabled: true, themeId: 'minimal', title: 'Welcome' };
+  const sceneId = tour.scenes[0]!.id;
+  tour.guidedTour = {
+    enabled: true,
+    autoStart: false,
+    loop: false,
+    idleRestartSeconds: 0,
+    stops: [
+      { id: 'stop-1', sceneId, caption: 'North', durationSeconds: 8 },
+      { id: 'stop-2', sceneId, view: { yaw: 90, pitch: 0, fov: 75 }, caption: 'East', durationSeconds: 8 },
+    ],
+  };
+  return tour;
+}
+
 async function markTime(page: Page, name: string, timeoutMs = 120_000): Promise<number> {
   const handle = await page.waitForFunction(
     (mark) => performance.getEntriesByName(mark)[0]?.startTime ?? null,
@@ -136,6 +156,7 @@ async function main(): Promise<void> {
   writeFileSync(join(dir, 'player.html'), createStandaloneTourPlayer(plain.tour));
   const preview = benchTour(0, true);
   writeFileSync(join(dir, 'preview.html'), createStandaloneTourPlayer(preview.tour, { panoramaVariants: preview.variants }));
+  writeFileSync(join(dir, 'welcome.html'), createStandaloneTourPlayer(welcomeTour()));
   writeFileSync(join(dir, 'markers.html'), createStandaloneTourPlayer(benchTour(50, false).tour));
   writeFileSync(join(dir, 'pulsing.html'), createStandaloneTourPlayer(benchTour(50, false, true).tour));
 
@@ -144,6 +165,8 @@ async function main(): Promise<void> {
   const results = {
     player: [] as number[],
     bare: [] as number[],
+    welcome: [] as number[],
+    welcomeShown: [] as number[],
     throttledFull: [] as number[],
     previewShown: [] as number[],
     previewFull: [] as number[],
@@ -168,11 +191,12 @@ async function main(): Promise<void> {
     };
     for (let run = 0; run < RUNS; run++) {
       // Alternate the order so neither page always runs on a warmer machine.
-      const order = run % 2 === 0 ? ['player', 'bare'] : ['bare', 'player'];
+      const order = run % 2 === 0 ? ['player', 'welcome', 'bare'] : ['bare', 'welcome', 'player'];
       for (const which of order) {
-        const page = await open(which === 'player' ? 'player.html' : 'bare.html');
-        const time = await markTime(page, which === 'player' ? 'orivex:panorama-full-frame' : 'bare:panorama-frame');
-        results[which as 'player' | 'bare'].push(time);
+        const page = await open(`${which}.html`);
+        const time = await markTime(page, which === 'bare' ? 'bare:panorama-frame' : 'orivex:panorama-full-frame');
+        results[which as 'player' | 'bare' | 'welcome'].push(time);
+        if (which === 'welcome') results.welcomeShown.push(await markTime(page, 'orivex:welcome-shown'));
         const phases = await page.evaluate(() =>
           performance
             .getEntriesByType('mark')
@@ -223,6 +247,10 @@ async function main(): Promise<void> {
       playerFirstFrameMs: median(results.player),
       bareFirstFrameMs: median(results.bare),
       ratio: median(results.player) / median(results.bare),
+      welcomeFirstFrameMs: median(results.welcome),
+      welcomeRatio: median(results.welcome) / median(results.bare),
+      welcomeShownMs: median(results.welcomeShown),
+      welcomeShownBeforeFirstFrameInEveryRun: results.welcome.every((frame, i) => results.welcomeShown[i]! < frame),
       throttledFullFrameMs: median(results.throttledFull),
       throttledPreviewOnScreenMs: median(results.previewShown),
       throttledPreviewSceneFullFrameMs: median(results.previewFull),

@@ -314,7 +314,7 @@ export function contactBarEntries(contact: unknown, document: Pick<TourDocument,
 export const MIN_STOP_SECONDS = 3;
 export const MAX_STOP_SECONDS = 60;
 
-function clampStopSeconds(value: unknown): number {
+export function clampStopSeconds(value: unknown): number {
   const n = typeof value === 'number' && Number.isFinite(value) ? Math.round(value) : DEFAULT_STOP_SECONDS;
   return Math.min(MAX_STOP_SECONDS, Math.max(MIN_STOP_SECONDS, n));
 }

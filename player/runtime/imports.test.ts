@@ -31,12 +31,13 @@ function readImportGraph(folders: string[]): ImportGraph {
   return graph;
 }
 
-/** The part of the player a module belongs to: `core`, `hotspots`, `feature:<name>`, `present`, or other. */
+/** The part of the player a module belongs to: `core`, `hotspots`, `feature:<name>`, `shared`, `present`, or other. */
 function partOf(path: string): string {
   const feature = /^runtime\/features\/([^/]+)\//.exec(path);
   if (feature) return `feature:${feature[1]}`;
   if (path.startsWith('runtime/core/')) return 'core';
   if (path.startsWith('runtime/hotspots/')) return 'hotspots';
+  if (path.startsWith('runtime/shared/')) return 'shared';
   if (path.startsWith('present/')) return 'present';
   if (path.startsWith('runtime/')) return 'runtime';
   return 'other';
@@ -49,6 +50,8 @@ function forbidden(from: string, to: string): boolean {
   if (from === 'hotspots') return to.startsWith('feature:') || to === 'runtime';
   if (from.startsWith('feature:')) return to.startsWith('feature:') || to === 'runtime';
   if (from === 'present') return to !== 'other';
+  // Pure helpers any feature may use: they build on the document and the drawing modules only.
+  if (from === 'shared') return to !== 'other' && to !== 'present';
   return false;
 }
 
@@ -86,6 +89,9 @@ describe('the import rules', () => {
     ['a feature importing the entry', { 'runtime/features/menu/a.ts': ['runtime/main.ts'] }, ['runtime/features/menu/a.ts → runtime/main.ts']],
     ['drawing importing the runtime', { 'present/a.ts': ['runtime/core/dom.ts'] }, ['present/a.ts → runtime/core/dom.ts']],
     ['a feature using core, hotspots and its own files', { 'runtime/features/menu/a.ts': ['runtime/core/index.ts', 'runtime/hotspots/index.ts', 'runtime/features/menu/b.ts'] }, []],
+    ['shared helpers importing the core', { 'runtime/shared/a.ts': ['runtime/core/dom.ts'] }, ['runtime/shared/a.ts → runtime/core/dom.ts']],
+    ['shared helpers importing a feature', { 'runtime/shared/a.ts': ['runtime/features/menu/index.ts'] }, ['runtime/shared/a.ts → runtime/features/menu/index.ts']],
+    ['features and hotspots using shared helpers', { 'runtime/features/menu/a.ts': ['runtime/shared/a.ts'], 'runtime/hotspots/a.ts': ['runtime/shared/a.ts'], 'runtime/shared/a.ts': ['present/a.ts', '../document/index.ts'] }, []],
     ['core and drawing using the document', { 'runtime/core/a.ts': ['../document/index.ts'], 'present/a.ts': ['../document/index.ts'] }, []],
   ])('%s', (_title, graph, expected) => {
     expect(layerViolations(graph)).toEqual(expected);

@@ -8,6 +8,8 @@ import { installHotspots } from './hotspots/index.ts';
 import { installAutoRotate } from './features/autoRotate/index.ts';
 import { installChrome } from './features/chrome/index.ts';
 import { installExtras } from './features/extras/index.ts';
+import { installGuidedTour } from './features/guidedTour/index.ts';
+import { installHelp } from './features/help/index.ts';
 import { installInput } from './features/input/index.ts';
 import { installLookHint } from './features/lookHint/index.ts';
 import { installMotion } from './features/motion/index.ts';
@@ -19,6 +21,7 @@ import { installSceneTitle } from './features/sceneTitle/index.ts';
 import { installShare } from './features/share/index.ts';
 import { installVr } from './features/vr/index.ts';
 import { installVrSync } from './features/vrSync/index.ts';
+import { installWelcome } from './features/welcome/index.ts';
 
 /** Install order is the order in which listeners hear each fact and work runs within a frame stage. */
 const FEATURES: readonly FeatureInstaller[] = [
@@ -26,6 +29,7 @@ const FEATURES: readonly FeatureInstaller[] = [
   installVrSync,
   installExtras,
   installChrome,
+  installHelp,
   installVr,
   installInput,
   installMotion,
@@ -37,6 +41,8 @@ const FEATURES: readonly FeatureInstaller[] = [
   installLookHint,
   installPanels,
   installPlanet,
+  installWelcome,
+  installGuidedTour,
 ];
 
 if (typeof document !== 'undefined' && byId('tour')) {

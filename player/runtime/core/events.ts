@@ -13,10 +13,13 @@ export interface PlayerEvents {
   /** The scene's picture (or its preview) is on screen and no newer change overtook it. */
   sceneOpened: { scene: TourScene };
   hotspotActivated: { hotspot: Hotspot };
-  visitorInput: { kind: VisitorInputKind };
+  /** `target` is what the visitor pressed or typed into, so a feature can tell its own controls apart. */
+  visitorInput: { kind: VisitorInputKind; target?: EventTarget | null };
   modeChanged: { mode: ModeName; active: boolean };
   /** A click on the stage that did not end a drag, in stage pixels. */
   stageClick: { x: number; y: number; width: number; height: number };
+  /** The tour could not go on: the error cover shows this text. */
+  tourError: { message: string };
 }
 
 export type PlayerEventName = keyof PlayerEvents;

@@ -45,7 +45,7 @@ export function createPlayerCore(): PlayerCore {
   const events = createEventBus();
   const modes = createModes(events, { loading: true });
   const services = createServiceRegistry();
-  const status = createStatusCovers(modes);
+  const status = createStatusCovers(modes, events);
   const rendering = createRendering();
   const view = createViewState(rendering.showView);
   const frame = createFrameLoop();

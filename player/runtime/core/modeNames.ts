@@ -20,6 +20,12 @@ export const MODE_NAMES = [
   'dragging',
   /** The view follows the phone's motion. */
   'motion',
+  /** A guided-tour voice-over is speaking: the music steps down. */
+  'narrating',
+  /** Training with quizzes is under way. */
+  'training',
+  /** The help overlay covers the tour. */
+  'help',
   /** The scene menu's list is open. */
   'sceneMenuOpen',
   /** A video scene plays with its sound on. */

@@ -10,6 +10,9 @@ export interface OpenSceneOptions {
   arrivalView?: ViewLike | null;
   /** The scene link being followed: its transition is played. */
   link?: NavigationHotspot;
+  /** Without a link: zoom through to the scene (arriving at its start view) over this many ms; a
+   *  direct open under reduced motion, in VR or for no duration. */
+  zoomMs?: number;
 }
 
 export interface PlayerServices {
@@ -27,6 +30,8 @@ export interface PlayerServices {
   panoramaTexture(): ThreeNamespace.Texture | null;
   /** Shows the little-planet opening behind the welcome page. */
   startPlanetIntro(scale: number, customSrc?: string): void;
+  /** Ends the little-planet opening at once (the scene's own view is drawn again). */
+  endPlanetIntro(): void;
   /** Unrolls the planet into the active scene's starting view, then calls back. */
   unfoldPlanetIntro(callback: () => void): void;
   /** Takes a hotspot click as a quiz answer; true when it did (offered only while training runs). */
@@ -43,6 +48,8 @@ export interface PlayerServices {
   addVrLayer(layer: VrLayer): void;
   /** The 3D objects of the open scene's hotspots. */
   hotspotObjects(): readonly ThreeNamespace.Object3D[];
+  /** Starts the guided tour at a stop (offered by the guided tour). */
+  startGuidedTour(index: number): void;
   /** Closes the flat information panel as its own close button does. */
   closeInfoPanel(): void;
 }

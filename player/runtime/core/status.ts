@@ -1,11 +1,12 @@
 // The loading cover and the error cover over the whole tour.
 
 import { byId } from './dom.ts';
+import type { PlayerEventBus } from './events.ts';
 import type { PlayerModes } from './modes.ts';
 
 export interface StatusCovers {
   setLoading(shown: boolean): void;
-  /** Shows the error cover with its reason (the loading cover and the welcome page go). */
+  /** Shows the error cover with its reason (the loading cover goes; `tourError` tells the others). */
   showError(text: string): void;
   hideError(): void;
 }
@@ -15,7 +16,7 @@ export function errorMessage(error: unknown, fallback: string): string {
   return message.trim() || fallback;
 }
 
-export function createStatusCovers(modes: PlayerModes): StatusCovers {
+export function createStatusCovers(modes: PlayerModes, events: PlayerEventBus): StatusCovers {
   const setLoading = (shown: boolean): void => {
     const loading = byId('loading');
     if (loading) loading.hidden = !shown;
@@ -29,7 +30,7 @@ export function createStatusCovers(modes: PlayerModes): StatusCovers {
       if (reason) reason.textContent = text;
       if (error) error.hidden = false;
       setLoading(false);
-      modes.set('welcome', false);
+      events.emit('tourError', { message: text });
     },
     hideError() {
       const error = byId('error');

@@ -2,6 +2,8 @@
 // Visitor input, scene changes and a guiding plug-in restart the idle wait.
 
 import type { PlayerCore } from '../../core/index.ts';
+import { assetById, sourceForAsset } from '../../core/lookups.ts';
+import { welcomeBackgroundTurns } from '../../shared/welcomeStyle.ts';
 
 export const AUTO_ROTATE_DEGREES_PER_SECOND = 3;
 export const AUTO_ROTATE_IDLE_MS = 4000;
@@ -38,12 +40,15 @@ export function autoRotateDelta(elapsedMs: number, c: AutoRotateConditions): num
 
 export function installAutoRotate(core: PlayerCore): void {
   const { modes, config, view } = core;
-  const welcomeTurns = config.project.welcomePage?.rotateBackground === true;
+  const page = config.project.welcomePage;
+  const welcomeTurns = welcomeBackgroundTurns(page, Boolean(sourceForAsset(assetById(page?.backgroundAssetId))));
   let lastPauseAt = 0;
   let lastStepAt = -1;
   const pause = () => (lastPauseAt = performance.now());
   core.events.on('visitorInput', pause);
   core.events.on('sceneWillOpen', pause);
+  // The idle wait starts again when a guided tour ends.
+  modes.watch('guidedTour', pause);
 
   core.frame.add('turn', () => {
     const now = performance.now();

@@ -1,11 +1,12 @@
-// The tour's own interface: the header with the tour title, the scene name and the buttons (Start over,
-// theme, fullscreen), and
-// the `chrome` mode (the interface is on screen: header shown, no welcome or mode-choice page, not in
-// VR), checked every frame.
+// The tour's own interface: the header with the tour title (or the tour's logo beside it), the scene
+// name and the buttons (Start over, theme, fullscreen), the tour's font and accent colour, the corner
+// logo, and the `chrome` mode (the interface is on screen: header shown, no welcome or mode-choice
+// page, not in VR), checked every frame.
 
+import { FONT_STACKS } from '../../../../document/index.ts';
 import type { PlayerCore } from '../../core/index.ts';
-import { byId, isShown, setButtonLabel, setHidden } from '../../core/dom.ts';
-import { sceneById } from '../../core/lookups.ts';
+import { byId, createElement, isShown, setButtonLabel, setHidden } from '../../core/dom.ts';
+import { assetById, sceneById, sourceForAsset } from '../../core/lookups.ts';
 import { uiIcons } from '../../core/uiIcons.ts';
 import { installTheme } from './theme.ts';
 
@@ -33,6 +34,12 @@ export function installChrome(core: PlayerCore): void {
   const mapWidget = byId('mapToggle')?.parentElement;
   if (mapWidget) mapWidget.hidden = true;
   installTheme(project);
+  const header = byId('header');
+  if (project.viewer?.showTitle === false) header?.classList.add('title-hidden');
+  const fontStyle = project.viewer?.fontStyle;
+  const font = typeof fontStyle === 'string' && Object.prototype.hasOwnProperty.call(FONT_STACKS, fontStyle) ? FONT_STACKS[fontStyle] : FONT_STACKS.modern;
+  document.documentElement.style.setProperty('--tour-font', font);
+  placeLogo(project.theme?.logoAssetId, (project.name ?? '').trim() || 'Logo', project.viewer?.logoPosition === 'bottom-right');
 
   byId('fullscreenToggle')?.addEventListener('click', () => {
     const request = document.fullscreenElement ? document.exitFullscreen() : byId('tour')?.requestFullscreen();
@@ -51,11 +58,24 @@ export function installChrome(core: PlayerCore): void {
     if (id) void core.services.get('openScene')?.(id);
   });
 
-  modes.watch('welcome', (open) => {
-    if (!open) setHidden(byId('welcomeScreen'), true);
-  });
   const updateChromeMode = () =>
     modes.set('chrome', isShown(byId('header')) && !isShown(byId('welcomeScreen')) && !isShown(byId('modeChoiceScreen')) && !modes.is('vr'));
   updateChromeMode();
   core.frame.add('chrome', updateChromeMode);
+}
+
+/** The tour's logo: in the bottom-right corner, or at the head of the header's title block. */
+function placeLogo(assetId: string | undefined, alt: string, inCorner: boolean): void {
+  const source = sourceForAsset(assetById(assetId));
+  if (!source) return;
+  const logo = createElement('img', inCorner ? 'tour-corner-logo' : 'tour-header-logo');
+  logo.src = source;
+  logo.alt = alt;
+  if (inCorner) {
+    byId('xrOverlay')?.append(logo);
+    return;
+  }
+  const titleBlock = byId('title')?.parentElement;
+  titleBlock?.classList.add('tour-title-block', 'with-logo');
+  titleBlock?.prepend(logo);
 }

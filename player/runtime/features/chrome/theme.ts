@@ -1,10 +1,11 @@
 // Light and dark theme switch, and the readable text colour for a background colour.
 
 import { byId, setButtonLabel } from '../../core/dom.ts';
-import type { TourDocument } from '../../../../document/index.ts';
+import { DEFAULT_ACCENT_COLOR, type TourDocument } from '../../../../document/index.ts';
 import { readStoredText, storeText } from '../../core/storage.ts';
 import { uiIcons } from '../../core/uiIcons.ts';
 import { readableTextOn } from '../../../present/colour.ts';
+import { hexColourOr } from '../../shared/cssValues.ts';
 
 export type ThemeName = 'dark' | 'light';
 export const THEME_STORAGE_KEY = 'vrTourTheme';
@@ -31,8 +32,7 @@ export function applyTheme(theme: ThemeName, remember: boolean): void {
 
 export function installTheme(project: TourDocument): void {
   applyTheme(initialTheme(project.viewer?.defaultTheme, readStoredText(THEME_STORAGE_KEY)), false);
-  const accent = project.theme?.accentColor;
-  document.documentElement.style.setProperty('--tour-accent', typeof accent === 'string' && accent ? accent : '#f59e0b');
+  document.documentElement.style.setProperty('--tour-accent', hexColourOr(project.theme?.accentColor, DEFAULT_ACCENT_COLOR));
   byId('themeToggle')?.addEventListener('click', () => applyTheme(currentTheme() === 'dark' ? 'light' : 'dark', true));
 }
 

@@ -55,7 +55,7 @@ export function installInput(core: PlayerCore): void {
     (event) => {
       event.preventDefault();
       view.set({ fov: wheelFov(view.fov, event.deltaY) });
-      events.emit('visitorInput', { kind: 'wheel' });
+      events.emit('visitorInput', { kind: 'wheel', target: event.target });
     },
     { passive: false },
   );
@@ -68,7 +68,7 @@ export function installInput(core: PlayerCore): void {
     view.set({ yaw: view.yaw + turn.yaw, pitch: view.pitch + turn.pitch });
   });
 
-  document.addEventListener('pointerdown', () => events.emit('visitorInput', { kind: 'press' }), true);
-  document.addEventListener('keydown', () => events.emit('visitorInput', { kind: 'key' }), true);
-  document.addEventListener('pointerup', () => events.emit('visitorInput', { kind: 'release' }), true);
+  document.addEventListener('pointerdown', (event) => events.emit('visitorInput', { kind: 'press', target: event.target }), true);
+  document.addEventListener('keydown', (event) => events.emit('visitorInput', { kind: 'key', target: event.target }), true);
+  document.addEventListener('pointerup', (event) => events.emit('visitorInput', { kind: 'release', target: event.target }), true);
 }

@@ -47,14 +47,30 @@ export function installLookHint(core: PlayerCore): void {
     else hint!.hidden = true;
   }
 
+  // Offered once: when the first scene is on screen, or, behind a welcome page, when the tour's
+  // interface first appears after it.
+  let offered = false;
+  let sceneShown = false;
+  const offer = () => {
+    if (offered || !sceneShown || !modes.is('chrome') || modes.is('loading')) return;
+    offered = true;
+    show();
+  };
   const stopFirstScene = events.on('sceneOpened', () => {
     stopFirstScene();
-    show();
+    sceneShown = true;
+    offer();
   });
   events.on('visitorInput', ({ kind }) => {
     if (kind === 'press' || kind === 'key') dismiss(true);
   });
+  for (const mode of ['help', 'guidedTour'] as const) {
+    modes.watch(mode, (on) => {
+      if (on) dismiss(false);
+    });
+  }
   modes.watch('chrome', (visible) => {
     if (!visible) dismiss(false);
+    else offer();
   });
 }

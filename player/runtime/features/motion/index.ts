@@ -68,6 +68,10 @@ export function installMotion(core: PlayerCore): void {
     if (kind === 'release') yawOffset = null;
   });
   core.events.on('sceneWillOpen', () => (yawOffset = null));
+  // A guided tour turns the view itself.
+  modes.watch('guidedTour', (playing) => {
+    if (playing && modes.is('motion')) setActive(false);
+  });
 
   const supported = 'DeviceOrientationEvent' in window && config.coarsePointer;
   button.hidden = !(supported && config.settings.buttons?.motion !== false);

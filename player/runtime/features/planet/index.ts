@@ -84,6 +84,7 @@ export function installPlanet(core: PlayerCore): void {
   });
 
   core.services.provide('startPlanetIntro', (scale: number, customSrc = '') => setIntro({ phase: 'planet', scale, customSrc }));
+  core.services.provide('endPlanetIntro', () => setIntro(null));
   core.services.provide('unfoldPlanetIntro', (callback: () => void) => {
     const current = intro;
     if (!current || !core.services.get('panoramaTexture')?.() || config.prefersReducedMotion) {

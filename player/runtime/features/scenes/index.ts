@@ -85,12 +85,12 @@ export function installScenes(core: PlayerCore): void {
     });
   }
 
-  async function zoomThrough(link: NavigationHotspot): Promise<void> {
-    if (!sceneById(link.targetSceneId)) return;
-    const half = transitionSpeedMs(link) / 2;
+  async function zoomThrough(sceneId: string, arrivalView: ViewLike | null, speedMs: number): Promise<void> {
+    if (!sceneById(sceneId)) return;
+    const half = speedMs / 2;
     const zoomedIn = zoomInFov(view.fov);
     await animateFov(view.fov, zoomedIn, half);
-    await openScene(link.targetSceneId, { arrivalView: link.targetView ?? null });
+    await openScene(sceneId, { arrivalView });
     const startFov = view.fov;
     view.set({ fov: zoomedIn });
     await animateFov(zoomedIn, startFov, half);
@@ -111,7 +111,7 @@ export function installScenes(core: PlayerCore): void {
     const arrivalView = link.targetView ?? null;
     switch (transitionKind(link.transitionEffect, core.modes.is('vr'))) {
       case 'zoom':
-        return zoomThrough(link);
+        return zoomThrough(link.targetSceneId, arrivalView, speed);
       case 'fade':
         return fadeThrough(link.targetSceneId, arrivalView, speed);
       case 'crossfade':
@@ -121,9 +121,12 @@ export function installScenes(core: PlayerCore): void {
     }
   }
 
-  core.services.provide('openScene', (id: string, options: OpenSceneOptions = {}) =>
-    options.link ? follow(options.link) : openScene(id, { arrivalView: options.arrivalView }),
-  );
+  core.services.provide('openScene', (id: string, options: OpenSceneOptions = {}) => {
+    if (options.link) return follow(options.link);
+    const zoomMs = options.zoomMs ?? 0;
+    if (zoomMs > 0 && !config.prefersReducedMotion && !core.modes.is('vr')) return zoomThrough(id, options.arrivalView ?? null, zoomMs);
+    return openScene(id, { arrivalView: options.arrivalView });
+  });
   core.services.provide('panoramaTexture', panorama.texture);
 
   panorama.prefetch(sceneById(config.firstSceneId));
