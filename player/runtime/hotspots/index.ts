@@ -6,6 +6,7 @@ import { hasHotspotCallout, landmarkHasContent, type Hotspot, type TextHotspot }
 import { styleMarkerNode, styleWallTextNode } from '../../present/index.ts';
 import type { PlayerCore } from '../core/index.ts';
 import { byId } from '../core/dom.ts';
+import { runEach } from '../core/steps.ts';
 import { markerIconBodies } from '../core/embedded.ts';
 import { assetById, sceneById, sourceForAsset } from '../core/lookups.ts';
 import { stageSize, type ThreeNamespace } from '../core/three.ts';
@@ -180,15 +181,18 @@ export function installHotspots(core: PlayerCore): void {
     }
   }
 
+  /** Removes the open scene's hotspots; every step runs even when one before it fails. */
   function clear(): void {
-    shapes.setHoveredPolygon(null);
-    hideLinkPreview();
-    sounds.stop();
-    for (const entry of nodes.splice(0)) entry.node.remove();
-    for (const object of objects.splice(0)) {
-      three.scene?.remove(object);
-      disposeHotspotObject(object);
-    }
+    runEach([
+      () => shapes.setPointed(null),
+      hideLinkPreview,
+      () => sounds.stop(),
+      ...nodes.splice(0).map((entry) => () => entry.node.remove()),
+      ...objects.splice(0).map((object) => () => {
+        three.scene?.remove(object);
+        disposeHotspotObject(object);
+      }),
+    ]);
   }
 
   services.provide('activateHotspot', activateHotspot);
@@ -206,9 +210,9 @@ export function installHotspots(core: PlayerCore): void {
   stage?.addEventListener('pointermove', (event) => {
     if (modes.is('vr') || modes.is('dragging') || event.pointerType === 'touch') return;
     const rect = stage.getBoundingClientRect();
-    shapes.setHoveredPolygon(shapes.raycastAt(objects, event.clientX - rect.left, event.clientY - rect.top, rect.width, rect.height));
+    shapes.setPointed(shapes.raycastAt(objects, event.clientX - rect.left, event.clientY - rect.top, rect.width, rect.height));
   });
-  stage?.addEventListener('pointerleave', () => shapes.setHoveredPolygon(null));
+  stage?.addEventListener('pointerleave', () => shapes.setPointed(null));
   events.on('stageClick', ({ x, y, width, height }) => {
     if (modes.is('vr')) return;
     const hit = shapes.raycastAt(objects, x, y, width, height);

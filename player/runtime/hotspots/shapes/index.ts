@@ -96,8 +96,8 @@ export function createShapes(context: ShapeContext) {
       if (!three.THREE) return;
       const fill = buildHighlight(three.THREE, hotspot);
       (fill.userData.polygon as PolygonState).node = node;
-      node.addEventListener('pointerenter', () => setHoveredPolygon(fill));
-      node.addEventListener('pointerleave', () => setHoveredPolygon(null));
+      node.addEventListener('pointerenter', () => setPointed(fill));
+      node.addEventListener('pointerleave', () => setPointed(null));
       context.addObject(fill);
     },
     wallVideo(hotspot) {
@@ -105,7 +105,13 @@ export function createShapes(context: ShapeContext) {
     },
   };
 
-  /** Hovers one highlight (or none): its glow, the link preview at its label, the pointer cursor. */
+  /** The pointer is over a highlight, a wall video or neither: the highlight's glow and link preview,
+   *  and the pointer cursor for both. */
+  function setPointed(mesh: Mesh | null): void {
+    setHoveredPolygon(mesh?.userData.polygon ? mesh : null);
+    document.getElementById('stage')?.classList.toggle('over-highlight', Boolean(mesh));
+  }
+
   function setHoveredPolygon(mesh: Mesh | null): void {
     if (mesh === hoveredPolygon) return;
     if (hoveredPolygon) (hoveredPolygon.userData.polygon as PolygonState).hovered = false;
@@ -115,7 +121,6 @@ export function createShapes(context: ShapeContext) {
     const hotspot = mesh?.userData.hotspot as Hotspot | undefined;
     if (hotspot?.type === 'navigation' && state?.node) actions.showLinkPreview(hotspot, state.node);
     else actions.hideLinkPreview();
-    document.getElementById('stage')?.classList.toggle('over-highlight', Boolean(mesh));
   }
 
   /** The nearest highlight fill or wall video under a stage point (not those shown only in VR). */
@@ -179,5 +184,5 @@ export function createShapes(context: ShapeContext) {
     else video.pause();
   }
 
-  return { builders, update, raycastAt, setHoveredPolygon, toggleWallVideo, inVr: () => modes.is('vr') };
+  return { builders, update, raycastAt, setPointed, toggleWallVideo, inVr: () => modes.is('vr') };
 }
