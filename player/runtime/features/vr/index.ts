@@ -11,7 +11,7 @@ import { stageSize, type ThreeNamespace } from '../../core/three.ts';
 import { uiIcons } from '../../core/uiIcons.ts';
 import { createComfortFade } from './fade.ts';
 import { createHoverFeedback } from './hover.ts';
-import { updateVrHotspotMotion } from './motion.ts';
+import { resetVrHotspotMotion, updateVrHotspotMotion } from './motion.ts';
 import { aimFromController, firstHit, setupXrControllers, showControllerHit, type Controller } from './pointing.ts';
 import { createTitleCard } from './title.ts';
 import { hoverHeld, POINTED_SCALE, stereoClickNdc, stereoViewports } from './vrMath.ts';
@@ -144,6 +144,7 @@ export function installVr(core: PlayerCore): void {
 
   function leaveVrInterface(): void {
     updateVrUi(false);
+    resetVrHotspotMotion(services.get('hotspotObjects')?.() ?? []);
     for (const layer of layers) layer.reset();
     title.dispose();
     hover.hide();
