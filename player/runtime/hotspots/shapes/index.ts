@@ -180,7 +180,7 @@ export function createShapes(context: ShapeContext) {
   function toggleWallVideo(objects: readonly Object3D[], hotspot: Hotspot): void {
     const video = objects.find((object) => object.userData.hotspot === hotspot)?.userData.wallVideo as HTMLVideoElement | undefined;
     if (!video) return;
-    if (video.paused) playWallVideo(video);
+    if (video.paused) playWallVideo(video, Boolean((hotspot as { muted?: boolean }).muted));
     else video.pause();
   }
 
