@@ -83,7 +83,8 @@ export function installPanels(core: PlayerCore): void {
   function show(hotspot: Hotspot): void {
     const message = byId('message');
     if (!message) return;
-    if (openHotspotId === hotspot.id) return;
+    // Shown already (opened on hover, then clicked): the keys go to the panel again.
+    if (openHotspotId === hotspot.id) return takeFocus(message);
     if (openHotspotId === null) {
       const active = document.activeElement;
       focusBefore = active instanceof HTMLElement && active !== document.body ? active : null;
@@ -120,6 +121,10 @@ export function installPanels(core: PlayerCore): void {
     message.classList.add('visible');
     modes.set('panelOpen', true);
     media?.start();
+    takeFocus(message);
+  }
+
+  function takeFocus(message: HTMLElement): void {
     if (!message.contains(document.activeElement)) message.focus({ preventScroll: true });
   }
 
