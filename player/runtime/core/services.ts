@@ -17,8 +17,9 @@ export interface PlayerServices {
   openScene(id: string, options?: OpenSceneOptions): Promise<void>;
   /** The one entry for clicks, taps and VR selection of a hotspot. */
   activateHotspot(hotspot: Hotspot | null | undefined): void;
-  /** Opens the information panel for a hotspot (replacing what it shows). */
-  showPanel(hotspot: Hotspot): void;
+  /** Opens the information panel for a hotspot (replacing what it shows), beside the screen box of the
+   *  marker that opened it where there is room. */
+  showPanel(hotspot: Hotspot, anchor?: DOMRectReadOnly | null): void;
   /** Closes the information panel, stopping its media. */
   closePanel(): void;
   /** Pauses the scene sound a hotspot plays, if it plays one. */

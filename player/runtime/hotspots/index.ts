@@ -52,6 +52,10 @@ export function installHotspots(core: PlayerCore): void {
     pictureSource: (hotspot) => sourceForAsset(assetById(hotspot.iconAssetId)) ?? '',
   };
   let armedHotspotId: string | null = null;
+  /** The hotspot whose panel this layer opened last. */
+  let panelHotspotId: string | null = null;
+  /** The hotspot whose panel just closed: resting on it opens nothing until the pointer has left it. */
+  let heldHotspotId: string | null = null;
   let scratch: ThreeNamespace.Vector3 | null = null;
 
   const linkPreviewsEnabled = () => config.settings.hotspotPreview !== false;
@@ -60,7 +64,11 @@ export function installHotspots(core: PlayerCore): void {
     previewCard.hide();
   };
   const actions: HotspotActions = {
-    showPanel: (hotspot) => services.get('showPanel')?.(hotspot),
+    showPanel(hotspot) {
+      panelHotspotId = hotspot.id;
+      const node = nodes.find((entry) => entry.node.dataset.hotspotId === hotspot.id && entry.displayed)?.node;
+      services.get('showPanel')?.(hotspot, node?.getBoundingClientRect() ?? null);
+    },
     openLink: (url) => void window.open(url, '_blank', 'noopener,noreferrer'),
     followLink: (hotspot) => void services.get('openScene')?.(hotspot.targetSceneId, { arrivalView: hotspot.targetView ?? null, link: hotspot }),
     showLinkPreview(hotspot, anchor) {
@@ -100,11 +108,19 @@ export function installHotspots(core: PlayerCore): void {
       hideLinkPreview();
       activateHotspot(hotspot);
     });
-    node.addEventListener('pointerenter', (event) => {
-      if (event.pointerType !== 'touch') handler.hover(hotspot, node, actions);
+    // Pointing starts with a movement of the pointer over the node, not with an enter alone: the browser
+    // also sends one when the layout changes under a resting pointer (a panel closing over a marker).
+    let pointing = false;
+    node.addEventListener('pointermove', (event) => {
+      if (event.pointerType === 'touch' || pointing || heldHotspotId === hotspot.id) return;
+      pointing = true;
+      handler.hover(hotspot, node, actions);
     });
     node.addEventListener('pointerleave', (event) => {
-      if (event.pointerType !== 'touch') handler.leave(hotspot, actions);
+      if (heldHotspotId === hotspot.id) heldHotspotId = null;
+      if (event.pointerType === 'touch' || !pointing) return;
+      pointing = false;
+      handler.leave(hotspot, actions);
     });
   }
 
@@ -204,6 +220,17 @@ export function installHotspots(core: PlayerCore): void {
     sounds.start(scene.hotspots ?? []);
   });
   modes.watch('vr', () => objects.forEach(applyObjectVisibility));
+  modes.watch('panelOpen', (open) => {
+    if (open) return;
+    heldHotspotId = panelHotspotId;
+    panelHotspotId = null;
+  });
+  // A held marker is free again once the pointer moves anywhere else.
+  window.addEventListener('pointermove', (event) => {
+    if (heldHotspotId === null) return;
+    const over = event.target instanceof Element ? event.target.closest<HTMLElement>('[data-hotspot-id]') : null;
+    if (over?.dataset.hotspotId !== heldHotspotId) heldHotspotId = null;
+  }, true);
 
   // On flat screens the pointer finds highlights and wall videos by a ray through the stage.
   const stage = byId('stage');

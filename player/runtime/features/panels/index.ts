@@ -11,6 +11,7 @@ import { assetById, sourceForAsset } from '../../core/lookups.ts';
 import { buildMediaBlock, type BuiltBlock } from './blocks.ts';
 import { panelPlan, type PanelPlan } from './content.ts';
 import { mediaAssetForHotspot } from '../../hotspots/style.ts';
+import { panelShift } from './placement.ts';
 
 const FULLSCREEN_CLASSES = ['document-fullscreen-open', 'model-fullscreen-open'];
 const TITLE_ID = 'messageTitle';
@@ -80,7 +81,7 @@ export function installPanels(core: PlayerCore): void {
     focusBefore = null;
   }
 
-  function show(hotspot: Hotspot): void {
+  function show(hotspot: Hotspot, anchor: DOMRectReadOnly | null = null): void {
     const message = byId('message');
     if (!message) return;
     // Shown already (opened on hover, then clicked): the keys go to the panel again.
@@ -119,9 +120,30 @@ export function installPanels(core: PlayerCore): void {
     // The panel's own player takes over from the hotspot's scene sound.
     services.get('pauseSceneSound')?.(hotspot.id);
     message.classList.add('visible');
+    placeBeside(message, anchor);
     modes.set('panelOpen', true);
     media?.start();
     takeFocus(message);
+  }
+
+  /** Moves the centred panel off the marker that opened it where there is room. */
+  function placeBeside(message: HTMLElement, anchor: DOMRectReadOnly | null): void {
+    const tour = message.offsetParent as HTMLElement | null;
+    const shift = { x: 0, y: 0 };
+    if (anchor && tour) {
+      const origin = tour.getBoundingClientRect();
+      const { offsetWidth: width, offsetHeight: height } = message;
+      Object.assign(
+        shift,
+        panelShift(
+          { left: message.offsetLeft - width / 2, top: message.offsetTop - height / 2, width, height },
+          { left: anchor.left - origin.left, top: anchor.top - origin.top, width: anchor.width, height: anchor.height },
+          { left: 0, top: 0, width: tour.clientWidth, height: tour.clientHeight },
+        ),
+      );
+    }
+    message.style.setProperty('--panel-shift-x', `${shift.x}px`);
+    message.style.setProperty('--panel-shift-y', `${shift.y}px`);
   }
 
   function takeFocus(message: HTMLElement): void {
