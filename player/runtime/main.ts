@@ -21,7 +21,7 @@ import { installVr } from './features/vr/index.ts';
 import { installVrSync } from './features/vrSync/index.ts';
 
 /** Install order is the order in which listeners hear each fact and work runs within a frame stage. */
-const FEATURES: readonly FeatureInstaller[] = [
+export const FEATURES: readonly FeatureInstaller[] = [
   installHotspots,
   installVrSync,
   installExtras,

@@ -30,7 +30,8 @@ export interface PlayerServices {
   startPlanetIntro(scale: number, customSrc?: string): void;
   /** Unrolls the planet into the active scene's starting view, then calls back. */
   unfoldPlanetIntro(callback: () => void): void;
-  /** Takes a hotspot click as a quiz answer; true when it did (offered only while training runs). */
+  /** Takes a hotspot click as a quiz answer; true when it did (offered only by training, so asked for
+   *  with `get`). */
   answerQuiz(hotspot: Hotspot): boolean;
   /** Enters VR (a headset session, else the side-by-side view) or leaves it. */
   toggleVrMode(): Promise<void>;
@@ -44,8 +45,6 @@ export interface PlayerServices {
   addVrLayer(layer: VrLayer): void;
   /** The 3D objects of the open scene's hotspots. */
   hotspotObjects(): readonly ThreeNamespace.Object3D[];
-  /** Closes the flat information panel as its own close button does. */
-  closeInfoPanel(): void;
 }
 
 /**
@@ -67,17 +66,34 @@ export type ServiceName = keyof PlayerServices;
 
 export interface ServiceRegistry {
   provide<K extends ServiceName>(name: K, service: PlayerServices[K]): void;
-  /** The service, or undefined while no part offers it. */
+  /**
+   * A service this part calls, asked for when it installs: the returned function calls the provider.
+   * Start-up fails when no part provides a needed service.
+   */
+  need<K extends ServiceName>(name: K): PlayerServices[K];
+  /** The service, or undefined while no part offers it (for services that may be absent). */
   get<K extends ServiceName>(name: K): PlayerServices[K] | undefined;
+  /** Throws naming the needed services that no part provides. */
+  checkNeeds(): void;
 }
 
 export function createServiceRegistry(): ServiceRegistry {
   const services: Partial<PlayerServices> = {};
+  const needed = new Set<ServiceName>();
   return {
     provide(name, service) {
       if (services[name]) throw new Error(`The ${name} service is offered twice`);
       services[name] = service;
     },
+    need(name) {
+      needed.add(name);
+      const call = (...args: unknown[]) => (services[name] as (...a: unknown[]) => unknown)(...args);
+      return call as unknown as PlayerServices[typeof name];
+    },
     get: (name) => services[name],
+    checkNeeds() {
+      const missing = [...needed].filter((name) => !services[name]);
+      if (missing.length > 0) throw new Error(`No part of the player offers ${missing.join(', ')}.`);
+    },
   };
 }

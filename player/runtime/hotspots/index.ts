@@ -51,6 +51,8 @@ export function installHotspots(core: PlayerCore): void {
     iconBodies: markerIconBodies(),
     pictureSource: (hotspot) => sourceForAsset(assetById(hotspot.iconAssetId)) ?? '',
   };
+  const showPanel = services.need('showPanel');
+  const openScene = services.need('openScene');
   let armedHotspotId: string | null = null;
   /** The hotspot whose panel this layer opened last. */
   let panelHotspotId: string | null = null;
@@ -67,10 +69,10 @@ export function installHotspots(core: PlayerCore): void {
     showPanel(hotspot) {
       panelHotspotId = hotspot.id;
       const node = nodes.find((entry) => entry.node.dataset.hotspotId === hotspot.id && entry.displayed)?.node;
-      services.get('showPanel')?.(hotspot, node?.getBoundingClientRect() ?? null);
+      showPanel(hotspot, node?.getBoundingClientRect() ?? null);
     },
     openLink: (url) => void window.open(url, '_blank', 'noopener,noreferrer'),
-    followLink: (hotspot) => void services.get('openScene')?.(hotspot.targetSceneId, { arrivalView: hotspot.targetView ?? null, link: hotspot }),
+    followLink: (hotspot) => void openScene(hotspot.targetSceneId, { arrivalView: hotspot.targetView ?? null, link: hotspot }),
     showLinkPreview(hotspot, anchor) {
       const scene = sceneById(hotspot.targetSceneId);
       if (!linkPreviewsEnabled() || hotspot.previewOnHover === false || !scene || modes.is('vr')) return;

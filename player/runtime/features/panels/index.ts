@@ -56,6 +56,7 @@ function linkPill(link: NonNullable<PanelPlan['link']>): HTMLAnchorElement {
 
 export function installPanels(core: PlayerCore): void {
   const { modes, services, events } = core;
+  const pauseSceneSound = services.need('pauseSceneSound');
   let openHotspotId: string | null = null;
   let media: BuiltBlock | null = null;
   /** Where the keyboard focus was before the panel took it. */
@@ -118,7 +119,7 @@ export function installPanels(core: PlayerCore): void {
     message.replaceChildren(...parts);
     message.scrollTop = 0;
     // The panel's own player takes over from the hotspot's scene sound.
-    services.get('pauseSceneSound')?.(hotspot.id);
+    pauseSceneSound(hotspot.id);
     message.classList.add('visible');
     placeBeside(message, anchor);
     modes.set('panelOpen', true);

@@ -34,6 +34,8 @@ function xrSystem(): XrSystem | null {
 export function installVr(core: PlayerCore): void {
   const { three, modes, services, events, config, frame } = core;
   const layers: VrLayer[] = [];
+  const hotspotObjects = services.need('hotspotObjects');
+  const activateHotspot = services.need('activateHotspot');
   const fade = createComfortFade(core);
   /** The visitor's head: the headset's camera while presenting (the page view may point elsewhere),
    *  else the page camera. */
@@ -59,11 +61,11 @@ export function installVr(core: PlayerCore): void {
 
   /** Hotspot objects a visitor can point at: not wall text, not shown only on flat screens. */
   const selectableHotspotObjects = (): Object3D[] =>
-    (services.get('hotspotObjects')?.() ?? []).filter((object) => object.userData.hotspot?.type !== 'text' && object.userData.showIn !== 'browser');
+    hotspotObjects().filter((object) => object.userData.hotspot?.type !== 'text' && object.userData.showIn !== 'browser');
 
   function handleVrTargetSelect(object: Object3D | null): void {
     const hotspot = object?.userData.hotspot;
-    if (hotspot) services.get('activateHotspot')?.(hotspot);
+    if (hotspot) activateHotspot(hotspot);
   }
 
   /** Offers a select to the in-world layers in order; true when one took it. */
@@ -144,7 +146,7 @@ export function installVr(core: PlayerCore): void {
 
   function leaveVrInterface(): void {
     updateVrUi(false);
-    resetVrHotspotMotion(services.get('hotspotObjects')?.() ?? []);
+    resetVrHotspotMotion(hotspotObjects());
     for (const layer of layers) layer.reset();
     title.dispose();
     hover.hide();
@@ -152,7 +154,6 @@ export function installVr(core: PlayerCore): void {
 
   function enterDesktopVr(): void {
     desktop = true;
-    services.get('closeInfoPanel')?.();
     updateVrUi(true);
     setHidden(reticles, false);
     tour?.requestFullscreen?.().catch(() => undefined);
@@ -214,7 +215,6 @@ export function installVr(core: PlayerCore): void {
       exitDesktopVr();
       return;
     }
-    services.get('closeInfoPanel')?.();
     if ((await isImmersiveVrSupported()) && (await enterImmersive())) return;
     enterDesktopVr();
   }
@@ -283,7 +283,7 @@ export function installVr(core: PlayerCore): void {
     if (!active) return;
     title.update();
     if (desktop) updateDesktopVrGazeTarget(now);
-    updateVrHotspotMotion(services.get('hotspotObjects')?.() ?? [], {
+    updateVrHotspotMotion(hotspotObjects(), {
       now,
       head,
       forward,
