@@ -372,7 +372,8 @@ describe('small points', () => {
     const { page, missing } = await openTour();
     expect(await node(page, 'glow').getAttribute('aria-label')).toBe('Info');
     await setView(page, { yaw: 40, pitch: 25, fov: 75 });
-    await node(page, 'tv').click();
+    const tv = await centreOf(page, 'tv');
+    await page.mouse.move(tv.x, tv.y);
     await expect.poll(() => page.locator('#message .model-stage button').count(), { timeout: 20_000 }).toBeGreaterThan(0);
     expect(await page.locator('#message [role="img"] button').count()).toBe(0);
     expect(await page.locator('#message [role="img"]').count()).toBe(1);
@@ -434,7 +435,7 @@ describe('on a phone', () => {
     await expect.poll(() => page.locator('#message .model-hint').count(), { timeout: 20_000 }).toBe(1);
     const hint = (await page.locator('#message .model-hint').textContent()) ?? '';
     expect(hint).not.toMatch(/scroll/i);
-    expect(hint).toMatch(/pinch/i);
+    expect(hint).toMatch(/tap/i);
     await saveScreenshot(page, 'visitor-phone-model');
     await page.close();
   });

@@ -84,5 +84,5 @@ export function styleLandmarkNode(node: HTMLElement, hotspot: Hotspot, iconMarku
 export function styleHighlightLabel(node: HTMLElement, hotspot: Hotspot): void {
   node.className = `viewer-hotspot-polygon-label label-${hotspot.labelMode || 'hover'}`;
   node.textContent = label(hotspot) || hotspotTypeLabel(hotspot);
-  node.setAttribute('aria-label', `${hotspotTypeLabel(hotspot)}: ${label(hotspot)}`);
+  node.setAttribute('aria-label', label(hotspot) ? `${hotspotTypeLabel(hotspot)}: ${label(hotspot)}` : hotspotTypeLabel(hotspot));
 }
