@@ -313,7 +313,7 @@ describe('keyboard', () => {
 });
 
 describe('motion', () => {
-  it('pops floor rings, arrows and landmarks in, keeps the link preview off arrow labels and hides the VR label on a press', async () => {
+  it('pops floor rings, arrows and landmarks in, and keeps the link preview off arrow labels', async () => {
     const { page } = await openTour();
     for (const { id, view } of [
       { id: 'ring', view: { yaw: -60, pitch: -20 } },
@@ -336,8 +336,8 @@ describe('motion', () => {
     expect(staged[0]!).toBeLessThan(staged[2]!);
 
     for (const [id, label, view] of [
-      ['arrow', '.viewer-hotspot-arrow-label', { yaw: -100, pitch: -10 }],
-      ['pointer', '.viewer-hotspot-pointer-label', { yaw: -140, pitch: 0 }],
+      ['arrow', '.viewer-hotspot-arrow-label', { yaw: -100, pitch: -30 }],
+      ['pointer', '.viewer-hotspot-pointer-label', { yaw: -140, pitch: -10 }],
     ] as const) {
       await setView(page, { ...view, fov: 75 });
       const centre = await centreOf(page, id);
@@ -349,19 +349,26 @@ describe('motion', () => {
       expect(overlaps(card, text), `the preview leaves the label of ${id} in view`).toBe(false);
       await page.mouse.move(20, VIEWPORT.height - 120);
     }
+    await page.close();
+  });
 
+  it('hides the VR hover label while the visitor presses', async () => {
+    const { page } = await openTour();
     await page.evaluate(() => Object.defineProperty(navigator, 'xr', { value: undefined, configurable: true }));
     await page.locator('#enterVr').click();
     await expect.poll(() => page.locator('#tour').getAttribute('class')).toContain('vr-active');
-    await setView(page, { yaw: 0, pitch: -3, fov: 75 });
+    await setView(page, { yaw: 0, pitch: 0, fov: 75 });
     await expect.poll(() => page.locator('.stereo-reticle.targeted').count(), { timeout: 20_000 }).toBe(2);
-    const labelBox = { x: VIEWPORT.width * 0.25 - 60, y: VIEWPORT.height * 0.2, width: 120, height: VIEWPORT.height * 0.28 };
+    await saveScreenshot(page, 'visitor-vr-label');
+    // The label is a white pill just above the marker in each eye (over a picture with white in it too).
+    const labelBox = { x: VIEWPORT.width * 0.25 - 50, y: VIEWPORT.height * 0.36, width: 100, height: VIEWPORT.height * 0.1 };
     const white = () => countPixels(page, labelBox, (rgb) => Math.min(...rgb) > 235);
-    await expect.poll(white, { timeout: 10_000 }).toBeGreaterThan(60);
+    await frames(page, 30);
+    const withLabel = await white();
     await page.mouse.move(VIEWPORT.width * 0.25, VIEWPORT.height * 0.7);
     await page.mouse.down();
     await frames(page, 6);
-    expect(await white()).toBeLessThan(20);
+    expect(await white()).toBeLessThan(withLabel - 150);
     await page.mouse.up();
     await page.close();
   });

@@ -50,6 +50,8 @@ export function installVr(core: PlayerCore): void {
   let controllers: Controller[] = [];
   let gazeTarget: Object3D | null = null;
   let shownActive: boolean | null = null;
+  /** A press is held on the page (a drag may be starting): no hover label meanwhile. */
+  let pressed = false;
   let scratch: { head: ThreeNamespace.Vector3; forward: ThreeNamespace.Vector3; v: ThreeNamespace.Vector3; m: ThreeNamespace.Matrix4; ndc: ThreeNamespace.Vector2 } | null = null;
 
   const isVrActive = () => desktop || core.isPresenting();
@@ -87,7 +89,8 @@ export function installVr(core: PlayerCore): void {
       if (target.userData.polygon) target.scale.setScalar(target.userData.hoverScale);
     }
     const hotspot = pointed?.userData.hotspot;
-    if (pointed && hotspot && !hasHotspotCallout(hotspot)) hover.show(hotspot, pointed, layers.some((layer) => layer.blocksHover()));
+    if (pressed) hover.hide();
+    else if (pointed && hotspot && !hasHotspotCallout(hotspot)) hover.show(hotspot, pointed, layers.some((layer) => layer.blocksHover()));
     else hover.release(now);
   }
 
@@ -264,6 +267,14 @@ export function installVr(core: PlayerCore): void {
     if (isVrActive()) showVrArrivalTitle(scene);
   });
   events.on('sceneWillOpen', () => hover.hide());
+  events.on('visitorInput', ({ kind }) => {
+    if (kind === 'press') {
+      pressed = true;
+      hover.hide();
+    } else if (kind === 'release') {
+      pressed = false;
+    }
+  });
   events.on('stageClick', ({ x, y, width, height }) => {
     if (desktop) onStereoClick(x, y, width, height);
   });
