@@ -12,7 +12,7 @@ import { assetById, sceneById, sourceForAsset } from '../core/lookups.ts';
 import { stageSize, type ThreeNamespace } from '../core/three.ts';
 import { handlerFor, type HotspotActions, type HotspotForm } from './handlers.ts';
 import { buildMarkerMesh, buildWallTextMesh, disposeHotspotObject, type MarkerArt } from './meshes.ts';
-import { layoutNodes, pinNode, type HotspotNodeEntry } from './nodes.ts';
+import { layoutNodes, outOfClearView, pinNode, type HotspotNodeEntry } from './nodes.ts';
 import { createLinkPreviewCard } from './preview.ts';
 import { createShapes } from './shapes/index.ts';
 import type { Direction } from '../../present/shapeGeometry.ts';
@@ -242,6 +242,13 @@ export function installHotspots(core: PlayerCore): void {
     shapes.setPointed(shapes.raycastAt(objects, event.clientX - rect.left, event.clientY - rect.top, rect.width, rect.height));
   });
   stage?.addEventListener('pointerleave', () => shapes.setPointed(null));
+  // A marker the keyboard reaches near the edge or under other interface (an open scene menu) is turned
+  // into the middle of the view.
+  byId('overlay')?.addEventListener('focusin', (event) => {
+    const entry = nodes.find((candidate) => candidate.node === event.target);
+    if (!entry || !stage || !entry.node.matches(':focus-visible')) return;
+    if (outOfClearView(entry.node, stage.getBoundingClientRect())) core.view.set(entry.direction);
+  });
   events.on('stageClick', ({ x, y, width, height }) => {
     if (modes.is('vr')) return;
     const hit = shapes.raycastAt(objects, x, y, width, height);

@@ -20,7 +20,14 @@ import {
   playWallVideo,
   type PolygonState,
 } from './meshes.ts';
-import { styleFloorArrowNode, styleFloorRingNode, styleHighlightLabel, styleLandmarkNode, styleStandingArrowNode } from '../../../present/shapeNodes.ts';
+import {
+  styleFloorArrowNode,
+  styleFloorRingNode,
+  styleHighlightLabel,
+  styleLandmarkNode,
+  styleStandingArrowNode,
+  styleWallVideoNode,
+} from '../../../present/shapeNodes.ts';
 import { floorChevronFlow, floorChevronPhase } from '../../../present/chevrons.ts';
 import { loadImage } from '../../core/dom.ts';
 
@@ -101,7 +108,12 @@ export function createShapes(context: ShapeContext) {
       context.addObject(fill);
     },
     wallVideo(hotspot) {
-      if (three.THREE) context.addObject(buildWallVideo(three.THREE, hotspot, context.mediaSource(hotspot)));
+      const source = context.mediaSource(hotspot);
+      if (!source) return;
+      const node = context.node(hotspot);
+      styleWallVideoNode(node, hotspot);
+      context.pin(node, hotspot, undefined, true);
+      if (three.THREE) context.addObject(buildWallVideo(three.THREE, hotspot, source));
     },
   };
 
