@@ -134,12 +134,15 @@ export function installPanels(core: PlayerCore): void {
     if (anchor && tour) {
       const origin = tour.getBoundingClientRect();
       const { offsetWidth: width, offsetHeight: height } = message;
+      const header = byId('header');
+      const headerBottom = header && !header.hidden ? Math.max(0, header.getBoundingClientRect().bottom - origin.top - 24) : 0;
       Object.assign(
         shift,
         panelShift(
           { left: message.offsetLeft - width / 2, top: message.offsetTop - height / 2, width, height },
           { left: anchor.left - origin.left, top: anchor.top - origin.top, width: anchor.width, height: anchor.height },
-          { left: 0, top: 0, width: tour.clientWidth, height: tour.clientHeight },
+          // Below the header, whose buttons lie above the panel.
+          { left: 0, top: headerBottom, width: tour.clientWidth, height: tour.clientHeight - headerBottom },
         ),
       );
     }
