@@ -147,7 +147,8 @@ describe('a wall video', () => {
   it('hovered and left, lets the next scene replace every marker of this one', async () => {
     const { page, errors } = await openTour();
     await setView(page, { yaw: 90, pitch: 10, fov: 75 });
-    const videoAt = { x: VIEWPORT.width / 2, y: VIEWPORT.height / 2 - 60 };
+    // On the picture, beside the video's own keyboard node in its middle.
+    const videoAt = { x: VIEWPORT.width / 2 + 70, y: VIEWPORT.height / 2 - 60 };
     await page.mouse.move(videoAt.x, videoAt.y);
     await expect.poll(() => page.locator('#stage').getAttribute('class')).toContain('over-highlight');
     await page.mouse.move(30, 160);
