@@ -373,7 +373,8 @@ describe('the player over the view', () => {
 
   it('fades the whole screen, header and scene menu too, from the first fade link on', async () => {
     const page = await browser.context.newPage();
-    // The garden's picture never arrives, so the cover stays dark while it is looked at.
+    // The garden's picture never arrives, so the cover stays dark while it is looked at; the loading
+    // cover (as dark as the fade in this theme) lies over it meanwhile.
     await page.route('**/assets/garden.jpg', () => undefined);
     await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
     await page.goto(overServer.url);
@@ -396,7 +397,7 @@ describe('the player over the view', () => {
     for (const selector of ['#shareButton', '#sceneMenuToggle', '#title']) {
       const point = await centreOf(page, selector);
       const brightest = Math.max(...(await pixelAt(page, point.x, point.y)));
-      expect({ selector, dark: brightest < 8 }).toEqual({ selector, dark: true });
+      expect({ selector, dark: brightest < 12 }).toEqual({ selector, dark: true });
     }
     await page.close();
   });

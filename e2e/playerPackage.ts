@@ -182,13 +182,18 @@ export interface Browser {
 }
 
 /** Headless Debian Chromium with software WebGL and a fresh profile. */
-export async function launchChromium(viewport = { width: 1280, height: 720 }, extraArgs: string[] = []): Promise<Browser> {
+export async function launchChromium(
+  viewport = { width: 1280, height: 720 },
+  extraArgs: string[] = [],
+  device: { hasTouch?: boolean; isMobile?: boolean } = {},
+): Promise<Browser> {
   const profile = mkdtempSync(join(tmpdir(), 'orivex-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM_PATH,
     headless: true,
     args: [...CHROMIUM_FLAGS, ...extraArgs],
     viewport,
+    ...device,
   });
   return {
     context,

@@ -147,6 +147,7 @@ describe('the player document', () => {
       '    <meta name="generator" content="Orivex Studio">',
       '    <title>Tom &amp; &quot;Jerry&#39;s&quot; &lt;b&gt;</title>',
     ]);
+    expect(lines[8]).toMatch(/^ {4}<link rel="icon" href="data:image\/svg\+xml,[^"<>]+">$/);
     expect(html.endsWith('  </body>\n</html>\n')).toBe(true);
     expect(html).not.toContain('\r');
     const names = [...html.matchAll(/^ {4}const (\w+) = /gm)].map((m) => m[1]);

@@ -147,6 +147,12 @@ function tourElements(removeBranding: boolean): string[] {
   ];
 }
 
+/** The page's icon, declared so that browsers do not ask the server for `/favicon.ico`: a ring round a
+ *  dot, the look of a scene link. */
+const TOUR_ICON =
+  'data:image/svg+xml,' +
+  encodeURIComponent('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32"><circle cx="16" cy="16" r="12" fill="none" stroke="#f59e0b" stroke-width="4"/><circle cx="16" cy="16" r="5" fill="#f59e0b"/></svg>');
+
 /** The standalone player document for a tour. Pure and synchronous. */
 export function createStandaloneTourPlayer(project: TourDocument, options: StandalonePlayerOptions = {}): string {
   const bootstraps =
@@ -174,6 +180,7 @@ export function createStandaloneTourPlayer(project: TourDocument, options: Stand
     '    <meta name="viewport" content="width=device-width, initial-scale=1">',
     '    <meta name="generator" content="Orivex Studio">',
     `    <title>${escapeHtml(project.name ?? '')}</title>`,
+    `    <link rel="icon" href="${escapeHtml(TOUR_ICON)}">`,
     '    <style>',
     indentBlock(playerStylesheet),
     '    </style>',

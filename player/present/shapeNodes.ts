@@ -81,8 +81,14 @@ export function styleLandmarkNode(node: HTMLElement, hotspot: Hotspot, iconMarku
   node.append(cardNode, createElement('span', 'viewer-landmark-pole'), createElement('span', 'viewer-landmark-pin'));
 }
 
+export function styleWallVideoNode(node: HTMLElement, hotspot: Hotspot): void {
+  node.className = 'viewer-wall-video';
+  const name = label(hotspot) ? `${hotspotTypeLabel(hotspot)}: ${label(hotspot)}` : hotspotTypeLabel(hotspot);
+  labelled(node, name, name);
+}
+
 export function styleHighlightLabel(node: HTMLElement, hotspot: Hotspot): void {
   node.className = `viewer-hotspot-polygon-label label-${hotspot.labelMode || 'hover'}`;
   node.textContent = label(hotspot) || hotspotTypeLabel(hotspot);
-  node.setAttribute('aria-label', `${hotspotTypeLabel(hotspot)}: ${label(hotspot)}`);
+  node.setAttribute('aria-label', label(hotspot) ? `${hotspotTypeLabel(hotspot)}: ${label(hotspot)}` : hotspotTypeLabel(hotspot));
 }

@@ -24,7 +24,7 @@ import { installVrSync } from './features/vrSync/index.ts';
 import { installWelcome } from './features/welcome/index.ts';
 
 /** Install order is the order in which listeners hear each fact and work runs within a frame stage. */
-const FEATURES: readonly FeatureInstaller[] = [
+export const FEATURES: readonly FeatureInstaller[] = [
   installHotspots,
   installVrSync,
   installExtras,

@@ -3,6 +3,7 @@ import { createEventBus } from './events.ts';
 import { createFrameLoop } from './frame.ts';
 import { createModes } from './modes.ts';
 import { createServiceRegistry } from './services.ts';
+import { runEach } from './steps.ts';
 import { createLoadTokens } from './tokens.ts';
 import { createViewState, type ViewAngles } from './view.ts';
 
@@ -50,6 +51,58 @@ describe('the frame loop', () => {
     planet = false;
     frame.run(() => ran.push('scene'));
     expect(ran).toEqual(['stereo', 'planet', 'stereo', 'planet', 'never']);
+  });
+});
+
+describe('failing steps', () => {
+  /** Runs `body` with console.error caught; returns what it was told. */
+  function told(body: () => void): unknown[] {
+    const errors: unknown[] = [];
+    const originalError = console.error;
+    console.error = (error: unknown) => void errors.push(error);
+    try {
+      body();
+    } finally {
+      console.error = originalError;
+    }
+    return errors;
+  }
+
+  it('keeps running the later work and stages of every frame, and tells a failing work once', () => {
+    const frame = createFrameLoop();
+    const ran: string[] = [];
+    frame.add('turn', () => {
+      throw new Error('broken turn');
+    });
+    frame.add('turn', () => void ran.push('turn'));
+    frame.add('draw', () => {
+      throw new Error('broken drawer');
+    });
+    frame.add('layout', () => void ran.push('layout'));
+    const errors = told(() => {
+      frame.run(() => ran.push('scene'));
+      frame.run(() => ran.push('scene'));
+    });
+    expect(ran).toEqual(['turn', 'scene', 'layout', 'turn', 'scene', 'layout']);
+    expect(errors.map((error) => (error as Error).message)).toEqual(['broken turn', 'broken drawer']);
+  });
+
+  it('runs every clean-up step even when one before it throws', () => {
+    const ran: number[] = [];
+    const errors = told(() =>
+      runEach([
+        () => {
+          throw new Error('first');
+        },
+        () => void ran.push(2),
+        () => {
+          throw new Error('third');
+        },
+        () => void ran.push(4),
+      ]),
+    );
+    expect(ran).toEqual([2, 4]);
+    expect(errors).toHaveLength(2);
   });
 });
 

@@ -1,5 +1,8 @@
 // The frame loop: one ordered table of named stages. Parts add their per-frame work to a stage; each
-// frame runs the stages in this order, and within a stage in the order the work was added.
+// frame runs the stages in this order, and within a stage in the order the work was added. A work that
+// throws is told once and skipped for that frame only: the later work and stages still run.
+
+import { attempt, createFailureReport } from './steps.ts';
 
 export const FRAME_STAGES = [
   /** Reacting to the tour interface appearing or leaving. */
@@ -35,8 +38,9 @@ export interface FrameLoop {
 
 export function createFrameLoop(): FrameLoop {
   const table = new Map<FrameStage, Array<() => unknown>>(FRAME_STAGES.map((stage) => [stage, []]));
+  const report = createFailureReport();
   const runStage = (stage: FrameStage) => {
-    for (const work of table.get(stage)!) work();
+    for (const work of table.get(stage)!) attempt(work, report);
   };
   return {
     add(stage, work) {
@@ -45,8 +49,8 @@ export function createFrameLoop(): FrameLoop {
     run(drawScene) {
       for (const stage of FRAME_STAGES) {
         if (stage === 'draw') {
-          if (!table.get('draw')!.some((draw) => draw() === true)) {
-            drawScene();
+          if (!table.get('draw')!.some((draw) => attempt(draw, report) === true)) {
+            attempt(drawScene, report);
             runStage('drawn');
           }
         } else if (stage !== 'drawn') {

@@ -75,6 +75,7 @@ export function createPlayerCore(): PlayerCore {
       if (started) return;
       started = true;
       try {
+        services.checkNeeds();
         await rendering.create();
         rendering.resize(view);
         three.renderer!.setAnimationLoop(() => frame.run(drawScene));

@@ -20,8 +20,9 @@ export interface PlayerServices {
   openScene(id: string, options?: OpenSceneOptions): Promise<void>;
   /** The one entry for clicks, taps and VR selection of a hotspot. */
   activateHotspot(hotspot: Hotspot | null | undefined): void;
-  /** Opens the information panel for a hotspot (replacing what it shows). */
-  showPanel(hotspot: Hotspot): void;
+  /** Opens the information panel for a hotspot (replacing what it shows), beside the screen box of the
+   *  marker that opened it where there is room. */
+  showPanel(hotspot: Hotspot, anchor?: DOMRectReadOnly | null): void;
   /** Closes the information panel, stopping its media. */
   closePanel(): void;
   /** Pauses the scene sound a hotspot plays, if it plays one. */
@@ -34,7 +35,8 @@ export interface PlayerServices {
   endPlanetIntro(): void;
   /** Unrolls the planet into the active scene's starting view, then calls back. */
   unfoldPlanetIntro(callback: () => void): void;
-  /** Takes a hotspot click as a quiz answer; true when it did (offered only while training runs). */
+  /** Takes a hotspot click as a quiz answer; true when it did (offered only by training, so asked for
+   *  with `get`). */
   answerQuiz(hotspot: Hotspot): boolean;
   /** Enters VR (a headset session, else the side-by-side view) or leaves it. */
   toggleVrMode(): Promise<void>;
@@ -50,8 +52,6 @@ export interface PlayerServices {
   hotspotObjects(): readonly ThreeNamespace.Object3D[];
   /** Starts the guided tour at a stop (offered by the guided tour). */
   startGuidedTour(index: number): void;
-  /** Closes the flat information panel as its own close button does. */
-  closeInfoPanel(): void;
 }
 
 /**
@@ -73,17 +73,34 @@ export type ServiceName = keyof PlayerServices;
 
 export interface ServiceRegistry {
   provide<K extends ServiceName>(name: K, service: PlayerServices[K]): void;
-  /** The service, or undefined while no part offers it. */
+  /**
+   * A service this part calls, asked for when it installs: the returned function calls the provider.
+   * Start-up fails when no part provides a needed service.
+   */
+  need<K extends ServiceName>(name: K): PlayerServices[K];
+  /** The service, or undefined while no part offers it (for services that may be absent). */
   get<K extends ServiceName>(name: K): PlayerServices[K] | undefined;
+  /** Throws naming the needed services that no part provides. */
+  checkNeeds(): void;
 }
 
 export function createServiceRegistry(): ServiceRegistry {
   const services: Partial<PlayerServices> = {};
+  const needed = new Set<ServiceName>();
   return {
     provide(name, service) {
       if (services[name]) throw new Error(`The ${name} service is offered twice`);
       services[name] = service;
     },
+    need(name) {
+      needed.add(name);
+      const call = (...args: unknown[]) => (services[name] as (...a: unknown[]) => unknown)(...args);
+      return call as unknown as PlayerServices[typeof name];
+    },
     get: (name) => services[name],
+    checkNeeds() {
+      const missing = [...needed].filter((name) => !services[name]);
+      if (missing.length > 0) throw new Error(`No part of the player offers ${missing.join(', ')}.`);
+    },
   };
 }

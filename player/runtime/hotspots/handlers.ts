@@ -112,6 +112,9 @@ export const HOTSPOT_HANDLERS: HotspotHandlerTable = {
     ...panelKind,
     form: (hotspot) => (hotspot.onWall ? 'wallVideo' : (sharedForm(hotspot) ?? 'marker')),
     activate: (hotspot, act) => (hotspot.onWall ? act.toggleWallVideo(hotspot) : act.showPanel(hotspot)),
+    hover: (hotspot, _node, act) => {
+      if (!hotspot.onWall) act.showPanel(hotspot);
+    },
   },
   audio: {
     ...panelKind,

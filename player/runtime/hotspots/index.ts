@@ -6,12 +6,13 @@ import { hasHotspotCallout, landmarkHasContent, type Hotspot, type TextHotspot }
 import { styleMarkerNode, styleWallTextNode } from '../../present/index.ts';
 import type { PlayerCore } from '../core/index.ts';
 import { byId } from '../core/dom.ts';
+import { runEach } from '../core/steps.ts';
 import { markerIconBodies } from '../core/embedded.ts';
 import { assetById, sceneById, sourceForAsset } from '../core/lookups.ts';
 import { stageSize, type ThreeNamespace } from '../core/three.ts';
 import { handlerFor, type HotspotActions, type HotspotForm } from './handlers.ts';
 import { buildMarkerMesh, buildWallTextMesh, disposeHotspotObject, type MarkerArt } from './meshes.ts';
-import { layoutNodes, pinNode, type HotspotNodeEntry } from './nodes.ts';
+import { layoutNodes, outOfClearView, pinNode, type HotspotNodeEntry } from './nodes.ts';
 import { createLinkPreviewCard } from './preview.ts';
 import { createShapes } from './shapes/index.ts';
 import type { Direction } from '../../present/shapeGeometry.ts';
@@ -50,7 +51,13 @@ export function installHotspots(core: PlayerCore): void {
     iconBodies: markerIconBodies(),
     pictureSource: (hotspot) => sourceForAsset(assetById(hotspot.iconAssetId)) ?? '',
   };
+  const showPanel = services.need('showPanel');
+  const openScene = services.need('openScene');
   let armedHotspotId: string | null = null;
+  /** The hotspot whose panel this layer opened last. */
+  let panelHotspotId: string | null = null;
+  /** The hotspot whose panel just closed: resting on it opens nothing until the pointer has left it. */
+  let heldHotspotId: string | null = null;
   let scratch: ThreeNamespace.Vector3 | null = null;
 
   const linkPreviewsEnabled = () => config.settings.hotspotPreview !== false;
@@ -59,9 +66,13 @@ export function installHotspots(core: PlayerCore): void {
     previewCard.hide();
   };
   const actions: HotspotActions = {
-    showPanel: (hotspot) => services.get('showPanel')?.(hotspot),
+    showPanel(hotspot) {
+      panelHotspotId = hotspot.id;
+      const node = nodes.find((entry) => entry.node.dataset.hotspotId === hotspot.id && entry.displayed)?.node;
+      showPanel(hotspot, node?.getBoundingClientRect() ?? null);
+    },
     openLink: (url) => void window.open(url, '_blank', 'noopener,noreferrer'),
-    followLink: (hotspot) => void services.get('openScene')?.(hotspot.targetSceneId, { arrivalView: hotspot.targetView ?? null, link: hotspot }),
+    followLink: (hotspot) => void openScene(hotspot.targetSceneId, { arrivalView: hotspot.targetView ?? null, link: hotspot }),
     showLinkPreview(hotspot, anchor) {
       const scene = sceneById(hotspot.targetSceneId);
       if (!linkPreviewsEnabled() || hotspot.previewOnHover === false || !scene || modes.is('vr')) return;
@@ -99,11 +110,19 @@ export function installHotspots(core: PlayerCore): void {
       hideLinkPreview();
       activateHotspot(hotspot);
     });
-    node.addEventListener('pointerenter', (event) => {
-      if (event.pointerType !== 'touch') handler.hover(hotspot, node, actions);
+    // Pointing starts with a movement of the pointer over the node, not with an enter alone: the browser
+    // also sends one when the layout changes under a resting pointer (a panel closing over a marker).
+    let pointing = false;
+    node.addEventListener('pointermove', (event) => {
+      if (event.pointerType === 'touch' || pointing || heldHotspotId === hotspot.id) return;
+      pointing = true;
+      handler.hover(hotspot, node, actions);
     });
     node.addEventListener('pointerleave', (event) => {
-      if (event.pointerType !== 'touch') handler.leave(hotspot, actions);
+      if (heldHotspotId === hotspot.id) heldHotspotId = null;
+      if (event.pointerType === 'touch' || !pointing) return;
+      pointing = false;
+      handler.leave(hotspot, actions);
     });
   }
 
@@ -180,15 +199,18 @@ export function installHotspots(core: PlayerCore): void {
     }
   }
 
+  /** Removes the open scene's hotspots; every step runs even when one before it fails. */
   function clear(): void {
-    shapes.setHoveredPolygon(null);
-    hideLinkPreview();
-    sounds.stop();
-    for (const entry of nodes.splice(0)) entry.node.remove();
-    for (const object of objects.splice(0)) {
-      three.scene?.remove(object);
-      disposeHotspotObject(object);
-    }
+    runEach([
+      () => shapes.setPointed(null),
+      hideLinkPreview,
+      () => sounds.stop(),
+      ...nodes.splice(0).map((entry) => () => entry.node.remove()),
+      ...objects.splice(0).map((object) => () => {
+        three.scene?.remove(object);
+        disposeHotspotObject(object);
+      }),
+    ]);
   }
 
   services.provide('activateHotspot', activateHotspot);
@@ -200,15 +222,33 @@ export function installHotspots(core: PlayerCore): void {
     sounds.start(scene.hotspots ?? []);
   });
   modes.watch('vr', () => objects.forEach(applyObjectVisibility));
+  modes.watch('panelOpen', (open) => {
+    if (open) return;
+    heldHotspotId = panelHotspotId;
+    panelHotspotId = null;
+  });
+  // A held marker is free again once the pointer moves anywhere else.
+  window.addEventListener('pointermove', (event) => {
+    if (heldHotspotId === null) return;
+    const over = event.target instanceof Element ? event.target.closest<HTMLElement>('[data-hotspot-id]') : null;
+    if (over?.dataset.hotspotId !== heldHotspotId) heldHotspotId = null;
+  }, true);
 
   // On flat screens the pointer finds highlights and wall videos by a ray through the stage.
   const stage = byId('stage');
   stage?.addEventListener('pointermove', (event) => {
     if (modes.is('vr') || modes.is('dragging') || event.pointerType === 'touch') return;
     const rect = stage.getBoundingClientRect();
-    shapes.setHoveredPolygon(shapes.raycastAt(objects, event.clientX - rect.left, event.clientY - rect.top, rect.width, rect.height));
+    shapes.setPointed(shapes.raycastAt(objects, event.clientX - rect.left, event.clientY - rect.top, rect.width, rect.height));
   });
-  stage?.addEventListener('pointerleave', () => shapes.setHoveredPolygon(null));
+  stage?.addEventListener('pointerleave', () => shapes.setPointed(null));
+  // A marker the keyboard reaches near the edge or under other interface (an open scene menu) is turned
+  // into the middle of the view.
+  byId('overlay')?.addEventListener('focusin', (event) => {
+    const entry = nodes.find((candidate) => candidate.node === event.target);
+    if (!entry || !stage || !entry.node.matches(':focus-visible')) return;
+    if (outOfClearView(entry.node, stage.getBoundingClientRect())) core.view.set(entry.direction);
+  });
   events.on('stageClick', ({ x, y, width, height }) => {
     if (modes.is('vr')) return;
     const hit = shapes.raycastAt(objects, x, y, width, height);

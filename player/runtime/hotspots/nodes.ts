@@ -10,6 +10,8 @@ export const PROJECTION_RADIUS = 4.5;
 
 export interface HotspotNodeEntry {
   node: HTMLElement;
+  /** The direction the node is pinned to. */
+  direction: { yaw: number; pitch: number };
   world: { x: number; y: number; z: number };
   noEntrance: boolean;
   revealed: boolean;
@@ -22,7 +24,7 @@ export interface HotspotNodeEntry {
 export function pinNode(node: HTMLElement, yaw: number, pitch: number, noEntrance = false): HotspotNodeEntry {
   node.style.display = 'none';
   byId('overlay')?.append(node);
-  return { node, world: sphericalPosition(yaw, pitch, PROJECTION_RADIUS), noEntrance, revealed: false, displayed: null, left: '', top: '' };
+  return { node, direction: { yaw, pitch }, world: sphericalPosition(yaw, pitch, PROJECTION_RADIUS), noEntrance, revealed: false, displayed: null, left: '', top: '' };
 }
 
 function revealNode(node: HTMLElement, entrance: 'pop' | 'fade', delayMs: number): void {
@@ -40,6 +42,15 @@ export interface LayoutFrame {
   entrance: EntranceMode;
   /** The welcome page or the opening covers the view: nothing is revealed. */
   covered: boolean;
+}
+
+/** Whether a shown node is near the stage's edge or under other interface (its middle is not its own). */
+export function outOfClearView(node: HTMLElement, stage: DOMRect): boolean {
+  const rect = node.getBoundingClientRect();
+  const x = rect.left + rect.width / 2;
+  const y = rect.top + rect.height / 2;
+  const nearEdge = x < stage.left + stage.width * 0.1 || x > stage.right - stage.width * 0.1 || y < stage.top + stage.height * 0.15 || y > stage.bottom - stage.height * 0.15;
+  return nearEdge || !node.contains(document.elementFromPoint(x, y));
 }
 
 /** Positions the page nodes on the drawn frame and runs their entrance. */

@@ -5,6 +5,9 @@ import { byId, createElement } from '../core/dom.ts';
 import { getSceneThumbnailSource } from '../core/lookups.ts';
 import { clamp } from '../core/math.ts';
 
+/** The labels a marker may show above itself, which the card must leave in view. */
+const MARKER_LABELS = '.viewer-hotspot-label, .viewer-hotspot-arrow-label, .viewer-hotspot-pointer-label';
+
 export interface LinkPreviewCard {
   show(scene: TourScene, anchor: HTMLElement): void;
   hide(): void;
@@ -27,7 +30,7 @@ export function createLinkPreviewCard(): LinkPreviewCard {
       if (source && image.getAttribute('src') !== source) image.setAttribute('src', source);
       name.textContent = scene.name || '';
       const rect = anchor.getBoundingClientRect();
-      const label = anchor.querySelector<HTMLElement>('.viewer-hotspot-label');
+      const label = anchor.querySelector<HTMLElement>(MARKER_LABELS);
       const labelVisible = label && getComputedStyle(label).opacity !== '0' && getComputedStyle(label).display !== 'none';
       const top = Math.min(rect.top, labelVisible ? label.getBoundingClientRect().top : rect.top);
       const below = top < 170;

@@ -53,9 +53,10 @@ export function installChrome(core: PlayerCore): void {
   core.events.on('sceneWillOpen', ({ scene }) => {
     if (sceneName) sceneName.textContent = scene.name ?? '';
   });
+  const openScene = core.services.need('openScene');
   byId('restart')?.addEventListener('click', () => {
     const id = sceneById(project.settings?.startSceneId)?.id || core.active.id || project.scenes?.[0]?.id;
-    if (id) void core.services.get('openScene')?.(id);
+    if (id) void openScene(id);
   });
 
   const updateChromeMode = () =>

@@ -36,6 +36,8 @@ const STOP_GLYPH = lineIcon(Square, 'currentColor');
 
 export function installGuidedTour(core: PlayerCore): void {
   const { config, modes, events, view, services } = core;
+  const openScene = services.need('openScene');
+  const showVrTitle = services.need('showVrTitle');
   const settings = config.project.guidedTour;
   const stops = usableGuidedStops(config.project);
   const toggle = byId('guidedTourToggle');
@@ -164,7 +166,7 @@ export function installGuidedTour(core: PlayerCore): void {
     setProgress('0');
     const stop = currentStop();
     if (core.active.id !== stop.sceneId || !core.active.scene) {
-      await services.get('openScene')?.(stop.sceneId, inVr ? {} : { zoomMs: GUIDED_ZOOM_MS })?.catch(() => undefined);
+      await openScene(stop.sceneId, inVr ? {} : { zoomMs: GUIDED_ZOOM_MS }).catch(() => undefined);
       if (stopToken !== token) return;
     }
     elapsed = 0;
@@ -223,7 +225,7 @@ export function installGuidedTour(core: PlayerCore): void {
     }
     const wasInVr = inVr;
     stop();
-    if (wasInVr) services.get('showVrTitle')?.('Guided tour', 'Finished - look around freely');
+    if (wasInVr) showVrTitle('Guided tour', 'Finished - look around freely');
     else core.showToast(GUIDED_TOUR_END_TEXT);
   }
 

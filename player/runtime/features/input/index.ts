@@ -1,4 +1,4 @@
-// Looking around by hand: dragging on the stage, the wheel zoom and the arrow keys. Every press,
+// Looking around by hand: dragging on the stage, the wheel zoom and the arrow keys (not while a panel is open). Every press,
 // release and key press anywhere on the page is told to the others as `visitorInput`; a press and
 // release on the stage that did not drag is told as `stageClick`.
 
@@ -60,8 +60,9 @@ export function installInput(core: PlayerCore): void {
     { passive: false },
   );
 
+  // While a panel is open the keys are its own (scrolling it, paging a document, turning a model).
   window.addEventListener('keydown', (event) => {
-    if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
+    if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey || modes.is('panelOpen')) return;
     const turn = KEY_TURNS[event.key];
     if (!turn) return;
     event.preventDefault();

@@ -11,6 +11,7 @@ import { assetById, sourceForAsset } from '../../core/lookups.ts';
 import { buildMediaBlock, type BuiltBlock } from './blocks.ts';
 import { panelPlan, type PanelPlan } from './content.ts';
 import { mediaAssetForHotspot } from '../../hotspots/style.ts';
+import { panelShift } from './placement.ts';
 
 const FULLSCREEN_CLASSES = ['document-fullscreen-open', 'model-fullscreen-open'];
 const TITLE_ID = 'messageTitle';
@@ -55,6 +56,7 @@ function linkPill(link: NonNullable<PanelPlan['link']>): HTMLAnchorElement {
 
 export function installPanels(core: PlayerCore): void {
   const { modes, services, events } = core;
+  const pauseSceneSound = services.need('pauseSceneSound');
   let openHotspotId: string | null = null;
   let media: BuiltBlock | null = null;
   /** Where the keyboard focus was before the panel took it. */
@@ -80,10 +82,11 @@ export function installPanels(core: PlayerCore): void {
     focusBefore = null;
   }
 
-  function show(hotspot: Hotspot): void {
+  function show(hotspot: Hotspot, anchor: DOMRectReadOnly | null = null): void {
     const message = byId('message');
     if (!message) return;
-    if (openHotspotId === hotspot.id) return;
+    // Shown already (opened on hover, then clicked): the keys go to the panel again.
+    if (openHotspotId === hotspot.id) return takeFocus(message);
     if (openHotspotId === null) {
       const active = document.activeElement;
       focusBefore = active instanceof HTMLElement && active !== document.body ? active : null;
@@ -116,10 +119,38 @@ export function installPanels(core: PlayerCore): void {
     message.replaceChildren(...parts);
     message.scrollTop = 0;
     // The panel's own player takes over from the hotspot's scene sound.
-    services.get('pauseSceneSound')?.(hotspot.id);
+    pauseSceneSound(hotspot.id);
     message.classList.add('visible');
+    placeBeside(message, anchor);
     modes.set('panelOpen', true);
     media?.start();
+    takeFocus(message);
+  }
+
+  /** Moves the centred panel off the marker that opened it where there is room. */
+  function placeBeside(message: HTMLElement, anchor: DOMRectReadOnly | null): void {
+    const tour = message.offsetParent as HTMLElement | null;
+    const shift = { x: 0, y: 0 };
+    if (anchor && tour) {
+      const origin = tour.getBoundingClientRect();
+      const { offsetWidth: width, offsetHeight: height } = message;
+      const header = byId('header');
+      const headerBottom = header && !header.hidden ? Math.max(0, header.getBoundingClientRect().bottom - origin.top - 24) : 0;
+      Object.assign(
+        shift,
+        panelShift(
+          { left: message.offsetLeft - width / 2, top: message.offsetTop - height / 2, width, height },
+          { left: anchor.left - origin.left, top: anchor.top - origin.top, width: anchor.width, height: anchor.height },
+          // Below the header, whose buttons lie above the panel.
+          { left: 0, top: headerBottom, width: tour.clientWidth, height: tour.clientHeight - headerBottom },
+        ),
+      );
+    }
+    message.style.setProperty('--panel-shift-x', `${shift.x}px`);
+    message.style.setProperty('--panel-shift-y', `${shift.y}px`);
+  }
+
+  function takeFocus(message: HTMLElement): void {
     if (!message.contains(document.activeElement)) message.focus({ preventScroll: true });
   }
 

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { Hotspot } from '../../../../document/index.ts';
 import { documentStartPage, galleryItems, panelPlan, panelSizeClass, type SourceOf } from './content.ts';
 import { galleryCounterText, swipeStep, wrapGalleryIndex } from './gallery.ts';
+import { panelShift } from './placement.ts';
 
 // Assets with a file; `gone` is named by hotspots but has none.
 const FILES: Record<string, string> = {
@@ -141,5 +142,21 @@ describe('gallery navigation', () => {
     [41, -1],
   ])('a swipe of %d px steps %d', (distance, step) => {
     expect(swipeStep(distance)).toBe(step);
+  });
+});
+
+describe('the panel beside its marker', () => {
+  const bounds = { left: 0, top: 0, width: 800, height: 560 };
+  const centred = (width: number, height: number) => ({ left: (800 - width) / 2, top: (560 - height) / 2, width, height });
+  it.each([
+    ['stays centred when it leaves the marker free', centred(400, 200), { left: 20, top: 20, width: 30, height: 30 }, { x: 0, y: 0 }],
+    ['stays centred without a marker', centred(400, 200), null, { x: 0, y: 0 }],
+    ['goes above a marker in the middle when it fits there', centred(400, 200), { left: 385, top: 265, width: 30, height: 30 }, { x: 0, y: -(180 - 53) }],
+    ['goes below a marker high up', centred(400, 300), { left: 385, top: 150, width: 30, height: 30 }, { x: 0, y: 192 - 130 }],
+    ['goes right of a marker when neither above nor below fits', centred(300, 500), { left: 300, top: 265, width: 30, height: 30 }, { x: 342 - 250, y: 0 }],
+    ['stays centred when no side has room', centred(700, 500), { left: 385, top: 265, width: 30, height: 30 }, { x: 0, y: 0 }],
+  ])('%s', (_title, panel, anchor, shift) => {
+    const result = panelShift(panel, anchor, bounds);
+    expect({ x: Math.round(result.x), y: Math.round(result.y) }).toEqual(shift);
   });
 });

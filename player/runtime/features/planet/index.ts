@@ -28,6 +28,7 @@ export function unfoldEndYaw(fromYaw: number, targetYaw: number): number {
 
 export function installPlanet(core: PlayerCore): void {
   const { three, modes, view, config } = core;
+  const panoramaTexture = core.services.need('panoramaTexture');
   let intro: PlanetIntro | null = null;
   let pass: PlanetPass | null = null;
   let customTexture: { src: string; texture: ThreeNamespace.Texture | null } | null = null;
@@ -38,7 +39,7 @@ export function installPlanet(core: PlayerCore): void {
   };
 
   function planetTexture(current: PlanetIntro): ThreeNamespace.Texture | null {
-    if (!current.customSrc) return core.services.get('panoramaTexture')?.() ?? null;
+    if (!current.customSrc) return panoramaTexture();
     const THREE = three.THREE;
     if (!THREE) return null;
     if (!customTexture || customTexture.src !== current.customSrc) {
@@ -87,7 +88,7 @@ export function installPlanet(core: PlayerCore): void {
   core.services.provide('endPlanetIntro', () => setIntro(null));
   core.services.provide('unfoldPlanetIntro', (callback: () => void) => {
     const current = intro;
-    if (!current || !core.services.get('panoramaTexture')?.() || config.prefersReducedMotion) {
+    if (!current || !panoramaTexture() || config.prefersReducedMotion) {
       setIntro(null);
       callback();
       return;

@@ -34,6 +34,7 @@ export function installSceneMenu(core: PlayerCore): void {
   const { config, modes, active } = core;
   const project = config.project;
   if (!config.settings.sceneMenu || (project.scenes ?? []).length < 2) return;
+  const openScene = core.services.need('openScene');
   const menu = { open: false, areaId: '', order: [] as string[], followedSceneId: '' };
   let updateArrows: () => void = () => {};
   let rowObserver: ResizeObserver | null = null;
@@ -96,7 +97,7 @@ export function installSceneMenu(core: PlayerCore): void {
       }
       item.append(thumb, createElement('span', 'scene-menu-name', scene.name || 'Untitled scene'));
       item.addEventListener('click', () => {
-        if (scene.id !== active.id) void core.services.get('openScene')?.(scene.id);
+        if (scene.id !== active.id) void openScene(scene.id);
         if (window.innerWidth < 721) setOpen(false);
       });
       row.append(item);

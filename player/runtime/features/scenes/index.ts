@@ -30,21 +30,22 @@ export function installScenes(core: PlayerCore): void {
   byId('tour')?.append(fadeCover);
 
   /** Opens a scene; resolves when its picture (or preview) is on screen and its hotspots are built. */
+  const vrFadeTo = core.services.need('vrFadeTo');
+
   async function openScene(id: string, options: { arrivalView?: ViewLike | null; crossfadeMs?: number } = {}): Promise<void> {
     const scene = sceneById(id);
     if (!scene) return;
     const token = tokens.next('scene');
     // In VR a scene change dips to black and back, for comfort (a cross-fade blends instead).
     const comfortFade = core.modes.is('vr') && active.scene !== null && !config.prefersReducedMotion && (options.crossfadeMs ?? 0) <= 0;
-    const vrFadeTo = core.services.get('vrFadeTo');
-    if (comfortFade && vrFadeTo) {
+    if (comfortFade) {
       await vrFadeTo(1, VR_FADE_TO_BLACK_MS);
       if (!tokens.isCurrent('scene', token)) return;
     }
     try {
       await showScene(scene, token, options);
     } finally {
-      if (comfortFade && vrFadeTo && tokens.isCurrent('scene', token)) void vrFadeTo(0, VR_FADE_BACK_MS);
+      if (comfortFade && tokens.isCurrent('scene', token)) void vrFadeTo(0, VR_FADE_BACK_MS);
     }
   }
 

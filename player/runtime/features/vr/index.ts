@@ -11,7 +11,7 @@ import { stageSize, type ThreeNamespace } from '../../core/three.ts';
 import { uiIcons } from '../../core/uiIcons.ts';
 import { createComfortFade } from './fade.ts';
 import { createHoverFeedback } from './hover.ts';
-import { updateVrHotspotMotion } from './motion.ts';
+import { resetVrHotspotMotion, updateVrHotspotMotion } from './motion.ts';
 import { aimFromController, firstHit, setupXrControllers, showControllerHit, type Controller } from './pointing.ts';
 import { createTitleCard } from './title.ts';
 import { hoverHeld, POINTED_SCALE, stereoClickNdc, stereoViewports } from './vrMath.ts';
@@ -34,6 +34,8 @@ function xrSystem(): XrSystem | null {
 export function installVr(core: PlayerCore): void {
   const { three, modes, services, events, config, frame } = core;
   const layers: VrLayer[] = [];
+  const hotspotObjects = services.need('hotspotObjects');
+  const activateHotspot = services.need('activateHotspot');
   const fade = createComfortFade(core);
   /** The visitor's head: the headset's camera while presenting (the page view may point elsewhere),
    *  else the page camera. */
@@ -48,6 +50,8 @@ export function installVr(core: PlayerCore): void {
   let controllers: Controller[] = [];
   let gazeTarget: Object3D | null = null;
   let shownActive: boolean | null = null;
+  /** A press is held on the page (a drag may be starting): no hover label meanwhile. */
+  let pressed = false;
   let scratch: { head: ThreeNamespace.Vector3; forward: ThreeNamespace.Vector3; v: ThreeNamespace.Vector3; m: ThreeNamespace.Matrix4; ndc: ThreeNamespace.Vector2 } | null = null;
 
   const isVrActive = () => desktop || core.isPresenting();
@@ -59,11 +63,11 @@ export function installVr(core: PlayerCore): void {
 
   /** Hotspot objects a visitor can point at: not wall text, not shown only on flat screens. */
   const selectableHotspotObjects = (): Object3D[] =>
-    (services.get('hotspotObjects')?.() ?? []).filter((object) => object.userData.hotspot?.type !== 'text' && object.userData.showIn !== 'browser');
+    hotspotObjects().filter((object) => object.userData.hotspot?.type !== 'text' && object.userData.showIn !== 'browser');
 
   function handleVrTargetSelect(object: Object3D | null): void {
     const hotspot = object?.userData.hotspot;
-    if (hotspot) services.get('activateHotspot')?.(hotspot);
+    if (hotspot) activateHotspot(hotspot);
   }
 
   /** Offers a select to the in-world layers in order; true when one took it. */
@@ -85,7 +89,8 @@ export function installVr(core: PlayerCore): void {
       if (target.userData.polygon) target.scale.setScalar(target.userData.hoverScale);
     }
     const hotspot = pointed?.userData.hotspot;
-    if (pointed && hotspot && !hasHotspotCallout(hotspot)) hover.show(hotspot, pointed, layers.some((layer) => layer.blocksHover()));
+    if (pressed) hover.hide();
+    else if (pointed && hotspot && !hasHotspotCallout(hotspot)) hover.show(hotspot, pointed, layers.some((layer) => layer.blocksHover()));
     else hover.release(now);
   }
 
@@ -144,6 +149,7 @@ export function installVr(core: PlayerCore): void {
 
   function leaveVrInterface(): void {
     updateVrUi(false);
+    resetVrHotspotMotion(hotspotObjects());
     for (const layer of layers) layer.reset();
     title.dispose();
     hover.hide();
@@ -151,7 +157,6 @@ export function installVr(core: PlayerCore): void {
 
   function enterDesktopVr(): void {
     desktop = true;
-    services.get('closeInfoPanel')?.();
     updateVrUi(true);
     setHidden(reticles, false);
     tour?.requestFullscreen?.().catch(() => undefined);
@@ -213,7 +218,6 @@ export function installVr(core: PlayerCore): void {
       exitDesktopVr();
       return;
     }
-    services.get('closeInfoPanel')?.();
     if ((await isImmersiveVrSupported()) && (await enterImmersive())) return;
     enterDesktopVr();
   }
@@ -263,6 +267,14 @@ export function installVr(core: PlayerCore): void {
     if (isVrActive()) showVrArrivalTitle(scene);
   });
   events.on('sceneWillOpen', () => hover.hide());
+  events.on('visitorInput', ({ kind }) => {
+    if (kind === 'press') {
+      pressed = true;
+      hover.hide();
+    } else if (kind === 'release') {
+      pressed = false;
+    }
+  });
   events.on('stageClick', ({ x, y, width, height }) => {
     if (desktop) onStereoClick(x, y, width, height);
   });
@@ -282,7 +294,7 @@ export function installVr(core: PlayerCore): void {
     if (!active) return;
     title.update();
     if (desktop) updateDesktopVrGazeTarget(now);
-    updateVrHotspotMotion(services.get('hotspotObjects')?.() ?? [], {
+    updateVrHotspotMotion(hotspotObjects(), {
       now,
       head,
       forward,

@@ -75,3 +75,21 @@ export function updateVrHotspotMotion(objects: readonly Object3D[], frame: Motio
     }
   }
 }
+
+/** Leaving VR: every hotspot object back at its own scale and look, pointing and entrance forgotten. */
+export function resetVrHotspotMotion(objects: readonly Object3D[]): void {
+  for (const object of objects) {
+    const data = object.userData;
+    if (data.hotspot?.type === 'text') continue;
+    for (const key of ['hoverScale', 'easedHoverScale', 'lastPointedAt', 'entered', 'entranceStart']) delete data[key];
+    object.scale.setScalar(depthScaleOf(object));
+    for (const ring of (data.pulseRings as Array<{ mesh: Object3D }> | undefined) ?? []) {
+      ring.mesh.scale.setScalar(1);
+      setOpacity(ring.mesh, 0);
+    }
+    for (const chevron of (data.standingChevrons as Array<{ mesh: Object3D; baseY: number }> | undefined) ?? []) {
+      setOpacity(chevron.mesh, 1);
+      chevron.mesh.position.y = chevron.baseY;
+    }
+  }
+}

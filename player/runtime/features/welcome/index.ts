@@ -47,6 +47,12 @@ function setText(id: string, text: unknown): void {
 
 export function installWelcome(core: PlayerCore): void {
   const { config, modes, services, events } = core;
+  const startPlanetIntro = services.need('startPlanetIntro');
+  const endPlanetIntro = services.need('endPlanetIntro');
+  const unfoldPlanetIntro = services.need('unfoldPlanetIntro');
+  const startGuidedTour = services.need('startGuidedTour');
+  const isImmersiveVrSupported = services.need('isImmersiveVrSupported');
+  const toggleVrMode = services.need('toggleVrMode');
   const project = config.project;
   const page = project.welcomePage as Partial<WelcomePage> | undefined;
   const screen = byId('welcomeScreen');
@@ -93,7 +99,7 @@ export function installWelcome(core: PlayerCore): void {
     vars['--welcome-blur'] = `${blur}px`;
   }
   for (const [name, value] of Object.entries(vars)) screen.style.setProperty(name, value);
-  if (planetStyle) services.get('startPlanetIntro')?.(PLANET_SCALES[style]!, background);
+  if (planetStyle) startPlanetIntro(PLANET_SCALES[style]!, background);
 
   setText('welcomeEyebrow', page.eyebrow);
   setText('welcomeHighlight', page.highlight);
@@ -130,14 +136,14 @@ export function installWelcome(core: PlayerCore): void {
   setHidden(guided, !(welcomeOffersGuidedTour(project) && usableGuidedStops(project).length > 0));
   guided?.addEventListener('click', () => {
     dismiss();
-    setTimeout(() => services.get('startGuidedTour')?.(0), GUIDED_START_AFTER_WELCOME_MS);
+    setTimeout(() => startGuidedTour(0), GUIDED_START_AFTER_WELCOME_MS);
   });
   const enterVr = byId('welcomeEnterVr');
-  void services.get('isImmersiveVrSupported')?.().then((supported) => setHidden(enterVr, !supported || dismissed), () => undefined);
+  void isImmersiveVrSupported().then((supported) => setHidden(enterVr, !supported || dismissed), () => undefined);
   enterVr?.addEventListener('click', () => {
-    services.get('endPlanetIntro')?.();
+    endPlanetIntro();
     dismiss();
-    void services.get('toggleVrMode')?.();
+    void toggleVrMode();
   });
   enter?.focus();
 
@@ -155,9 +161,9 @@ export function installWelcome(core: PlayerCore): void {
     setTimeout(() => (screen!.hidden = true), WELCOME_FADE_MS);
     modes.set('welcome', false);
     if (unroll && scenePlanet && modes.is('intro')) {
-      services.get('unfoldPlanetIntro')?.(reveal);
+      unfoldPlanetIntro(reveal);
     } else {
-      services.get('endPlanetIntro')?.();
+      endPlanetIntro();
       reveal();
     }
   }

@@ -20,7 +20,14 @@ import {
   playWallVideo,
   type PolygonState,
 } from './meshes.ts';
-import { styleFloorArrowNode, styleFloorRingNode, styleHighlightLabel, styleLandmarkNode, styleStandingArrowNode } from '../../../present/shapeNodes.ts';
+import {
+  styleFloorArrowNode,
+  styleFloorRingNode,
+  styleHighlightLabel,
+  styleLandmarkNode,
+  styleStandingArrowNode,
+  styleWallVideoNode,
+} from '../../../present/shapeNodes.ts';
 import { floorChevronFlow, floorChevronPhase } from '../../../present/chevrons.ts';
 import { loadImage } from '../../core/dom.ts';
 
@@ -96,16 +103,27 @@ export function createShapes(context: ShapeContext) {
       if (!three.THREE) return;
       const fill = buildHighlight(three.THREE, hotspot);
       (fill.userData.polygon as PolygonState).node = node;
-      node.addEventListener('pointerenter', () => setHoveredPolygon(fill));
-      node.addEventListener('pointerleave', () => setHoveredPolygon(null));
+      node.addEventListener('pointerenter', () => setPointed(fill));
+      node.addEventListener('pointerleave', () => setPointed(null));
       context.addObject(fill);
     },
     wallVideo(hotspot) {
-      if (three.THREE) context.addObject(buildWallVideo(three.THREE, hotspot, context.mediaSource(hotspot)));
+      const source = context.mediaSource(hotspot);
+      if (!source) return;
+      const node = context.node(hotspot);
+      styleWallVideoNode(node, hotspot);
+      context.pin(node, hotspot, undefined, true);
+      if (three.THREE) context.addObject(buildWallVideo(three.THREE, hotspot, source));
     },
   };
 
-  /** Hovers one highlight (or none): its glow, the link preview at its label, the pointer cursor. */
+  /** The pointer is over a highlight, a wall video or neither: the highlight's glow and link preview,
+   *  and the pointer cursor for both. */
+  function setPointed(mesh: Mesh | null): void {
+    setHoveredPolygon(mesh?.userData.polygon ? mesh : null);
+    document.getElementById('stage')?.classList.toggle('over-highlight', Boolean(mesh));
+  }
+
   function setHoveredPolygon(mesh: Mesh | null): void {
     if (mesh === hoveredPolygon) return;
     if (hoveredPolygon) (hoveredPolygon.userData.polygon as PolygonState).hovered = false;
@@ -115,7 +133,6 @@ export function createShapes(context: ShapeContext) {
     const hotspot = mesh?.userData.hotspot as Hotspot | undefined;
     if (hotspot?.type === 'navigation' && state?.node) actions.showLinkPreview(hotspot, state.node);
     else actions.hideLinkPreview();
-    document.getElementById('stage')?.classList.toggle('over-highlight', Boolean(mesh));
   }
 
   /** The nearest highlight fill or wall video under a stage point (not those shown only in VR). */
@@ -175,9 +192,9 @@ export function createShapes(context: ShapeContext) {
   function toggleWallVideo(objects: readonly Object3D[], hotspot: Hotspot): void {
     const video = objects.find((object) => object.userData.hotspot === hotspot)?.userData.wallVideo as HTMLVideoElement | undefined;
     if (!video) return;
-    if (video.paused) playWallVideo(video);
+    if (video.paused) playWallVideo(video, Boolean((hotspot as { muted?: boolean }).muted));
     else video.pause();
   }
 
-  return { builders, update, raycastAt, setHoveredPolygon, toggleWallVideo, inVr: () => modes.is('vr') };
+  return { builders, update, raycastAt, setPointed, toggleWallVideo, inVr: () => modes.is('vr') };
 }

@@ -317,13 +317,16 @@ export function buildWallVideo(THREE: Three, hotspot: Hotspot, source: string): 
     quad.geometry.dispose();
     quad.geometry = new THREE.PlaneGeometry(width, (width * video.videoHeight) / video.videoWidth);
   });
-  if (record.autoplay) playWallVideo(video);
+  if (record.autoplay) playWallVideo(video, video.muted);
   return quad;
 }
 
-/** Starts a wall video; if the browser refuses sound, muted. */
-export function playWallVideo(video: HTMLVideoElement): void {
-  void video.play().catch(() => {
+/** Starts a wall video with the sound its author chose; if the browser refuses sound, muted (a later
+ *  play, such as the visitor's own click, tries with sound again). */
+export function playWallVideo(video: HTMLVideoElement, muted: boolean): void {
+  video.muted = muted;
+  void video.play().catch((error: unknown) => {
+    if (video.muted || (error as { name?: string } | null)?.name !== 'NotAllowedError') return;
     video.muted = true;
     void video.play().catch(() => undefined);
   });

@@ -28,7 +28,8 @@ export function mount(container: HTMLElement, options: ModelViewerOptions): Moun
   heading.innerHTML = modelIcons.object;
   heading.append(' 3D view');
   const stage: ModelStageElement = createElement('div', 'model-stage');
-  stage.setAttribute('role', 'img');
+  // A labelled group: the model's picture (the canvas) and the buttons that handle it.
+  stage.setAttribute('role', 'group');
   stage.setAttribute('aria-label', options.label?.trim() ? `${options.label.trim()}, 3D view` : '3D view');
   container.classList.add('model-panel');
   container.append(heading, stage);

@@ -38,10 +38,24 @@ export interface ModelStageOptions {
   setPanelFullscreen?(on: boolean): void;
 }
 
+/** A touch screen: there is no wheel to zoom with. */
+function coarsePointer(): boolean {
+  return typeof matchMedia === 'function' && matchMedia('(pointer: coarse)').matches;
+}
+
+/** The model's picture, named for assistive technology. */
+function modelCanvas(label: string): HTMLCanvasElement {
+  const canvas = createElement('canvas', 'model-canvas');
+  canvas.setAttribute('role', 'img');
+  canvas.setAttribute('aria-label', label);
+  return canvas;
+}
+
 export const MODEL_TEXTS = {
   fullscreen: 'Full screen',
   cancel: 'Cancel',
   hint: 'Drag to rotate, scroll to zoom',
+  touchHint: 'Drag to rotate, tap + or − to zoom',
   explode: 'Show exploded view',
   assemble: 'Show assembled view',
   partHint: 'Hover over a part to see its name',
@@ -85,7 +99,7 @@ function button(className: string, text: string, html?: string): HTMLButtonEleme
 
 function fillStage(stage: HTMLElement): StageControls {
   const controls: StageControls = {
-    canvas: createElement('canvas', 'model-canvas'),
+    canvas: modelCanvas(stage.getAttribute('aria-label') || '3D view'),
     fullscreen: button('model-fullscreen', MODEL_TEXTS.fullscreen),
     explodeBlock: createElement('div', 'model-explode'),
     explodeToggle: button('model-explode-toggle', MODEL_TEXTS.explode),
@@ -103,7 +117,7 @@ function fillStage(stage: HTMLElement): StageControls {
   stage.replaceChildren(
     controls.canvas,
     controls.fullscreen,
-    createElement('div', 'model-hint', MODEL_TEXTS.hint),
+    createElement('div', 'model-hint', coarsePointer() ? MODEL_TEXTS.touchHint : MODEL_TEXTS.hint),
     controls.explodeBlock,
     controls.tooltip,
     zoom,
