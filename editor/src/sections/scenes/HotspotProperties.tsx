@@ -27,6 +27,7 @@ import { useChoicePreference } from '../../ui/preferences.ts';
 import { NavigationBoard } from '../maps/NavigationBoard.tsx';
 import { ModelAssetViewer } from '../../views/model/ModelAssetViewer.tsx';
 import { PositionMiniMap } from './PositionMiniMap.tsx';
+import { NameField } from '../NameInput.tsx';
 import { CheckField, ColorField, FieldNote, NumberField, RangeField, SelectField, TextField } from './fields.tsx';
 
 const TABS = ['content', 'appearance', 'position', 'options'] as const;
@@ -74,7 +75,7 @@ export function HotspotProperties({ document, scene, hotspot }: { document: Tour
           <Trash2 size={14} />
         </button>
       </div>
-      <TextField label="Label" value={hotspot.label} onChange={(text) => edit((d, s, h) => ops.renameHotspot(d, s, h, text))} />
+      <NameField label="Label" value={hotspot.label} onChange={(text) => edit((d, s, h) => ops.renameHotspot(d, s, h, text))} />
       <div className="prop-tabs" role="tablist">
         {TABS.map((t) => (
           <button key={t} type="button" role="tab" aria-selected={tab === t} className={tab === t ? 'on' : ''} onClick={() => setTab(t)}>
