@@ -3,8 +3,9 @@
 // and the view turning to the hotspot being worked on.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { openEditorInBrowser, type EditorInBrowser } from './editorSupport.ts';
+import { screenshotDir, openEditorInBrowser, type EditorInBrowser } from './editorSupport.ts';
 
 let editor: EditorInBrowser;
 let page: Page;
@@ -24,6 +25,29 @@ beforeAll(async () => {
 afterAll(async () => {
   await editor?.close();
 });
+
+type Session = {
+  getState(): { document: { scenes: Array<{ id: string; hotspots: object[] }> } };
+  openDocument(document: unknown, path: string): void;
+  setActiveScene(id: string): void;
+  selectHotspot(id: string): void;
+};
+
+/** Adds `hotspot` to the first scene of the open document (opened afresh) and selects it. */
+async function withHotspot(hotspot: object): Promise<void> {
+  await page.evaluate((added) => {
+    const session = (window as unknown as { __orivexEditor: Session }).__orivexEditor;
+    const document = structuredClone(session.getState().document);
+    const scene = document.scenes[0]!;
+    scene.hotspots.push(added);
+    session.openDocument(document, '');
+    session.setActiveScene(scene.id);
+    session.selectHotspot((added as { id: string }).id);
+  }, hotspot);
+}
+
+/** Whether the focused element is inside `selector`. */
+const focusInside = (selector: string) => page.evaluate((s) => Boolean(document.activeElement?.closest(s)), selector);
 
 describe('name fields', () => {
   const nameFields: Array<[string, () => ReturnType<Page['locator']>, string]> = [
@@ -47,4 +71,26 @@ describe('name fields', () => {
     await field.press('Tab');
     expect(await locate().inputValue()).toBe(fallback);
   });
+});
+
+describe('full-screen views', () => {
+  it("open over the whole page from the hotspot's content preview, take the focus and give it back", async () => {
+    await withHotspot({ id: 'hotspot-tv', type: 'object', label: 'Television', position: { yaw: 20, pitch: 0 }, assetId: 'asset-qled-tv-model' });
+    const preview = page.locator('[data-testid="hotspot-content-preview"]');
+    const open = preview.locator('button:has-text("Full screen")');
+    await open.waitFor({ timeout: 90_000 });
+    await open.click();
+    const dialog = page.locator('[role="dialog"][aria-label^="Fullscreen 3D model viewer"]');
+    await dialog.waitFor();
+    const box = (await dialog.boundingBox())!;
+    const viewport = page.viewportSize()!;
+    expect(box.width).toBeGreaterThan(viewport.width * 0.8);
+    expect(box.height).toBeGreaterThan(viewport.height * 0.8);
+    expect(await focusInside('[role="dialog"]')).toBe(true);
+    await dialog.locator('[data-testid="model-canvas"][data-ready="true"]').waitFor({ state: 'attached', timeout: 90_000 });
+    await page.screenshot({ path: join(screenshotDir, 'editor-model-fullscreen-from-preview.png') });
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
+    expect(await open.evaluate((button) => button === document.activeElement)).toBe(true);
+  }, 180_000);
 });
