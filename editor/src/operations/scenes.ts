@@ -3,6 +3,7 @@
 import type { TourDocument, TourScene, ViewState } from '../model.ts';
 import { getProjectAreas, getSceneAreaId, newEntityId, UNTITLED_SCENE_NAME } from '../model.ts';
 import { DEFAULT_COMMIT_MESSAGE } from './history.ts';
+import { quizWithHotspotIds } from './quizHotspots.ts';
 import { activeAfterRemoval, withoutScenes } from './removal.ts';
 import { edit } from './result.ts';
 import type { Confirmation, EditResult } from './result.ts';
@@ -93,12 +94,14 @@ export function deleteScene(document: TourDocument, sceneId: string, activeScene
 export function duplicateScene(document: TourDocument, sceneId: string): EditResult | null {
   const scene = document.scenes.find((s) => s.id === sceneId);
   if (!scene) return null;
+  const hotspotIds = new Map(scene.hotspots.map((h) => [h.id, newEntityId('hotspot')]));
   const copy: TourScene = {
     ...structuredClone(scene),
     id: newEntityId('scene'),
     name: `${scene.name} Copy`,
-    hotspots: scene.hotspots.map((h) => ({ ...structuredClone(h), id: newEntityId('hotspot') })),
+    hotspots: scene.hotspots.map((h) => ({ ...structuredClone(h), id: hotspotIds.get(h.id)! })),
   };
+  if (scene.quiz) copy.quiz = quizWithHotspotIds(copy.quiz!, hotspotIds);
   return edit({ ...document, scenes: [...document.scenes, copy] }, `Duplicated ${scene.name}`, { sceneId: copy.id, hotspotId: null });
 }
 
