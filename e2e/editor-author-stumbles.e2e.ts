@@ -94,3 +94,43 @@ describe('full-screen views', () => {
     expect(await open.evaluate((button) => button === document.activeElement)).toBe(true);
   }, 180_000);
 });
+
+describe('scene cards in the explorer', () => {
+  const names = () => page.locator('.explorer .scene-card .scene-name').allTextContents();
+
+  it.each([
+    ['picture', '.scene-thumb img'],
+    ['name', '.scene-name'],
+  ])('move when dragged by their %s, and the next click on a card opens its scene', async (_part, grab) => {
+    await page.click('nav button.nav-item[title="Scenes"]');
+    // Every scene gets a small picture of its own (the sample's scenes have none).
+    await page.evaluate(() => {
+      const session = (window as unknown as { __orivexEditor: Session }).__orivexEditor;
+      const document = structuredClone(session.getState().document) as unknown as { assets: object[]; scenes: Array<{ thumbnailAssetId?: string }> };
+      const canvas = window.document.createElement('canvas');
+      canvas.width = 64;
+      canvas.height = 32;
+      const g = canvas.getContext('2d')!;
+      g.fillStyle = '#3a7';
+      g.fillRect(0, 0, 64, 32);
+      document.assets.push({ id: 'asset-thumb', name: 'thumb.png', kind: 'image', dataUrl: canvas.toDataURL('image/png') });
+      for (const scene of document.scenes) scene.thumbnailAssetId = 'asset-thumb';
+      session.openDocument(document, '');
+    });
+    const before = await names();
+    expect(before.length).toBeGreaterThanOrEqual(2);
+    const picture = page.locator('.explorer .scene-card').nth(1).locator(grab);
+    const from = (await picture.boundingBox())!;
+    const to = (await page.locator('.explorer .scene-card').first().boundingBox())!;
+    await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+    await page.mouse.down();
+    for (let i = 1; i <= 8; i += 1) await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2 + ((to.y + 4 - from.y - from.height / 2) * i) / 8);
+    await page.mouse.up();
+    expect(await names()).toEqual([before[1], before[0], ...before.slice(2)]);
+
+    const other = page.locator('.explorer .scene-card:not(.active)').first();
+    const name = await other.locator('.scene-name').textContent();
+    await other.click();
+    await page.waitForFunction((n) => document.querySelector('.scene-label-name')?.textContent === n, name, { timeout: 5_000 });
+  });
+});
