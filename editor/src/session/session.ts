@@ -100,7 +100,7 @@ export class EditorSession {
     const hostPersistence = options.host ? new HostPersistence(options.host) : null;
     this.commands = hostPersistence?.commands ?? null;
     this.dialogs = options.dialogs ?? new DialogQueue();
-    this.credentials = options.credentials ?? credentialStoreFor(options.host);
+    this.credentials = options.credentials ?? credentialStoreFor(options.host, options.storage);
     this.secrets = new SecretKeeper(this.credentials);
     this.storage = options.storage;
     this.exitDelayMs = options.exitDelayMs ?? 1500;
