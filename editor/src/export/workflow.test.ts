@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createTourDocument, serializeTourDocument } from '../model.ts';
 import type { TourDocument } from '../model.ts';
 import { EditorSession } from '../session/session.ts';
@@ -44,6 +44,25 @@ describe('Build export with the host', { timeout: 60_000 }, () => {
     expect(request.playerHtml).toContain('<title>Plant Tour 2</title>');
     expect(request.createZip).toBe(true);
     expect(session.onboarding().exported).toBe(true);
+  });
+
+  it('keeps the recovery snapshot of edits made while the export ran', async () => {
+    const host = fakeHost();
+    host.pickedFolder = '/exports/plant';
+    session = new EditorSession({ host, storage: new MemoryStorage() });
+    const path = '/p/Plant/project.json';
+    session.openDocument(storedTour(), path);
+    const release = host.hold('export_project_package');
+    const exporting = buildExport(session, options);
+    await vi.waitFor(() => expect(host.calls.some((c) => c.command === 'export_project_package')).toBe(true), { timeout: 30_000 });
+    session.commit({ ...session.getState().document, name: 'Edited while exporting' });
+    // The autosave of that edit comes while the export is still writing.
+    await session.writeSnapshot();
+    release();
+    await exporting;
+    expect(session.getState().status).toMatch(/^Saved package/);
+    expect(session.getState().dirty).toBe(true);
+    expect(JSON.parse(host.files.get('/p/Plant/project.recovery.json') ?? 'null')?.name).toBe('Edited while exporting');
   });
 
   it('reports a cancelled folder choice and leaves the session dirty', async () => {

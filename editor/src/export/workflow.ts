@@ -173,12 +173,14 @@ async function writeExport(session: EditorSession, options: ExportOptions): Prom
     const result = session.hasHost
       ? await exportToFolder(session, packaged, options, null, options.createZip)
       : await exportInBrowser(session, packaged, options);
-    if (hasProjectFile && session.getState().document === original) session.markSaved(stamped);
+    // Edits made while the export ran are not in the saved file: they stay unsaved, with their snapshot.
+    const editedMeanwhile = session.getState().document !== original;
+    if (hasProjectFile && !editedMeanwhile) session.markSaved(stamped);
     let message = `Saved package ${result.fileName} with ${result.assetCount} asset ${plural(result.assetCount, 'file')}`;
     if (result.zipPath) message += ` and ${result.zipPath}`;
     session.setStatus(message);
     session.setOnboardingFlag('exported');
-    await session.deleteSnapshot(path);
+    if (!editedMeanwhile) await session.deleteSnapshot(path);
   } catch (error) {
     session.setStatus(error instanceof Error && error.message ? error.message : 'Package save failed');
   } finally {
