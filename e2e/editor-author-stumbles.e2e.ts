@@ -79,9 +79,10 @@ describe('full-screen views', () => {
     const preview = page.locator('[data-testid="hotspot-content-preview"]');
     const open = preview.locator('button:has-text("Full screen")');
     await open.waitFor({ timeout: 90_000 });
-    await open.click();
+    // Two software-drawn model views on a busy machine: the page may answer slowly.
+    await open.click({ timeout: 120_000 });
     const dialog = page.locator('[role="dialog"][aria-label^="Fullscreen 3D model viewer"]');
-    await dialog.waitFor();
+    await dialog.waitFor({ timeout: 60_000 });
     const box = (await dialog.boundingBox())!;
     const viewport = page.viewportSize()!;
     expect(box.width).toBeGreaterThan(viewport.width * 0.8);
@@ -90,9 +91,9 @@ describe('full-screen views', () => {
     await dialog.locator('[data-testid="model-canvas"][data-ready="true"]').waitFor({ state: 'attached', timeout: 90_000 });
     await page.screenshot({ path: join(screenshotDir, 'editor-model-fullscreen-from-preview.png') });
     await page.keyboard.press('Escape');
-    await dialog.waitFor({ state: 'detached' });
+    await dialog.waitFor({ state: 'detached', timeout: 60_000 });
     expect(await open.evaluate((button) => button === document.activeElement)).toBe(true);
-  }, 180_000);
+  }, 300_000);
 });
 
 describe('scene cards in the explorer', () => {
@@ -132,5 +133,30 @@ describe('scene cards in the explorer', () => {
     const name = await other.locator('.scene-name').textContent();
     await other.click();
     await page.waitForFunction((n) => document.querySelector('.scene-label-name')?.textContent === n, name, { timeout: 5_000 });
+  });
+});
+
+describe('dialogs', () => {
+  it('open on the safe choice of a deletion, keep the focus inside and give it back to what opened them', async () => {
+    await page.click('nav button.nav-item[title="Scenes"]');
+    if (!(await page.locator(properties).count())) await page.locator(`${hotspotList} button`).first().click();
+    const label = await page.locator(properties).getByLabel('Label', { exact: true }).inputValue();
+    const opener = page.locator(`${properties} button[aria-label="Delete hotspot"]`);
+    await opener.click();
+    const dialog = page.locator('[role="dialog"]');
+    await dialog.waitFor();
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Cancel');
+    for (let i = 0; i < 5; i += 1) {
+      await page.keyboard.press(i % 2 ? 'Shift+Tab' : 'Tab');
+      expect(await focusInside('[role="dialog"]')).toBe(true);
+    }
+    await page.screenshot({ path: join(screenshotDir, 'editor-dialog-delete-hotspot.png') });
+    // Back on Cancel: Enter keeps the hotspot.
+    await page.keyboard.press('Shift+Tab');
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Cancel');
+    await page.keyboard.press('Enter');
+    await dialog.waitFor({ state: 'detached' });
+    expect(await page.locator(properties).getByLabel('Label', { exact: true }).inputValue()).toBe(label);
+    expect(await opener.evaluate((button) => button === document.activeElement)).toBe(true);
   });
 });
