@@ -160,3 +160,28 @@ describe('dialogs', () => {
     expect(await opener.evaluate((button) => button === document.activeElement)).toBe(true);
   });
 });
+
+describe('what covers the view', () => {
+  const overlap = (a: { x: number; y: number; width: number; height: number }, b: typeof a) =>
+    a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+
+  it('the placement banner leaves the scene label free, and the content preview takes at most a third of the view at 1280×800', async () => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    try {
+      await page.click('nav button.nav-item[title="Scenes"]');
+      await page.click('[data-testid="hotspot-palette"] button:has-text("Info")');
+      const banner = (await page.locator('[data-testid="placement-banner"]').boundingBox())!;
+      const label = (await page.locator('.scene-label').boundingBox())!;
+      expect(overlap(banner, label)).toBe(false);
+      await page.keyboard.press('Escape');
+
+      await withHotspot({ id: 'hotspot-note', type: 'info', label: 'Note', position: { yaw: 10, pitch: 0 }, popupSize: 'large', description: 'A long note. '.repeat(30) });
+      const preview = (await page.locator('[data-testid="hotspot-content-preview"]').boundingBox())!;
+      const canvas = (await page.locator(`${view} canvas`).boundingBox())!;
+      expect((preview.width * preview.height) / (canvas.width * canvas.height)).toBeLessThan(0.34);
+      await page.screenshot({ path: join(screenshotDir, 'editor-preview-beside-hotspot.png') });
+    } finally {
+      await page.setViewportSize({ width: 1440, height: 900 });
+    }
+  });
+});

@@ -389,11 +389,21 @@ describe('recovery snapshot timing', () => {
     session.dispose();
   });
 
+  it('shows at most three toasts, newest first, and a repeated message once', () => {
+    const session = new EditorSession({ host: null, storage: new MemoryStorage() });
+    for (const text of ['Deleted A', 'Deleted B', 'Added stop 1 to the guided tour', 'Added stop 1 to the guided tour - captions and order are in Settings > Guided tour', 'Deleted C', 'Deleted C']) {
+      session.setStatus(text);
+    }
+    expect(session.getState().toasts.map((t) => t.text)).toEqual(['Deleted C', 'Added stop 1 to the guided tour - captions and order are in Settings > Guided tour', 'Deleted B']);
+    session.dispose();
+  });
+
   it('toasts disappear after their lifetime', async () => {
     const session = new EditorSession({ host: null, storage: new MemoryStorage() });
     session.setStatus('Demo project loaded');
     session.setStatus('Save failed');
-    expect(session.getState().toasts.map((t) => t.danger)).toEqual([false, true]);
+    // Newest first.
+    expect(session.getState().toasts.map((t) => t.danger)).toEqual([true, false]);
     await vi.advanceTimersByTimeAsync(3200);
     expect(session.getState().toasts.map((t) => t.text)).toEqual(['Save failed']);
     await vi.advanceTimersByTimeAsync(2800);

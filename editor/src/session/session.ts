@@ -45,7 +45,7 @@ import { plural } from '../words.ts';
 import { snapshotIsNewer } from '../persistence/recovery.ts';
 import { AI_KEY_SERVICE, credentialStoreFor, SecretKeeper } from './secrets.ts';
 import type { CredentialStore } from './secrets.ts';
-import { failureMessage, isDangerMessage, isToastMessage, toastLifetime } from './status.ts';
+import { failureMessage, isDangerMessage, isToastMessage, toastLifetime, withToast } from './status.ts';
 
 
 /** A document read from a file, ready to open, and what the author must be told about it. */
@@ -181,7 +181,7 @@ export class EditorSession {
       return;
     }
     const toast: Toast = { id: this.nextToastId++, text: message, danger: isDangerMessage(message) };
-    this.set({ status: message, toasts: [...this.state.toasts, toast] });
+    this.set({ status: message, toasts: withToast(this.state.toasts, toast) });
     setTimeout(() => this.dismissToast(toast.id), toastLifetime(message));
   };
 
