@@ -152,7 +152,7 @@ describe('a project whose asset paths reach outside its folder', { timeout: 60_0
     await buildExport(session, options);
     expect(session.getState().status).toMatch(/^Saved package plant-tour\.json/);
     await previewInBrowser(session, options);
-    expect(session.getState().status).toBe('Opened the tour preview in your browser at http://127.0.0.1:47001/');
+    expect(session.getState().status).toBe('Opened the tour preview in your browser');
     expect(host.calls.filter((c) => c.command === 'open_in_browser').map((c) => c.args.url)).toEqual(['http://127.0.0.1:47001/']);
 
     const packages = host.calls.filter((c) => c.command === 'export_project_package');
@@ -185,7 +185,21 @@ describe('Preview at a scene and view', { timeout: 60_000 }, () => {
       session.openDocument(storedTour(), '/p/Plant/project.json');
       await previewInBrowser(session, { ...defaultExportOptions(), optimizeImages: false }, { sceneId: 'scene-1', view: { yaw: 45, pitch: 10, fov: 60 } });
       expect(host.calls.filter((c) => c.command === 'open_in_browser').map((c) => c.args.url)).toEqual(['http://127.0.0.1:47001/#scene=scene-1&view=45,10,60']);
-      expect(session.getState().status).toBe('Opened the tour preview in your browser at http://127.0.0.1:47001/#scene=scene-1&view=45,10,60');
+      expect(session.getState().status).toBe('Opened the tour preview in your browser');
+    } finally {
+      session.dispose();
+    }
+  });
+
+  it('tells the author the address when no browser could be opened', async () => {
+    const host = fakeHost();
+    host.failing.set('open_in_browser', 'The program that opens addresses failed (exit status 3)');
+    const session = new EditorSession({ host, storage: new MemoryStorage() });
+    try {
+      session.openDocument(storedTour(), '/p/Plant/project.json');
+      await previewInBrowser(session, { ...defaultExportOptions(), optimizeImages: false });
+      expect(session.getState().status).toBe("Couldn't open your browser. The address is http://127.0.0.1:47001/");
+      expect(session.onboarding().previewed).not.toBe(true);
     } finally {
       session.dispose();
     }

@@ -223,9 +223,14 @@ async function writePreview(session: EditorSession, commands: HostCommands, opti
     const folder = await commands.prepareTourPreviewDir();
     await exportToFolder(session, copy, options, folder, false);
     const address = previewAddress(await commands.startTourPreview(), start);
-    await commands.openInBrowser(address);
-    // The address is part of the message so that the author can open it by hand when no browser opened.
-    session.setStatus(`Opened the tour preview in your browser at ${address}`);
+    try {
+      await commands.openInBrowser(address);
+    } catch {
+      // The preview is served all the same: the author can open the address by hand.
+      session.setStatus(`Couldn't open your browser. The address is ${address}`);
+      return;
+    }
+    session.setStatus('Opened the tour preview in your browser');
     session.setOnboardingFlag('previewed');
   } catch (error) {
     session.setStatus(error instanceof Error && error.message ? error.message : 'Could not open the preview');
