@@ -46,9 +46,28 @@ export function addGeneratedScene(document: TourDocument, areaId?: string): Edit
   return edit(next, `Added ${scene.name}`, { sceneId: scene.id, hotspotId: null });
 }
 
+/**
+ * Renames the scene. Labels the studio filled in with its name follow: a navigation point leading to it
+ * and a floor-plan pin of it whose label is still the old name get the new one; a label the author typed
+ * (anything else) stays.
+ */
 export function renameScene(document: TourDocument, sceneId: string, text: string): EditResult | null {
-  const next = updateScene(document, sceneId, (s) => ({ ...s, name: text.trimStart() || UNTITLED_SCENE_NAME }));
-  return next && edit(next, DEFAULT_COMMIT_MESSAGE);
+  const scene = document.scenes.find((s) => s.id === sceneId);
+  if (!scene) return null;
+  const name = text.trimStart() || UNTITLED_SCENE_NAME;
+  const filledIn = (label: string) => label === scene.name;
+  const scenes = document.scenes.map((s) => {
+    const hotspots = s.hotspots.map((h) => (h.type === 'navigation' && h.targetSceneId === sceneId && filledIn(h.label) ? { ...h, label: name } : h));
+    const changed = hotspots.some((h, i) => h !== s.hotspots[i]);
+    const renamed = s.id === sceneId ? { ...s, name } : s;
+    return changed ? { ...renamed, hotspots } : renamed;
+  });
+  const floorplans = document.floorplans.map((plan) =>
+    plan.markers.some((m) => m.sceneId === sceneId && filledIn(m.label))
+      ? { ...plan, markers: plan.markers.map((m) => (m.sceneId === sceneId && filledIn(m.label) ? { ...m, label: name } : m)) }
+      : plan,
+  );
+  return edit({ ...document, scenes, floorplans }, DEFAULT_COMMIT_MESSAGE);
 }
 
 export type SceneDetails = Partial<Pick<TourScene, 'areaId' | 'category' | 'tags' | 'description' | 'thumbnailAssetId'>>;
