@@ -4,6 +4,7 @@ import { getProjectAreas, getSceneAreaId, hotspotTypeLabel } from '../../model.t
 import { renameProject, setStartScene } from '../../operations/project.ts';
 import { duplicateScene, renameScene, setStartingView, updateSceneDetails } from '../../operations/scenes.ts';
 import { askToDeleteScene } from '../../session/deletions.ts';
+import { chooseHotspot } from '../../session/placement.ts';
 import { useActiveScene, useDocumentSlice, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
 import type { EditorSession } from '../../session/session.ts';
 import { HotspotProperties } from './HotspotProperties.tsx';
@@ -13,7 +14,7 @@ import { NameInput } from '../NameInput.tsx';
 const HotspotRow = memo(function HotspotRow({ session, id, label, typeLabel, selected }: { session: EditorSession; id: string; label: string; typeLabel: string; selected: boolean }) {
   return (
     <li>
-      <button type="button" className={selected ? 'on' : ''} aria-pressed={selected} onClick={() => session.selectHotspot(id)}>
+      <button type="button" className={selected ? 'on' : ''} aria-pressed={selected} onClick={() => chooseHotspot(session, id)}>
         <span className="muted">{typeLabel}</span> {label}
       </button>
     </li>
