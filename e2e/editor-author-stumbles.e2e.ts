@@ -185,3 +185,21 @@ describe('what covers the view', () => {
     }
   });
 });
+
+describe('properties that apply', () => {
+  it("a highlight's Appearance offers no marker-only settings", async () => {
+    const corners = [
+      { yaw: -20, pitch: 10 },
+      { yaw: 20, pitch: 10 },
+      { yaw: 20, pitch: -10 },
+      { yaw: -20, pitch: -10 },
+    ];
+    await withHotspot({ id: 'hotspot-area', type: 'info', label: 'Machine', position: { yaw: 0, pitch: 0 }, polygon: corners });
+    await page.click(`${properties} [role="tab"]:has-text("Appearance")`);
+    const labels = await page.locator(`${properties} .field > span, ${properties} .check > span`).allTextContents();
+    expect(labels).toContain('Colour');
+    const offered = (name: string) => labels.some((label) => label === name || label.startsWith(`${name} `));
+    expect(['Size', 'Icon', 'Marker image', 'Pulse', 'Marker shape'].filter(offered)).toEqual([]);
+    await page.click(`${properties} [role="tab"]:has-text("Content")`);
+  });
+});

@@ -327,6 +327,7 @@ async function askToSaveStyle(session: EditorSession, sceneId: string, hotspotId
 
 function AppearancePane({ session, document, scene, hotspot, edit }: PaneProps) {
   const shape = hotspotShape(hotspot);
+  const isMarker = shape !== 'highlight';
   const marker = document.assets.find((a) => a.id === hotspot.iconAssetId);
   const presets = document.hotspotPresets ?? [];
   return (
@@ -349,11 +350,14 @@ function AppearancePane({ session, document, scene, hotspot, edit }: PaneProps) 
           </div>
         </>
       )}
-      <RangeField label="Size" min={24} max={72} value={clampIconSize(hotspot.iconSize ?? DEFAULT_ICON_SIZE)} onChange={(iconSize) => edit((d, s, h) => ops.setAppearance(d, s, h, { iconSize }))} />
+      {/* A highlight is an outline: the marker's size, icon, picture, pulse and shape do not apply to it. */}
+      {isMarker && <RangeField label="Size" min={24} max={72} value={clampIconSize(hotspot.iconSize ?? DEFAULT_ICON_SIZE)} onChange={(iconSize) => edit((d, s, h) => ops.setAppearance(d, s, h, { iconSize }))} />}
       <div className="field-row">
         <ColorField label="Colour" value={hotspotColor(hotspot)} onChange={(iconColor) => edit((d, s, h) => ops.setAppearance(d, s, h, { iconColor }))} />
-        <SelectField label="Icon" value={hotspot.iconName ?? 'default'} options={HOTSPOT_ICONS.map((i) => [i.name, i.label] as const)} onChange={(iconName) => edit((d, s, h) => ops.setAppearance(d, s, h, { iconName }))} />
+        {isMarker && <SelectField label="Icon" value={hotspot.iconName ?? 'default'} options={HOTSPOT_ICONS.map((i) => [i.name, i.label] as const)} onChange={(iconName) => edit((d, s, h) => ops.setAppearance(d, s, h, { iconName }))} />}
       </div>
+      {isMarker && (
+        <>
       <FieldNote label="Marker image">{marker ? marker.name : 'None - the icon is shown'}</FieldNote>
       <div className="button-row">
         <button type="button" className="btn btn-small" onClick={() => void uploadMarkerImage(session, scene.id, hotspot.id)}>
@@ -366,9 +370,11 @@ function AppearancePane({ session, document, scene, hotspot, edit }: PaneProps) 
         )}
       </div>
       <CheckField label="Pulse" checked={hotspot.pulse === true} onChange={(pulse) => edit((d, s, h) => ops.setAppearance(d, s, h, { pulse }))} />
+        </>
+      )}
       <div className="field-row">
         <SelectField label="Label" value={hotspot.labelMode ?? 'hover'} options={LABEL_MODES} onChange={(labelMode) => edit((d, s, h) => ops.setAppearance(d, s, h, { labelMode }))} />
-        <SelectField label="Marker shape" value={hotspot.markerShape ?? 'circle'} options={MARKER_SHAPES} onChange={(markerShape) => edit((d, s, h) => ops.setAppearance(d, s, h, { markerShape }))} />
+        {isMarker && <SelectField label="Marker shape" value={hotspot.markerShape ?? 'circle'} options={MARKER_SHAPES} onChange={(markerShape) => edit((d, s, h) => ops.setAppearance(d, s, h, { markerShape }))} />}
       </div>
       <SelectField
         label="Saved styles"
