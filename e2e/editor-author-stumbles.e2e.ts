@@ -203,3 +203,22 @@ describe('properties that apply', () => {
     await page.click(`${properties} [role="tab"]:has-text("Content")`);
   });
 });
+
+describe('smaller things', () => {
+  it('the map\'s scene inspector duplicates a scene, and a website link is asked for under "Website link"', async () => {
+    await page.click('nav button.nav-item[title="Maps"]');
+    await page.click('button[role="radio"]:has-text("Generated map")');
+    const scenes = async () => page.evaluate(() => (window as unknown as { __orivexEditor: Session }).__orivexEditor.getState().document.scenes.length);
+    const before = await scenes();
+    await page.locator('.map-room button.map-scene').first().click();
+    await page.locator('.scene-inspector button:has-text("Duplicate")').click();
+    expect(await scenes()).toBe(before + 1);
+
+    await page.click('nav button.nav-item[title="Scenes"]');
+    await page.click('[data-testid="hotspot-palette"] button:has-text("Link")');
+    expect(await page.textContent('[data-testid="placement-banner"]')).toContain('website link');
+    const canvas = (await page.locator(`${view} canvas`).boundingBox())!;
+    await page.mouse.click(canvas.x + canvas.width / 2, canvas.y + canvas.height * 0.8);
+    await page.locator(properties).getByLabel('Website link', { exact: true }).waitFor();
+  });
+});

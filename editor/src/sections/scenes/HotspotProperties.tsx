@@ -204,7 +204,7 @@ function InfoPane({ session, document, scene, hotspot, edit }: PaneProps) {
         options={[['', 'Choose a template'], ...INFO_TEMPLATES.map((t) => [t.name, t.name] as const)]}
         onChange={(name) => name && edit((d, s, h) => applyInfoTemplate(d, s, h, name))}
       />
-      <TextField label="Website address" value={hotspot.linkUrl ?? ''} placeholder="https://" onChange={(text) => edit((d, s, h) => ops.setInfoContent(d, s, h, { linkUrl: text }))} />
+      <TextField label="Website link" value={hotspot.linkUrl ?? ''} placeholder="https://" onChange={(text) => edit((d, s, h) => ops.setInfoContent(d, s, h, { linkUrl: text }))} />
       <TextField label="Button text" value={hotspot.linkLabel ?? ''} placeholder="Visit website" onChange={(text) => edit((d, s, h) => ops.setInfoContent(d, s, h, { linkLabel: text }))} />
       <CheckField label="Open the website directly" checked={hotspot.linkOpensDirectly === true} onChange={(on) => edit((d, s, h) => ops.setInfoContent(d, s, h, { linkOpensDirectly: on || null } as ops.InfoContent))} />
       <FieldNote label="Picture">{picture ? picture.name : 'None'}</FieldNote>
