@@ -4,6 +4,7 @@
 import type { TourDocument, ViewState } from '../model.ts';
 import { sceneFragment, withoutFragment } from '../../../player/present/deepLink.ts';
 import { referencedAssetIds, touchDocument } from '../model.ts';
+import { stampedForSaving } from '../state/documentSlice.ts';
 import { addPlaceholderPanoramas } from '../import/placeholder.ts';
 import { makePanoramaVariants, makeSceneThumbnails } from '../import/prepare.ts';
 import { checkPanoramasForExport } from '../import/pictures.ts';
@@ -162,7 +163,7 @@ async function writeExport(session: EditorSession, options: ExportOptions): Prom
   const path = state.projectPath;
   try {
     const checked = await checkedPanoramas(original);
-    const stamped = touchDocument(original);
+    const stamped = stampedForSaving(original);
     // The sample has no project file: it is exported as it is and stays unsaved.
     const hasProjectFile = !session.persistence.needsFolder(path);
     if (hasProjectFile) {

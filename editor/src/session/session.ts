@@ -17,7 +17,7 @@ import {
 import type { ImportProgress } from '../import/kinds.ts';
 import { DEFAULT_COMMIT_MESSAGE } from '../operations/history.ts';
 import type { EditResult } from '../operations/result.ts';
-import { canRedo, canUndo, committed, objectUrlsOf, openedSlice, redone, undone } from '../state/documentSlice.ts';
+import { canRedo, canUndo, committed, objectUrlsOf, openedSlice, redone, stampedForSaving, undone } from '../state/documentSlice.ts';
 import type { DocumentSlice } from '../state/documentSlice.ts';
 import { activeSceneOf } from '../state/selectors.ts';
 import { Store } from '../state/store.ts';
@@ -495,7 +495,7 @@ export class EditorSession {
       // The sample has no file of its own: saving it makes a new managed project first.
       const folder = await this.ensureProjectFolder();
       const saving = folder === oldPath ? before : this.state.document;
-      const stamped = touchDocument(saving);
+      const stamped = stampedForSaving(saving);
       const { path, message } = await this.persistence.saveProject(folder, stamped);
       // Edits made while the file was written stay, and keep the session dirty.
       const editedMeanwhile = this.state.document !== saving;

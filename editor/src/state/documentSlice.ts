@@ -26,6 +26,17 @@ export function committed(slice: DocumentSlice, next: TourDocument, message: str
   return { document: touchDocument(next), dirty: true, history: recordCommit(slice.history, slice.document, message, now) };
 }
 
+/**
+ * The document stamped for saving or exporting: a new save time, the same content. A publication made
+ * from the content as it was still matches it, so its record moves along with the stamp.
+ */
+export function stampedForSaving(document: TourDocument): TourDocument {
+  const stamped = touchDocument(document);
+  const publish = document.publish;
+  if (!publish?.publishedFrom || publish.publishedFrom !== document.updatedAt) return stamped;
+  return { ...stamped, publish: { ...publish, publishedFrom: stamped.updatedAt } };
+}
+
 /** The publication record is no edit of the author's: a step back or forward keeps the current one. */
 function keepingPublication(document: TourDocument, current: TourDocument): TourDocument {
   if (document.publish === current.publish) return document;
