@@ -36,6 +36,9 @@ import { clamp, isFiniteNumber, isRecord, roundTo } from './util.ts';
 // Shapes
 
 /** True for the media types `image`, `video`, `audio`, `document` and `object`. */
+/** The note a new info point starts with, for the author to replace. */
+export const DEFAULT_INFO_NOTE = 'Add a short visitor note for this point of interest.';
+
 export function isMediaHotspot(hotspot: Pick<Hotspot, 'type'> | undefined | null): hotspot is MediaHotspot {
   return !!hotspot && isMediaHotspotType(hotspot.type);
 }
@@ -192,7 +195,7 @@ export function createHotspot(
         type: 'info',
         label: 'Information',
         title: 'Information',
-        description: 'Add a short visitor note for this point of interest.',
+        description: DEFAULT_INFO_NOTE,
       };
       return hotspot;
     }

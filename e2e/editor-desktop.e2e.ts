@@ -152,14 +152,11 @@ describe.skipIf(!desktopAvailable())('editor in the desktop window', () => {
     await s.execute(`document.querySelector('nav button[title="Export"]').click();`);
     await s.waitFor(`[...document.querySelectorAll('button')].some((b) => b.textContent.includes('Preview in browser') && !b.disabled)`);
     await s.execute(`[...document.querySelectorAll('button')].find((b) => b.textContent.includes('Preview in browser')).click();`);
-    await s.waitFor(`document.querySelector('[data-testid="status-line"]').textContent.startsWith('Opened the tour preview in your browser at ')`, 90_000);
+    await s.waitFor(`document.querySelector('[data-testid="status-line"]').textContent === 'Opened the tour preview in your browser'`, 90_000);
     writeFileSync(join(screenshotDir, 'editor-desktop-export.png'), await s.screenshot());
     for (let i = 0; i < 40 && !existsSync(openedFile); i += 1) await new Promise((r) => setTimeout(r, 250));
     const address = readFileSync(openedFile, 'utf8').trim().split('\n')[0];
     expect(address).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/$/);
-    expect(await s.execute(`return document.querySelector('[data-testid="status-line"]').textContent`)).toBe(
-      `Opened the tour preview in your browser at ${address}`,
-    );
     const answer = await fetch(address);
     expect(answer.status).toBe(200);
     expect(await answer.text()).toContain('<title>Desktop Tour edited</title>');

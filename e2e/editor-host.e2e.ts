@@ -240,9 +240,8 @@ describe.skipIf(!available)('editor with the real host commands', () => {
     await page.waitForSelector('html[data-editor-ready="true"]');
     await page.click('nav button[title="Export"]');
     await page.click('button:has-text("Preview in browser")');
-    await waitStatus(page, /^Opened the tour preview in your browser at /, 90_000);
+    await waitStatus(page, 'Opened the tour preview in your browser', 90_000);
     expect(opened).toHaveLength(1);
-    expect(await status(page)).toBe(`Opened the tour preview in your browser at ${opened[0]}`);
     expect(opened[0]).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/$/);
     const answer = await fetch(opened[0]);
     expect(answer.status).toBe(200);
@@ -262,7 +261,7 @@ describe.skipIf(!available)('editor with the real host commands', () => {
       return id;
     });
     await page.click('button[aria-label="Preview the tour in your browser from this view"]');
-    await waitStatus(page, /^Opened the tour preview in your browser at /, 90_000);
+    await waitStatus(page, 'Opened the tour preview in your browser', 90_000);
     const address = opened.at(-1)!;
     expect(address).toMatch(new RegExp(`^http://127\\.0\\.0\\.1:\\d+/#scene=${second}&view=-?[\\d.]+,-?[\\d.]+,\\d+$`));
     await page.close();
@@ -293,7 +292,7 @@ describe.skipIf(!available)('editor with the real host commands', () => {
     await waitStatus(page, /^Saved package /, 90_000);
     expect((await status(page)).endsWith(` and ${exportDir}.zip`)).toBe(true);
     await page.click('button:has-text("Preview in browser")');
-    await waitStatus(page, /^Opened the tour preview in your browser at http/, 90_000);
+    await waitStatus(page, 'Opened the tour preview in your browser', 90_000);
     await page.close();
 
     const carriers = [exportDir, previewFolder!].flatMap((folder) =>

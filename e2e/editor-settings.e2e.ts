@@ -168,6 +168,12 @@ describe('floor-plan pins', () => {
       expect(await pins().count()).toBe(i + 1);
     }
     expect(await page.locator('.quick-picks').count()).toBe(0);
+    // With every scene placed, a click on the bare map lets go of the selected pin and adds none.
+    expect(await page.locator('[data-testid="pin-properties"]').count()).toBe(1);
+    const placed = (await page.locator('[data-testid="plan-picture"]').boundingBox())!;
+    await page.mouse.click(placed.x + 0.9 * placed.width, placed.y + 0.9 * placed.height);
+    expect(await pins().count()).toBe(spots.length);
+    expect(await page.locator('[data-testid="pin-properties"]').count()).toBe(0);
 
     // A press that wanders 3 px only selects; 20 px moves the pin.
     const before = await centre('[data-testid="plan-pin"] >> nth=0');

@@ -20,13 +20,15 @@ namespace fs = std::filesystem;
 // Puts a fake xdg-open (or none) first on PATH for the duration of a test.
 class FakeHandlerPath {
  public:
-  explicit FakeHandlerPath(bool withHandler) {
+  // `ending` runs after the handler recorded its call (an exit status, a pause).
+  explicit FakeHandlerPath(bool withHandler, const std::string& ending = "exit 0") {
     dir_ = fs::temp_directory_path() / ("orivex-launcher-test-" + std::to_string(std::random_device()()));
     fs::create_directories(dir_);
     if (withHandler) {
       std::ofstream script(dir_ / "xdg-open");
       script << "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$#\" \"$1\" > \"" << (dir_ / "called.tmp").string() << "\"\n"
-             << "mv \"" << (dir_ / "called.tmp").string() << "\" \"" << (dir_ / "called").string() << "\"\n";
+             << "mv \"" << (dir_ / "called.tmp").string() << "\" \"" << (dir_ / "called").string() << "\"\n"
+             << ending << "\n";
       script.close();
       fs::permissions(dir_ / "xdg-open", fs::perms::owner_all);
     }
@@ -69,6 +71,23 @@ TEST(LaunchUrl, HandsTheAddressOverAsOneArgumentWithoutAShell) {
 TEST(LaunchUrl, AMissingHandlerIsReportedWithTheSystemsMessage) {
   FakeHandlerPath fake(false);
   EXPECT_EQ(launchUrl("https://orivexstudio.com/"), "No such file or directory");
+}
+
+TEST(LaunchUrl, AHandlerThatFailsIsReportedAndLeavesNoChild) {
+  FakeHandlerPath fake(true, "exit 4");
+  const std::optional<std::string> failure = launchUrl("https://orivexstudio.com/");
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(*failure, "The program that opens addresses failed (exit status 4)");
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(LaunchUrl, AHandlerStillRunningAfterTheWaitCountsAsOpened) {
+  // A browser started in the foreground keeps xdg-open running.
+  FakeHandlerPath fake(true, "sleep 4");
+  EXPECT_EQ(launchUrl("https://orivexstudio.com/"), std::nullopt);
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createTourDocument, serializeTourDocument } from '../model.ts';
 import type { TourDocument } from '../model.ts';
 import { EditorSession } from '../session/session.ts';
@@ -44,6 +44,25 @@ describe('Build export with the host', { timeout: 60_000 }, () => {
     expect(request.playerHtml).toContain('<title>Plant Tour 2</title>');
     expect(request.createZip).toBe(true);
     expect(session.onboarding().exported).toBe(true);
+  });
+
+  it('keeps the recovery snapshot of edits made while the export ran', async () => {
+    const host = fakeHost();
+    host.pickedFolder = '/exports/plant';
+    session = new EditorSession({ host, storage: new MemoryStorage() });
+    const path = '/p/Plant/project.json';
+    session.openDocument(storedTour(), path);
+    const release = host.hold('export_project_package');
+    const exporting = buildExport(session, options);
+    await vi.waitFor(() => expect(host.calls.some((c) => c.command === 'export_project_package')).toBe(true), { timeout: 30_000 });
+    session.commit({ ...session.getState().document, name: 'Edited while exporting' });
+    // The autosave of that edit comes while the export is still writing.
+    await session.writeSnapshot();
+    release();
+    await exporting;
+    expect(session.getState().status).toMatch(/^Saved package/);
+    expect(session.getState().dirty).toBe(true);
+    expect(JSON.parse(host.files.get('/p/Plant/project.recovery.json') ?? 'null')?.name).toBe('Edited while exporting');
   });
 
   it('reports a cancelled folder choice and leaves the session dirty', async () => {
@@ -133,7 +152,7 @@ describe('a project whose asset paths reach outside its folder', { timeout: 60_0
     await buildExport(session, options);
     expect(session.getState().status).toMatch(/^Saved package plant-tour\.json/);
     await previewInBrowser(session, options);
-    expect(session.getState().status).toBe('Opened the tour preview in your browser at http://127.0.0.1:47001/');
+    expect(session.getState().status).toBe('Opened the tour preview in your browser');
     expect(host.calls.filter((c) => c.command === 'open_in_browser').map((c) => c.args.url)).toEqual(['http://127.0.0.1:47001/']);
 
     const packages = host.calls.filter((c) => c.command === 'export_project_package');
@@ -166,7 +185,21 @@ describe('Preview at a scene and view', { timeout: 60_000 }, () => {
       session.openDocument(storedTour(), '/p/Plant/project.json');
       await previewInBrowser(session, { ...defaultExportOptions(), optimizeImages: false }, { sceneId: 'scene-1', view: { yaw: 45, pitch: 10, fov: 60 } });
       expect(host.calls.filter((c) => c.command === 'open_in_browser').map((c) => c.args.url)).toEqual(['http://127.0.0.1:47001/#scene=scene-1&view=45,10,60']);
-      expect(session.getState().status).toBe('Opened the tour preview in your browser at http://127.0.0.1:47001/#scene=scene-1&view=45,10,60');
+      expect(session.getState().status).toBe('Opened the tour preview in your browser');
+    } finally {
+      session.dispose();
+    }
+  });
+
+  it('tells the author the address when no browser could be opened', async () => {
+    const host = fakeHost();
+    host.failing.set('open_in_browser', 'The program that opens addresses failed (exit status 3)');
+    const session = new EditorSession({ host, storage: new MemoryStorage() });
+    try {
+      session.openDocument(storedTour(), '/p/Plant/project.json');
+      await previewInBrowser(session, { ...defaultExportOptions(), optimizeImages: false });
+      expect(session.getState().status).toBe("Couldn't open your browser. The address is http://127.0.0.1:47001/");
+      expect(session.onboarding().previewed).not.toBe(true);
     } finally {
       session.dispose();
     }

@@ -4,6 +4,7 @@
 import type { TourDocument, ViewState } from '../model.ts';
 import { sceneFragment, withoutFragment } from '../../../player/present/deepLink.ts';
 import { referencedAssetIds, touchDocument } from '../model.ts';
+import { stampedForSaving } from '../state/documentSlice.ts';
 import { addPlaceholderPanoramas } from '../import/placeholder.ts';
 import { makePanoramaVariants, makeSceneThumbnails } from '../import/prepare.ts';
 import { checkPanoramasForExport } from '../import/pictures.ts';
@@ -162,7 +163,7 @@ async function writeExport(session: EditorSession, options: ExportOptions): Prom
   const path = state.projectPath;
   try {
     const checked = await checkedPanoramas(original);
-    const stamped = touchDocument(original);
+    const stamped = stampedForSaving(original);
     // The sample has no project file: it is exported as it is and stays unsaved.
     const hasProjectFile = !session.persistence.needsFolder(path);
     if (hasProjectFile) {
@@ -173,12 +174,14 @@ async function writeExport(session: EditorSession, options: ExportOptions): Prom
     const result = session.hasHost
       ? await exportToFolder(session, packaged, options, null, options.createZip)
       : await exportInBrowser(session, packaged, options);
-    if (hasProjectFile && session.getState().document === original) session.markSaved(stamped);
+    // Edits made while the export ran are not in the saved file: they stay unsaved, with their snapshot.
+    const editedMeanwhile = session.getState().document !== original;
+    if (hasProjectFile && !editedMeanwhile) session.markSaved(stamped);
     let message = `Saved package ${result.fileName} with ${result.assetCount} asset ${plural(result.assetCount, 'file')}`;
     if (result.zipPath) message += ` and ${result.zipPath}`;
     session.setStatus(message);
     session.setOnboardingFlag('exported');
-    await session.deleteSnapshot(path);
+    if (!editedMeanwhile) await session.deleteSnapshot(path);
   } catch (error) {
     session.setStatus(error instanceof Error && error.message ? error.message : 'Package save failed');
   } finally {
@@ -221,9 +224,14 @@ async function writePreview(session: EditorSession, commands: HostCommands, opti
     const folder = await commands.prepareTourPreviewDir();
     await exportToFolder(session, copy, options, folder, false);
     const address = previewAddress(await commands.startTourPreview(), start);
-    await commands.openInBrowser(address);
-    // The address is part of the message so that the author can open it by hand when no browser opened.
-    session.setStatus(`Opened the tour preview in your browser at ${address}`);
+    try {
+      await commands.openInBrowser(address);
+    } catch {
+      // The preview is served all the same: the author can open the address by hand.
+      session.setStatus(`Couldn't open your browser. The address is ${address}`);
+      return;
+    }
+    session.setStatus('Opened the tour preview in your browser');
     session.setOnboardingFlag('previewed');
   } catch (error) {
     session.setStatus(error instanceof Error && error.message ? error.message : 'Could not open the preview');

@@ -41,7 +41,12 @@ describe('library usage, size and rename', () => {
     const d = library();
     return {
       ...d,
-      assets: [...d.assets, { id: 'model', name: 'tv.glb', kind: 'object', relativePath: 'assets/tv.glb', sizeBytes: 300 }],
+      assets: [
+        ...d.assets,
+        { id: 'model', name: 'tv.glb', kind: 'object', relativePath: 'assets/tv.glb', sizeBytes: 300 },
+        { id: 'popup', name: 'popup.jpg', kind: 'image', relativePath: 'assets/popup.jpg' },
+        { id: 'slide', name: 'slide.jpg', kind: 'image', relativePath: 'assets/slide.jpg' },
+      ],
       scenes: [
         ...d.scenes,
         {
@@ -51,6 +56,8 @@ describe('library usage, size and rename', () => {
           hotspots: [
             { id: 'a', type: 'info', label: 'TV', objectAssetId: 'model', iconAssetId: 'spare', position: { yaw: 0, pitch: 0 } },
             { id: 'b', type: 'object', label: 'TV', assetId: 'model', position: { yaw: 0, pitch: 0 } },
+            { id: 'c', type: 'info', label: 'Note', imageAssetId: 'popup', position: { yaw: 0, pitch: 0 } },
+            { id: 'd', type: 'image', label: 'Slides', assetId: 'popup', gallery: [{ assetId: 'popup' }, { assetId: 'slide' }], position: { yaw: 0, pitch: 0 } },
           ],
         },
       ],
@@ -62,6 +69,8 @@ describe('library usage, size and rename', () => {
     ['model', '2 hotspots'],
     ['spare', '1 hotspot, 1 floor plan'],
     ['music', 'Used in tour settings'],
+    ['popup', '2 hotspots'],
+    ['slide', '1 hotspot'],
   ])('%s: %s', (id, text) => {
     const usage = assetUsage(used(), id);
     expect(assetUsageText(usage)).toBe(text);

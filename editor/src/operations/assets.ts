@@ -1,6 +1,6 @@
 // The asset library: how each asset is used, renaming, and deleting (only an asset nothing refers to can go).
 
-import type { TourAsset, TourDocument } from '../model.ts';
+import type { Hotspot, TourAsset, TourDocument } from '../model.ts';
 import { referencedAssetIds, UNTITLED_ASSET_NAME } from '../model.ts';
 import { plural } from '../words.ts';
 import { edit } from './result.ts';
@@ -30,14 +30,18 @@ export interface AssetUsage {
   inUse: boolean;
 }
 
+/** Every asset a hotspot shows: its media, marker picture, info picture, 3D view and gallery pictures. */
+function hotspotAssetIds(hotspot: Hotspot): unknown[] {
+  const record = hotspot as unknown as Record<string, unknown>;
+  const gallery = Array.isArray(record.gallery) ? (record.gallery as Array<{ assetId?: unknown }>).map((entry) => entry?.assetId) : [];
+  return [record.assetId, record.objectAssetId, record.iconAssetId, record.imageAssetId, ...gallery];
+}
+
 export function assetUsage(document: TourDocument, assetId: string, referenced = referencedAssetIds(document)): AssetUsage {
   const scenes = document.scenes.filter((s) => s.panoramaAssetId === assetId).length;
   let hotspots = 0;
   for (const scene of document.scenes) {
-    for (const hotspot of scene.hotspots) {
-      const record = hotspot as unknown as Record<string, unknown>;
-      if (record.assetId === assetId || record.objectAssetId === assetId || record.iconAssetId === assetId) hotspots += 1;
-    }
+    for (const hotspot of scene.hotspots) if (hotspotAssetIds(hotspot).includes(assetId)) hotspots += 1;
   }
   const floorplans = document.floorplans.filter((f) => f.assetId === assetId).length;
   return { scenes, hotspots, floorplans, inUse: referenced.has(assetId) };

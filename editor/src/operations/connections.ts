@@ -3,6 +3,7 @@
 
 import type { Hotspot, TourDocument } from '../model.ts';
 import { createConnectionHotspot, newEntityId } from '../model.ts';
+import { withHotspots } from './quizHotspots.ts';
 import { edit } from './result.ts';
 import type { EditResult } from './result.ts';
 
@@ -27,7 +28,7 @@ export function addConnection(document: TourDocument, sourceId: string, targetId
 function changeLinks(document: TourDocument, sourceId: string, targetId: string, change: (hotspots: Hotspot[]) => Hotspot[]): TourDocument | null {
   const source = document.scenes.find((s) => s.id === sourceId);
   if (!source || !source.hotspots.some((h) => leadsTo(h, targetId))) return null;
-  return { ...document, scenes: document.scenes.map((s) => (s.id === sourceId ? { ...s, hotspots: change(s.hotspots) } : s)) };
+  return { ...document, scenes: document.scenes.map((s) => (s.id === sourceId ? withHotspots(s, change(s.hotspots)) : s)) };
 }
 
 export function removeConnection(document: TourDocument, sourceId: string, targetId: string): EditResult | null {

@@ -52,6 +52,13 @@ describe('floor-plan pins', () => {
     expect(addPin(site(), 'gone', 'lab', 0.5, 0.5)).toBeNull();
   });
 
+  it('pins a scene once per map: a click with a placed scene adds no second pin', () => {
+    expect(addPin(site(), 'ground', 'lobby', 0.6, 0.6)).toBeNull();
+    const once = addPin(site(), 'upper', 'lobby', 0.5, 0.5)!.document;
+    expect(addPin(once, 'upper', 'lobby', 0.7, 0.7)).toBeNull();
+    expect(addPin(once, 'ground', 'lab', 0.5, 0.5)).not.toBeNull();
+  });
+
   it('a drop moves the pin, clamped', () => {
     const result = movePin(site(), 'ground', 'm1', 1.2, 0.4)!;
     expect(result.message).toBe('Moved floorplan pin');

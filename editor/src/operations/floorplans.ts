@@ -39,7 +39,7 @@ const pinOf = (document: TourDocument, floorplanId: string, pinId: string) =>
 /** A pin for the scene where the map picture was clicked. */
 export function addPin(document: TourDocument, floorplanId: string, sceneId: string, x: number, y: number): EditResult | null {
   const scene = document.scenes.find((s) => s.id === sceneId);
-  if (!scene) return null;
+  if (!scene || isPlaced(document, floorplanId, sceneId)) return null;
   const pin: FloorplanMarker = { id: newEntityId('floorplan-marker'), label: scene.name, sceneId, x: pinFraction(x), y: pinFraction(y) };
   const next = changeFloorplan(document, floorplanId, (plan) => ({ ...plan, markers: [...plan.markers, pin] }));
   return next && edit(next, `Added ${scene.name} to floorplan`);
@@ -147,6 +147,10 @@ export function coneHeading(dx: number, dy: number, sceneYaw: number): number {
 }
 
 /** Scenes that have no pin on this map yet, in document order: the chooser's quick picks. */
+/** Whether the scene has a pin on the map already (a scene is pinned once per map). */
+export const isPlaced = (document: TourDocument, floorplanId: string, sceneId: string): boolean =>
+  Boolean(document.floorplans.find((f) => f.id === floorplanId)?.markers.some((m) => m.sceneId === sceneId));
+
 export function unplacedScenes(document: TourDocument, floorplanId: string) {
   const plan = document.floorplans.find((f) => f.id === floorplanId);
   const placed = new Set(plan?.markers.map((m) => m.sceneId));

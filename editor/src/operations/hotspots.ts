@@ -31,6 +31,7 @@ import {
   setNavigationTarget,
   setWallText,
 } from '../model.ts';
+import { withHotspots } from './quizHotspots.ts';
 import { edit } from './result.ts';
 import type { Confirmation, EditResult, Selection } from './result.ts';
 
@@ -73,10 +74,10 @@ export function deleteHotspotConfirmation(document: TourDocument, sceneId: strin
   return { title: 'Delete hotspot?', message: `Delete hotspot "${hotspot.label}"?`, confirmLabel: 'Delete' };
 }
 
-/** Removes the hotspot from its scene and clears the hotspot selection. */
+/** Removes the hotspot from its scene (and from the questions of its quiz) and clears the hotspot selection. */
 export function deleteHotspot(document: TourDocument, sceneId: string, hotspotId: string): EditResult | null {
   if (!findHotspotIn(document, sceneId, hotspotId)) return null;
-  const scenes = document.scenes.map((s) => (s.id === sceneId ? { ...s, hotspots: s.hotspots.filter((h) => h.id !== hotspotId) } : s));
+  const scenes = document.scenes.map((s) => (s.id === sceneId ? withHotspots(s, s.hotspots.filter((h) => h.id !== hotspotId)) : s));
   return edit({ ...document, scenes }, 'Deleted hotspot', { hotspotId: null });
 }
 

@@ -1,6 +1,7 @@
 // Taking scenes out of a document together with everything that leads to them.
 
 import type { TourDocument } from '../model.ts';
+import { withHotspots } from './quizHotspots.ts';
 
 /**
  * The document without the given scenes: navigation hotspots of the remaining scenes that lead to one
@@ -10,10 +11,7 @@ import type { TourDocument } from '../model.ts';
 export function withoutScenes(document: TourDocument, sceneIds: ReadonlySet<string>): TourDocument {
   const scenes = document.scenes
     .filter((scene) => !sceneIds.has(scene.id))
-    .map((scene) => {
-      const hotspots = scene.hotspots.filter((h) => h.type !== 'navigation' || !sceneIds.has(h.targetSceneId));
-      return hotspots.length === scene.hotspots.length ? scene : { ...scene, hotspots };
-    });
+    .map((scene) => withHotspots(scene, scene.hotspots.filter((h) => h.type !== 'navigation' || !sceneIds.has(h.targetSceneId))));
   const next: TourDocument = { ...document, scenes };
   if (document.guidedTour) {
     next.guidedTour = { ...document.guidedTour, stops: (document.guidedTour.stops ?? []).filter((stop) => !sceneIds.has(stop.sceneId)) };

@@ -212,3 +212,22 @@ describe('scene thumbnail', () => {
     expect(Object.keys(updateSceneDetails(withThumb, 's1', { thumbnailAssetId: undefined })!.document.scenes[0])).not.toContain('thumbnailAssetId');
   });
 });
+
+describe('labels the studio filled in with a scene name', () => {
+  it('follow the scene when it is renamed; a label the author typed stays', () => {
+    const d: TourDocument = {
+      ...tour(),
+      scenes: [
+        scene('night', [], 'area-a'),
+        scene('hall', [link('filled', 'night'), { ...link('typed', 'night'), label: 'Up the stairs' }]),
+      ],
+      floorplans: [{ id: 'f', name: 'F', assetId: 'pano', markers: [{ id: 'm', label: 'Scene night', sceneId: 'night', x: 0.5, y: 0.5 }] }],
+    };
+    d.scenes[1]!.hotspots[0]!.label = 'Scene night';
+    let next = renameScene(d, 'night', 'Night')!.document;
+    next = renameScene(next, 'night', 'Night Gallery')!.document;
+    expect(next.scenes[1]!.hotspots.map((h) => h.label)).toEqual(['Night Gallery', 'Up the stairs']);
+    expect(next.floorplans[0]!.markers[0]!.label).toBe('Night Gallery');
+    expect(next.scenes[0]!.name).toBe('Night Gallery');
+  });
+});

@@ -3,6 +3,7 @@
 import type { TourDocument, TourScene, ViewState } from '../model.ts';
 import { getProjectAreas, getSceneAreaId, newEntityId, UNTITLED_SCENE_NAME } from '../model.ts';
 import { DEFAULT_COMMIT_MESSAGE } from './history.ts';
+import { quizWithHotspotIds } from './quizHotspots.ts';
 import { activeAfterRemoval, withoutScenes } from './removal.ts';
 import { edit } from './result.ts';
 import type { Confirmation, EditResult } from './result.ts';
@@ -45,9 +46,28 @@ export function addGeneratedScene(document: TourDocument, areaId?: string): Edit
   return edit(next, `Added ${scene.name}`, { sceneId: scene.id, hotspotId: null });
 }
 
+/**
+ * Renames the scene. Labels the studio filled in with its name follow: a navigation point leading to it
+ * and a floor-plan pin of it whose label is still the old name get the new one; a label the author typed
+ * (anything else) stays.
+ */
 export function renameScene(document: TourDocument, sceneId: string, text: string): EditResult | null {
-  const next = updateScene(document, sceneId, (s) => ({ ...s, name: text.trimStart() || UNTITLED_SCENE_NAME }));
-  return next && edit(next, DEFAULT_COMMIT_MESSAGE);
+  const scene = document.scenes.find((s) => s.id === sceneId);
+  if (!scene) return null;
+  const name = text.trimStart() || UNTITLED_SCENE_NAME;
+  const filledIn = (label: string) => label === scene.name;
+  const scenes = document.scenes.map((s) => {
+    const hotspots = s.hotspots.map((h) => (h.type === 'navigation' && h.targetSceneId === sceneId && filledIn(h.label) ? { ...h, label: name } : h));
+    const changed = hotspots.some((h, i) => h !== s.hotspots[i]);
+    const renamed = s.id === sceneId ? { ...s, name } : s;
+    return changed ? { ...renamed, hotspots } : renamed;
+  });
+  const floorplans = document.floorplans.map((plan) =>
+    plan.markers.some((m) => m.sceneId === sceneId && filledIn(m.label))
+      ? { ...plan, markers: plan.markers.map((m) => (m.sceneId === sceneId && filledIn(m.label) ? { ...m, label: name } : m)) }
+      : plan,
+  );
+  return edit({ ...document, scenes, floorplans }, DEFAULT_COMMIT_MESSAGE);
 }
 
 export type SceneDetails = Partial<Pick<TourScene, 'areaId' | 'category' | 'tags' | 'description' | 'thumbnailAssetId'>>;
@@ -93,12 +113,14 @@ export function deleteScene(document: TourDocument, sceneId: string, activeScene
 export function duplicateScene(document: TourDocument, sceneId: string): EditResult | null {
   const scene = document.scenes.find((s) => s.id === sceneId);
   if (!scene) return null;
+  const hotspotIds = new Map(scene.hotspots.map((h) => [h.id, newEntityId('hotspot')]));
   const copy: TourScene = {
     ...structuredClone(scene),
     id: newEntityId('scene'),
     name: `${scene.name} Copy`,
-    hotspots: scene.hotspots.map((h) => ({ ...structuredClone(h), id: newEntityId('hotspot') })),
+    hotspots: scene.hotspots.map((h) => ({ ...structuredClone(h), id: hotspotIds.get(h.id)! })),
   };
+  if (scene.quiz) copy.quiz = quizWithHotspotIds(copy.quiz!, hotspotIds);
   return edit({ ...document, scenes: [...document.scenes, copy] }, `Duplicated ${scene.name}`, { sceneId: copy.id, hotspotId: null });
 }
 

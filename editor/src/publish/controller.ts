@@ -59,6 +59,8 @@ export interface PublishControllerOptions {
   /** The files of a publication of the document, reporting its preparation. */
   fileList(document: TourDocument, options: PublishFileOptions, onProgress: (progress: PublishProgress) => void): Promise<PublishFile[]>;
   connection: ConnectionEvents | null;
+  /** Told of the owner key of a tour just created (browser mode: where the author may choose to keep it). */
+  onNewOwnerKey?: (record: PublishRecord, ownerKey: string) => void;
   /** Runs the task after the delay; answers a function that cancels it. */
   schedule?: (task: () => void, delayMs: number) => () => void;
   /** Waits before the second and third try of a blob upload (the upload's own default when absent). */
@@ -257,6 +259,7 @@ export class PublishController {
     const record: PublishRecord = { server: this.server, tourId: created.tourId, slug: created.slug, url: created.url };
     await this.keepOwnerKey(record, created.ownerKey);
     this.storeRecord(record);
+    this.options.onNewOwnerKey?.(record, created.ownerKey);
     return record;
   }
 

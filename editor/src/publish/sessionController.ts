@@ -2,6 +2,8 @@
 // the browser's connection events and the tour's files as an export prepares them.
 
 import type { EditorSession } from '../session/session.ts';
+import { offerTextFile } from '../session/browserFiles.ts';
+import { offerToKeepOwnerKey } from './browserOwnerKey.ts';
 import { PublishController } from './controller.ts';
 import type { ConnectionEvents } from './controller.ts';
 import { publishFileList } from './fileList.ts';
@@ -30,6 +32,15 @@ export function publishControllerOf(session: EditorSession): PublishController {
       server: toursServiceAddress(),
       fileList: (document, options, onProgress) => publishFileList(document, options, loadableUrl, onProgress),
       connection: browserConnection(),
+      // Without the host the key is forgotten with the page unless the author keeps it.
+      onNewOwnerKey: host
+        ? undefined
+        : (record, ownerKey) =>
+            void offerToKeepOwnerKey(
+              { dialogs: session.dialogs, credentials: session.credentials, setStatus: (m) => session.setStatus(m), offerFile: (name, text) => offerTextFile(name, text, 'Owner key', 'text/plain', '.txt') },
+              record,
+              ownerKey,
+            ),
     });
     controllers.set(session, controller);
   }

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createTourDocument } from '../model.ts';
 import type { TourDocument } from '../model.ts';
 import { askToDeleteArea, askToDeleteAsset, askToDeleteScene, askToDeleteSelectedHotspot } from './deletions.ts';
@@ -103,5 +103,36 @@ describe('deleting after a question', () => {
     await pending;
     expect(session.getState().document.assets.map((a) => a.id)).toEqual(['pano']);
     expect(session.getState().status).toBe('Deleted spare.png');
+  });
+
+  it("a deleted asset keeps its in-memory file while the deletion can be undone, and loses it after", async () => {
+    const revoke = vi.spyOn(URL, 'revokeObjectURL').mockImplementation(() => undefined);
+    try {
+      const document = session.getState().document;
+      session.commit({ ...document, assets: document.assets.map((a) => (a.id === 'spare' ? { ...a, objectUrl: 'blob:spare' } : a)) });
+      const pending = askToDeleteAsset(session, 'spare');
+      await question(session);
+      session.dialogs.answer({ id: 'confirm' });
+      await pending;
+      session.undo();
+      expect(session.getState().document.assets.find((a) => a.id === 'spare')?.objectUrl).toBe('blob:spare');
+      session.redo();
+      expect(revoke).not.toHaveBeenCalled();
+      // Enough later edits push the deletion out of the undo history.
+      for (let i = 0; i < 16; i += 1) session.apply({ document: { ...session.getState().document, name: `Building ${i}` }, message: `Renamed ${i}` });
+      expect(revoke.mock.calls).toEqual([['blob:spare']]);
+    } finally {
+      revoke.mockRestore();
+    }
+  });
+
+  it('the publication record is not undone with an edit', () => {
+    session.commit({ ...session.getState().document, name: 'Renamed' });
+    const record = { server: 'https://tours.example', tourId: 't1', url: 'https://tours.example/t/x' };
+    session.setPublishRecord(record);
+    session.undo();
+    expect(session.getState().document).toMatchObject({ name: 'Building', publish: record });
+    session.redo();
+    expect(session.getState().document).toMatchObject({ name: 'Renamed', publish: record });
   });
 });

@@ -7,7 +7,6 @@ import { deleteHotspot, deleteHotspotConfirmation } from '../operations/hotspots
 import { deleteScene, deleteSceneConfirmation } from '../operations/scenes.ts';
 import type { Confirmation } from '../operations/result.ts';
 import type { EditorSession } from './session.ts';
-import { releaseUnusedObjectUrls } from './session.ts';
 
 const askDanger = (session: EditorSession, question: Confirmation) =>
   session.dialogs.confirm(question.title, question.message, question.confirmLabel, 'danger');
@@ -52,7 +51,7 @@ export async function askToDeleteArea(session: EditorSession, areaId: string): P
   session.apply(deleteArea(document, areaId, deleteScenes, activeSceneId));
 }
 
-/** An asset in use is refused with a message; an unused one goes after a question, with its in-memory file. */
+/** An asset in use is refused with a message; an unused one goes after a question. */
 export async function askToDeleteAsset(session: EditorSession, assetId: string): Promise<void> {
   const question = deleteAssetConfirmation(session.getState().document, assetId);
   if (!question) return;
@@ -61,9 +60,6 @@ export async function askToDeleteAsset(session: EditorSession, assetId: string):
     return;
   }
   if (!(await askDanger(session, question))) return;
-  const before = session.getState().document;
-  const result = deleteAsset(before, assetId);
-  if (!result) return;
-  session.apply(result);
-  releaseUnusedObjectUrls(before, result.document);
+  // The asset's in-memory file stays while the deletion can be undone (the session frees it after).
+  session.apply(deleteAsset(session.getState().document, assetId));
 }

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createTourDocument } from '../model.ts';
 import type { TourAsset, TourDocument } from '../model.ts';
-import { applyArrivalView, cancelArrivalPick, cancelPlacement, escape, placeAt, resetArrivalView, startArrivalPick, startPlacement } from './placement.ts';
+import { applyArrivalView, cancelArrivalPick, cancelPlacement, chooseHotspot, escape, placeAt, resetArrivalView, startArrivalPick, startPlacement } from './placement.ts';
 import { EditorSession } from './session.ts';
 import { MemoryStorage } from './testHost.ts';
 
@@ -105,6 +105,15 @@ describe('arrival-view pick in the session', () => {
     applyArrivalView(session);
     expect(session.getState().document.scenes[0].hotspots[0]).toMatchObject({ targetView: { yaw: -45, pitch: 12, fov: 71 } });
     expect(session.getState()).toMatchObject({ activeSceneId: 'hall', selectedHotspotId: 'go', arrivalPick: null, status: 'Set where visitors look when they arrive' });
+    // Back in the hall the view turns to the hotspot just edited.
+    expect(session.getState().focusRequest).toMatchObject({ yaw: 0, pitch: 0, id: 2 });
+  });
+
+  it('choosing a hotspot from a list selects it and turns the view to it', () => {
+    const document = session.getState().document;
+    session.openDocument({ ...document, scenes: [{ ...document.scenes[0]!, hotspots: [...document.scenes[0]!.hotspots, { id: 'desk', type: 'info', label: 'Desk', position: { yaw: -75, pitch: 8 } }] }, document.scenes[1]!] }, 'two.json');
+    chooseHotspot(session, 'desk');
+    expect(session.getState()).toMatchObject({ selectedHotspotId: 'desk', focusRequest: { yaw: -75, pitch: 8 } });
   });
 
   it('Escape cancels the pick without a change; Reset removes the arrival view', () => {
@@ -118,7 +127,8 @@ describe('arrival-view pick in the session', () => {
   it('a second pick asks the view to turn again', () => {
     startArrivalPick(session, 'hall', 'go');
     cancelArrivalPick(session);
+    const back = session.getState().focusRequest!.id;
     startArrivalPick(session, 'hall', 'go');
-    expect(session.getState().focusRequest?.id).toBe(2);
+    expect(session.getState().focusRequest).toEqual({ yaw: 120, pitch: -10, id: back + 1 });
   });
 });

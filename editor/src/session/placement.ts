@@ -55,12 +55,26 @@ export function startArrivalPick(session: EditorSession, sceneId: string, hotspo
   if (hotspot.targetView) session.ui.set({ focusRequest: nextFocusRequest(session.ui.get().focusRequest, hotspot.targetView) });
 }
 
-/** Back to the hotspot's own scene with the hotspot selected. */
+/** Turns the view to a hotspot of the active scene, so that the one being worked on is in sight. */
+function turnToHotspot(session: EditorSession, sceneId: string, hotspotId: string): void {
+  const position = findHotspotIn(session.getState().document, sceneId, hotspotId)?.position;
+  if (position) session.ui.set({ focusRequest: nextFocusRequest(session.ui.get().focusRequest, position) });
+}
+
+/** Selects a hotspot of the active scene chosen from a list, and turns the view to it. */
+export function chooseHotspot(session: EditorSession, hotspotId: string): void {
+  const sceneId = session.activeScene()?.id;
+  session.selectHotspot(hotspotId);
+  if (sceneId) turnToHotspot(session, sceneId, hotspotId);
+}
+
+/** Back to the hotspot's own scene with the hotspot selected and in sight. */
 function endArrivalPick(session: EditorSession): void {
   const { arrivalPick } = session.ui.get();
   if (!arrivalPick) return;
   session.setActiveScene(arrivalPick.sceneId);
   session.ui.set({ arrivalPick: null, selectedHotspotId: arrivalPick.hotspotId });
+  turnToHotspot(session, arrivalPick.sceneId, arrivalPick.hotspotId);
 }
 
 /** "Use this view": the camera's pose becomes the hotspot's arrival view. */

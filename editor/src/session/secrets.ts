@@ -22,8 +22,46 @@ export class MemoryCredentials implements CredentialStore {
   }
 }
 
-export function credentialStoreFor(host: OrivexHostBridge | null): CredentialStore {
-  return host ? host.credentials : new MemoryCredentials();
+/** Local-storage key of the owner keys the author asked this browser to keep. */
+export const BROWSER_KEPT_KEYS = 'orivex-kept-owner-keys';
+
+/**
+ * Without the desktop host keys live in memory for the session; a key the author asked this browser to
+ * keep is also written to its local storage (only then), and read from there after a reload.
+ */
+export class BrowserCredentials extends MemoryCredentials {
+  constructor(private readonly storage: Storage | null) {
+    super();
+  }
+
+  override async get(service: string, account: string) {
+    return (await super.get(service, account)) ?? this.kept()[secretId({ service, account })] ?? null;
+  }
+
+  /** Writes a key the session holds into the browser's storage; false when it holds none or the storage refuses. */
+  async keepInBrowser(service: string, account: string): Promise<boolean> {
+    const secret = await super.get(service, account);
+    if (!secret || !this.storage) return false;
+    try {
+      this.storage.setItem(BROWSER_KEPT_KEYS, JSON.stringify({ ...this.kept(), [secretId({ service, account })]: secret }));
+      return true;
+    } catch {
+      return false;
+    }
+  }
+
+  private kept(): Record<string, string> {
+    try {
+      const parsed: unknown = JSON.parse(this.storage?.getItem(BROWSER_KEPT_KEYS) ?? '{}');
+      return typeof parsed === 'object' && parsed !== null ? (parsed as Record<string, string>) : {};
+    } catch {
+      return {};
+    }
+  }
+}
+
+export function credentialStoreFor(host: OrivexHostBridge | null, storage: Storage | null = null): CredentialStore {
+  return host ? host.credentials : new BrowserCredentials(storage);
 }
 
 /** A key the credential store has not accepted yet, held in memory only. */

@@ -11,6 +11,7 @@ import { attachAssetFiles } from '../persistence/documentText.ts';
 import { AI_KEY_SERVICE, ownerKeyService } from './secrets.ts';
 import { buildExport } from '../export/workflow.ts';
 import { defaultExportOptions } from '../export/options.ts';
+import { changedSincePublishing } from '../publish/record.ts';
 import { BROWSER_PROJECT_KEY, BROWSER_RECOVERY_PREFIX, SAMPLE_PROJECT_PATH } from './constants.ts';
 
 /** Waits until the session asks a question (or fails after a while). */
@@ -389,11 +390,21 @@ describe('recovery snapshot timing', () => {
     session.dispose();
   });
 
+  it('shows at most three toasts, newest first, and a repeated message once', () => {
+    const session = new EditorSession({ host: null, storage: new MemoryStorage() });
+    for (const text of ['Deleted A', 'Deleted B', 'Added stop 1 to the guided tour', 'Added stop 1 to the guided tour - captions and order are in Settings > Guided tour', 'Deleted C', 'Deleted C']) {
+      session.setStatus(text);
+    }
+    expect(session.getState().toasts.map((t) => t.text)).toEqual(['Deleted C', 'Added stop 1 to the guided tour - captions and order are in Settings > Guided tour', 'Deleted B']);
+    session.dispose();
+  });
+
   it('toasts disappear after their lifetime', async () => {
     const session = new EditorSession({ host: null, storage: new MemoryStorage() });
     session.setStatus('Demo project loaded');
     session.setStatus('Save failed');
-    expect(session.getState().toasts.map((t) => t.danger)).toEqual([false, true]);
+    // Newest first.
+    expect(session.getState().toasts.map((t) => t.danger)).toEqual([true, false]);
     await vi.advanceTimersByTimeAsync(3200);
     expect(session.getState().toasts.map((t) => t.text)).toEqual(['Save failed']);
     await vi.advanceTimersByTimeAsync(2800);
@@ -414,6 +425,20 @@ describe('editor session in a plain browser', () => {
     expect(await session.save()).toBe(false);
     expect(session.getState().status).toBe('Save cancelled');
     expect(session.getState().dirty).toBe(true);
+    session.dispose();
+  });
+
+  it('saving right after publishing keeps the publication up to date; an edit does not', async () => {
+    const session = new EditorSession({ host: null, storage: new MemoryStorage(), offerFile: async () => undefined });
+    session.openDocument({ ...createTourDocument('Tour'), updatedAt: '2026-03-01T10:00:00.000Z' }, 'tour.json');
+    session.setPublishRecord({ server: 'https://tours.example', tourId: 't1', publishedFrom: '2026-03-01T10:00:00.000Z' });
+    expect(await session.save()).toBe(true);
+    const saved = session.getState().document;
+    expect(saved.updatedAt).not.toBe('2026-03-01T10:00:00.000Z');
+    expect(changedSincePublishing(saved.publish!, saved)).toBe(false);
+    session.commit({ ...saved, name: 'Tour edited' });
+    expect(await session.save()).toBe(true);
+    expect(changedSincePublishing(session.getState().document.publish!, session.getState().document)).toBe(true);
     session.dispose();
   });
 

@@ -17,7 +17,7 @@ import {
 import type { ImportProgress } from '../import/kinds.ts';
 import { DEFAULT_COMMIT_MESSAGE } from '../operations/history.ts';
 import type { EditResult } from '../operations/result.ts';
-import { canRedo, canUndo, committed, openedSlice, redone, undone } from '../state/documentSlice.ts';
+import { canRedo, canUndo, committed, objectUrlsOf, openedSlice, redone, stampedForSaving, undone } from '../state/documentSlice.ts';
 import type { DocumentSlice } from '../state/documentSlice.ts';
 import { activeSceneOf } from '../state/selectors.ts';
 import { Store } from '../state/store.ts';
@@ -45,7 +45,7 @@ import { plural } from '../words.ts';
 import { snapshotIsNewer } from '../persistence/recovery.ts';
 import { AI_KEY_SERVICE, credentialStoreFor, SecretKeeper } from './secrets.ts';
 import type { CredentialStore } from './secrets.ts';
-import { failureMessage, isDangerMessage, isToastMessage, toastLifetime } from './status.ts';
+import { failureMessage, isDangerMessage, isToastMessage, toastLifetime, withToast } from './status.ts';
 
 
 /** A document read from a file, ready to open, and what the author must be told about it. */
@@ -100,7 +100,7 @@ export class EditorSession {
     const hostPersistence = options.host ? new HostPersistence(options.host) : null;
     this.commands = hostPersistence?.commands ?? null;
     this.dialogs = options.dialogs ?? new DialogQueue();
-    this.credentials = options.credentials ?? credentialStoreFor(options.host);
+    this.credentials = options.credentials ?? credentialStoreFor(options.host, options.storage);
     this.secrets = new SecretKeeper(this.credentials);
     this.storage = options.storage;
     this.exitDelayMs = options.exitDelayMs ?? 1500;
@@ -117,6 +117,12 @@ export class EditorSession {
     this.ui.set({ browserProject: this.persistence.keptProjectInfo() });
     this.updates = options.host ? new Updates(options.host, this.ui, this.setStatus) : null;
     this.documents.subscribe(() => this.scheduleSnapshot());
+    let shown = this.documents.get();
+    this.documents.subscribe(() => {
+      const next = this.documents.get();
+      releaseDroppedObjectUrls(shown, next);
+      shown = next;
+    });
   }
 
   get hasHost(): boolean {
@@ -175,7 +181,7 @@ export class EditorSession {
       return;
     }
     const toast: Toast = { id: this.nextToastId++, text: message, danger: isDangerMessage(message) };
-    this.set({ status: message, toasts: [...this.state.toasts, toast] });
+    this.set({ status: message, toasts: withToast(this.state.toasts, toast) });
     setTimeout(() => this.dismissToast(toast.id), toastLifetime(message));
   };
 
@@ -234,7 +240,6 @@ export class EditorSession {
 
   /** Makes a document current: a fresh start with its start scene, no selection, clean, no history. */
   openDocument = (document: TourDocument, path: string): void => {
-    releaseUnusedObjectUrls(this.state.document, document);
     this.documents.set(openedSlice(document, path));
     this.set({
       activeSceneId: startScene(document)?.id ?? null,
@@ -490,7 +495,7 @@ export class EditorSession {
       // The sample has no file of its own: saving it makes a new managed project first.
       const folder = await this.ensureProjectFolder();
       const saving = folder === oldPath ? before : this.state.document;
-      const stamped = touchDocument(saving);
+      const stamped = stampedForSaving(saving);
       const { path, message } = await this.persistence.saveProject(folder, stamped);
       // Edits made while the file was written stay, and keep the session dirty.
       const editedMeanwhile = this.state.document !== saving;
@@ -643,7 +648,6 @@ export class EditorSession {
     });
     if (answer.id === 'discard') await this.deleteSnapshot(path);
     if (answer.id !== 'restore') return;
-    releaseUnusedObjectUrls(this.state.document, snapshot);
     this.set({
       document: snapshot,
       activeSceneId: startScene(snapshot)?.id ?? null,
@@ -747,12 +751,16 @@ export class EditorSession {
   }
 }
 
-/** Frees the in-memory picture URLs of the old document that the new one does not use. */
-export function releaseUnusedObjectUrls(previous: TourDocument, next: TourDocument): void {
-  const kept = new Set(next.assets.map((a) => a.objectUrl).filter(Boolean));
-  for (const asset of previous.assets) {
-    const url = asset.objectUrl;
-    if (url && url.startsWith('blob:') && !kept.has(url)) {
+/**
+ * Frees the in-memory file URLs that the document slice could show before a change and can no longer
+ * show after it (neither its document nor an undo or redo step uses them): a deleted asset keeps its
+ * bytes while its deletion can still be undone.
+ */
+function releaseDroppedObjectUrls(previous: DocumentSlice, next: DocumentSlice): void {
+  if (previous.document === next.document && previous.history === next.history) return;
+  const kept = objectUrlsOf(next);
+  for (const url of objectUrlsOf(previous)) {
+    if (url.startsWith('blob:') && !kept.has(url)) {
       try {
         URL.revokeObjectURL(url);
       } catch {

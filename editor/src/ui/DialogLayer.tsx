@@ -1,8 +1,9 @@
-import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { useCallback, useRef, useState, useSyncExternalStore } from 'react';
 import { AlertTriangle, HelpCircle, Info, Trash2 } from 'lucide-react';
 import type { DialogQueue, DialogRequest } from '../session/dialogs.ts';
 import { promptValue } from '../session/dialogs.ts';
 import { useEscapeKey } from '../escapeKey.ts';
+import { useModalFocus } from '../modalFocus.ts';
 
 const ICONS = { warning: AlertTriangle, question: HelpCircle, info: Info, danger: Trash2 };
 
@@ -29,13 +30,13 @@ function ModalDialog({ request, queue }: { request: DialogRequest; queue: Dialog
   const inputRef = useRef<HTMLInputElement | null>(null);
   const prompt = request.prompt;
   const problem = prompt?.problem ? prompt.problem(promptValue(value, prompt.suggestion)) : null;
-  const focusId = request.focusId ?? request.buttons[request.buttons.length - 1]?.id;
+  // A question with a destructive choice opens on the safe one, so Enter never deletes by accident.
+  const destructive = request.buttons.some((b) => b.tone === 'danger');
+  const focusId = request.focusId ?? (destructive ? request.cancelId : request.buttons[request.buttons.length - 1]?.id);
   const Icon = ICONS[request.icon ?? (prompt ? 'question' : 'info')];
 
-  useEffect(() => {
-    if (prompt) inputRef.current?.focus();
-    else focusRef.current?.focus();
-  }, [prompt]);
+  const dialogRef = useRef<HTMLDivElement | null>(null);
+  useModalFocus(dialogRef, prompt ? inputRef : focusRef);
 
   useEscapeKey(
     useCallback(
@@ -55,7 +56,7 @@ function ModalDialog({ request, queue }: { request: DialogRequest; queue: Dialog
 
   return (
     <div className="modal-backdrop" onMouseDown={(e) => e.target === e.currentTarget && queue.cancel()}>
-      <div className="modal" role="dialog" aria-modal="true" aria-labelledby="modal-title">
+      <div ref={dialogRef} className="modal" role="dialog" aria-modal="true" aria-labelledby="modal-title" tabIndex={-1}>
         <div className="modal-head">
           <span className={`modal-icon ${request.icon ?? ''}`}>
             <Icon size={18} />
@@ -118,16 +119,19 @@ export function TextDialog({
   children: React.ReactNode;
 }) {
   useEscapeKey(onClose);
+  const dialogRef = useRef<HTMLDivElement | null>(null);
+  const closeRef = useRef<HTMLButtonElement | null>(null);
+  useModalFocus(dialogRef, closeRef);
   return (
     <div className="modal-backdrop" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
-      <div className={wide ? 'modal modal-wide' : 'modal'} role="dialog" aria-modal="true" aria-label={title}>
+      <div ref={dialogRef} className={wide ? 'modal modal-wide' : 'modal'} role="dialog" aria-modal="true" aria-label={title} tabIndex={-1}>
         <div className="modal-head">
           <span className="modal-icon">{icon}</span>
           <h2>{title}</h2>
         </div>
         <div className="modal-body">{children}</div>
         <div className="modal-actions">
-          <button type="button" className="btn" onClick={onClose} autoFocus>
+          <button ref={closeRef} type="button" className="btn" onClick={onClose}>
             Close
           </button>
         </div>

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import {
   Download,
   FilePlus2,
@@ -47,6 +47,8 @@ import { Resizer } from './Resizer.tsx';
 import { useDocumentSlice, useSession, useUi } from '../state/hooks.ts';
 import { canRedo as canRedoIn, canUndo as canUndoIn } from '../state/documentSlice.ts';
 import { initialTheme, storeTheme, useBooleanPreference, useWidthPreference } from './preferences.ts';
+import { firstScenesArrived } from './explorerOpening.ts';
+import type { SceneTally } from './explorerOpening.ts';
 import type { Theme } from './preferences.ts';
 
 const NAV: Array<{ id: Section; label: string; icon: typeof Images }> = [
@@ -80,6 +82,15 @@ export function Workspace() {
   const [propertiesWidth, setPropertiesWidth] = useWidthPreference('vrt-editor-properties-width', 300, 260, 460);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
   const [exportOptions, setExportOptions] = useState(defaultExportOptions);
+
+  // The first scenes of a project open the explorer once, so that the author sees them.
+  const documentId = useDocumentSlice((slice) => slice.document.id);
+  const sceneTally = useRef<SceneTally | null>(null);
+  useEffect(() => {
+    const now = { documentId, scenes: sceneCount };
+    if (firstScenesArrived(sceneTally.current, now) && explorerCollapsed) setExplorerCollapsed(false);
+    sceneTally.current = now;
+  }, [documentId, sceneCount, explorerCollapsed, setExplorerCollapsed]);
 
   const setTheme = useCallback((next: Theme) => {
     storeTheme(next);

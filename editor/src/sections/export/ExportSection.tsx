@@ -3,6 +3,7 @@ import { AlertTriangle, ChevronDown, ChevronRight, ExternalLink, Loader2, Packag
 import { formatEstimatedSize, isPackagedAsset } from '../../export/assemble.ts';
 import type { ExportOptions } from '../../export/options.ts';
 import { buildExport, previewInBrowser } from '../../export/workflow.ts';
+import { exportWarnings } from '../../export/warnings.ts';
 import { useSession, useTourDocument, useUi } from '../../state/hooks.ts';
 import { usePanoramaStates } from '../../ui/panoramaStates.ts';
 import { brokenPanoramaMessages } from '../../import/pictures.ts';
@@ -37,6 +38,7 @@ export function ExportSection({ options, setOptions }: { options: ExportOptions;
   const [helpOpen, setHelpOpen] = useState(false);
   const panoramas = usePanoramaStates(document);
   const messages = [...session.validate(document), ...brokenPanoramaMessages(document, panoramas)];
+  const warnings = exportWarnings(document);
   const noScenes = document.scenes.length === 0;
   const blocked = busy || noScenes || messages.length > 0;
   const packaged = document.assets.filter(isPackagedAsset);
@@ -83,6 +85,20 @@ export function ExportSection({ options, setOptions }: { options: ExportOptions;
             <ul>
               {messages.map((m, i) => (
                 <li key={i}>{m}</li>
+              ))}
+            </ul>
+          </div>
+        </div>
+      )}
+
+      {!noScenes && warnings.length > 0 && (
+        <div className="alert alert-warning" role="status" data-testid="export-warnings">
+          <AlertTriangle size={16} />
+          <div>
+            <strong>Worth a look before you export</strong>
+            <ul>
+              {warnings.map((w, i) => (
+                <li key={i}>{w}</li>
               ))}
             </ul>
           </div>

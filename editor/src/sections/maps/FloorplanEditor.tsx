@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react';
 import { Compass, MapPin, Trash2 } from 'lucide-react';
 import type { FloorplanKind, FloorplanPinStyle, TourDocument, TourFloorplan } from '../../model.ts';
 import { assetLoadableUrl, floorplanPinColor } from '../../model.ts';
-import { addPin, movePin, renameFloorplan, setFloorplanSettings, unplacedScenes, updatePin } from '../../operations/floorplans.ts';
+import { addPin, isPlaced, movePin, renameFloorplan, setFloorplanSettings, unplacedScenes, updatePin } from '../../operations/floorplans.ts';
 import { useSession, useUi } from '../../state/hooks.ts';
 import { Choice, NumberInput, Toggle } from '../settings/fields.tsx';
 import { askToDeleteFloorplan, askToDeletePin } from './mapDeletions.ts';
@@ -37,6 +37,11 @@ export function FloorplanEditor({ document, plan }: { document: TourDocument; pl
       session.setStatus('Choose the scene to pin first');
       return;
     }
+    // A scene is pinned once per map: a click with a placed scene chosen only lets go of the selected pin.
+    if (isPlaced(session.getState().document, plan.id, chosenScene.id)) {
+      setSelectedPinId(null);
+      return;
+    }
     const result = addPin(session.getState().document, plan.id, chosenScene.id, x, y);
     session.apply(result);
     const added = result?.document.floorplans.find((f) => f.id === plan.id)?.markers.at(-1);
@@ -68,7 +73,7 @@ export function FloorplanEditor({ document, plan }: { document: TourDocument; pl
               ))}
             </div>
           )}
-          <p className="muted small">Click the map to pin {chosenScene ? `"${chosenScene.name}"` : 'a scene'}. Drag pins to move them; drag the handle of the selected pin's cone to set where its view looks.</p>
+          <p className="muted small">{quickPicks.length === 0 ? 'Every scene is on this map.' : `Click the map to pin ${chosenScene && !isPlaced(document, plan.id, chosenScene.id) ? `"${chosenScene.name}"` : 'a scene'}.`} Drag pins to move them; drag the handle of the selected pin's cone to set where its view looks.</p>
         </div>
         <PlanPicture
           document={document}

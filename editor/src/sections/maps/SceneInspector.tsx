@@ -1,9 +1,9 @@
-import { Eye, Plus, Trash2, X } from 'lucide-react';
+import { Copy, Eye, Plus, Trash2, X } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import type { TourDocument, TourScene } from '../../model.ts';
 import { getProjectAreas, getSceneAreaId } from '../../model.ts';
 import { addConnection, connectionTargets, removeConnection, renameConnection } from '../../operations/connections.ts';
-import { updateSceneDetails } from '../../operations/scenes.ts';
+import { duplicateScene, updateSceneDetails } from '../../operations/scenes.ts';
 import { askToDeleteScene } from '../../session/deletions.ts';
 import { useSession } from '../../state/hooks.ts';
 import { useBooleanPreference } from '../../ui/preferences.ts';
@@ -113,6 +113,9 @@ export function SceneInspector({ document, scene, onClose }: { document: TourDoc
           }}
         >
           <Eye size={14} /> Go to scene
+        </button>
+        <button type="button" className="btn btn-small" onClick={() => session.apply(duplicateScene(session.getState().document, scene.id))}>
+          <Copy size={14} /> Duplicate
         </button>
         <button type="button" className="btn btn-small" onClick={() => void askToDeleteScene(session, scene.id)}>
           <Trash2 size={14} /> Delete

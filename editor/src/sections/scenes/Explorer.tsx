@@ -40,6 +40,8 @@ function useSceneDrag(session: EditorSession) {
   const [dragging, setDragging] = useState<string | null>(null);
   const onPointerDown = (event: ReactPointerEvent, sceneId: string) => {
     if (event.button !== 0) return;
+    // A drag released away from its card ends without a click there: the flag it left belongs to no click.
+    swallowClick.current = false;
     drag.current = { sceneId, x: event.clientX, y: event.clientY, moving: false };
     const onMove = (e: PointerEvent) => {
       const d = drag.current;
@@ -50,16 +52,18 @@ function useSceneDrag(session: EditorSession) {
     const onUp = (e: PointerEvent) => {
       window.removeEventListener('pointermove', onMove);
       window.removeEventListener('pointerup', onUp);
+      window.removeEventListener('pointercancel', onUp);
       const d = drag.current;
       drag.current = null;
       setDragging(null);
-      if (!d?.moving) return;
+      if (!d?.moving || e.type === 'pointercancel') return;
       swallowClick.current = true;
       const target = dropTarget(e.clientX, e.clientY, d.sceneId);
       if (target) session.apply(moveScene(session.getState().document, d.sceneId, target.areaId, target.beforeId));
     };
     window.addEventListener('pointermove', onMove);
     window.addEventListener('pointerup', onUp);
+    window.addEventListener('pointercancel', onUp);
   };
   /** True once for the click that ends a drag. */
   const clickEndsDrag = () => {
@@ -194,6 +198,8 @@ export function Explorer({ onImport }: { onImport: (areaId?: string) => void }) 
                           type="button"
                           className={`scene-card ${scene.id === activeId ? 'active' : ''} ${sceneDrag.dragging === scene.id ? 'dragging' : ''}`}
                           onPointerDown={(e) => sceneDrag.onPointerDown(e, scene.id)}
+                          // The card moves by the pointer alone: the browser's own drag of its picture would take the pointer away.
+                          onDragStart={(e) => e.preventDefault()}
                           onClick={() => {
                             if (sceneDrag.clickEndsDrag()) return;
                             session.setActiveScene(scene.id);
@@ -201,7 +207,7 @@ export function Explorer({ onImport }: { onImport: (areaId?: string) => void }) 
                           }}
                         >
                           <span className="scene-thumb">
-                            {thumb ? <img src={thumb} alt="" /> : isVideoPanoramaAsset(asset) ? <Video size={16} /> : <ImageIcon size={16} />}
+                            {thumb ? <img src={thumb} alt="" draggable={false} /> : isVideoPanoramaAsset(asset) ? <Video size={16} /> : <ImageIcon size={16} />}
                           </span>
                           <span className="scene-text">
                             <span className="scene-name">{scene.name}</span>

@@ -27,6 +27,7 @@ import { useChoicePreference } from '../../ui/preferences.ts';
 import { NavigationBoard } from '../maps/NavigationBoard.tsx';
 import { ModelAssetViewer } from '../../views/model/ModelAssetViewer.tsx';
 import { PositionMiniMap } from './PositionMiniMap.tsx';
+import { NameField } from '../NameInput.tsx';
 import { CheckField, ColorField, FieldNote, NumberField, RangeField, SelectField, TextField } from './fields.tsx';
 
 const TABS = ['content', 'appearance', 'position', 'options'] as const;
@@ -74,7 +75,7 @@ export function HotspotProperties({ document, scene, hotspot }: { document: Tour
           <Trash2 size={14} />
         </button>
       </div>
-      <TextField label="Label" value={hotspot.label} onChange={(text) => edit((d, s, h) => ops.renameHotspot(d, s, h, text))} />
+      <NameField label="Label" value={hotspot.label} onChange={(text) => edit((d, s, h) => ops.renameHotspot(d, s, h, text))} />
       <div className="prop-tabs" role="tablist">
         {TABS.map((t) => (
           <button key={t} type="button" role="tab" aria-selected={tab === t} className={tab === t ? 'on' : ''} onClick={() => setTab(t)}>
@@ -203,7 +204,7 @@ function InfoPane({ session, document, scene, hotspot, edit }: PaneProps) {
         options={[['', 'Choose a template'], ...INFO_TEMPLATES.map((t) => [t.name, t.name] as const)]}
         onChange={(name) => name && edit((d, s, h) => applyInfoTemplate(d, s, h, name))}
       />
-      <TextField label="Website address" value={hotspot.linkUrl ?? ''} placeholder="https://" onChange={(text) => edit((d, s, h) => ops.setInfoContent(d, s, h, { linkUrl: text }))} />
+      <TextField label="Website link" value={hotspot.linkUrl ?? ''} placeholder="https://" onChange={(text) => edit((d, s, h) => ops.setInfoContent(d, s, h, { linkUrl: text }))} />
       <TextField label="Button text" value={hotspot.linkLabel ?? ''} placeholder="Visit website" onChange={(text) => edit((d, s, h) => ops.setInfoContent(d, s, h, { linkLabel: text }))} />
       <CheckField label="Open the website directly" checked={hotspot.linkOpensDirectly === true} onChange={(on) => edit((d, s, h) => ops.setInfoContent(d, s, h, { linkOpensDirectly: on || null } as ops.InfoContent))} />
       <FieldNote label="Picture">{picture ? picture.name : 'None'}</FieldNote>
@@ -326,6 +327,7 @@ async function askToSaveStyle(session: EditorSession, sceneId: string, hotspotId
 
 function AppearancePane({ session, document, scene, hotspot, edit }: PaneProps) {
   const shape = hotspotShape(hotspot);
+  const isMarker = shape !== 'highlight';
   const marker = document.assets.find((a) => a.id === hotspot.iconAssetId);
   const presets = document.hotspotPresets ?? [];
   return (
@@ -348,11 +350,14 @@ function AppearancePane({ session, document, scene, hotspot, edit }: PaneProps) 
           </div>
         </>
       )}
-      <RangeField label="Size" min={24} max={72} value={clampIconSize(hotspot.iconSize ?? DEFAULT_ICON_SIZE)} onChange={(iconSize) => edit((d, s, h) => ops.setAppearance(d, s, h, { iconSize }))} />
+      {/* A highlight is an outline: the marker's size, icon, picture, pulse and shape do not apply to it. */}
+      {isMarker && <RangeField label="Size" min={24} max={72} value={clampIconSize(hotspot.iconSize ?? DEFAULT_ICON_SIZE)} onChange={(iconSize) => edit((d, s, h) => ops.setAppearance(d, s, h, { iconSize }))} />}
       <div className="field-row">
         <ColorField label="Colour" value={hotspotColor(hotspot)} onChange={(iconColor) => edit((d, s, h) => ops.setAppearance(d, s, h, { iconColor }))} />
-        <SelectField label="Icon" value={hotspot.iconName ?? 'default'} options={HOTSPOT_ICONS.map((i) => [i.name, i.label] as const)} onChange={(iconName) => edit((d, s, h) => ops.setAppearance(d, s, h, { iconName }))} />
+        {isMarker && <SelectField label="Icon" value={hotspot.iconName ?? 'default'} options={HOTSPOT_ICONS.map((i) => [i.name, i.label] as const)} onChange={(iconName) => edit((d, s, h) => ops.setAppearance(d, s, h, { iconName }))} />}
       </div>
+      {isMarker && (
+        <>
       <FieldNote label="Marker image">{marker ? marker.name : 'None - the icon is shown'}</FieldNote>
       <div className="button-row">
         <button type="button" className="btn btn-small" onClick={() => void uploadMarkerImage(session, scene.id, hotspot.id)}>
@@ -365,9 +370,11 @@ function AppearancePane({ session, document, scene, hotspot, edit }: PaneProps) 
         )}
       </div>
       <CheckField label="Pulse" checked={hotspot.pulse === true} onChange={(pulse) => edit((d, s, h) => ops.setAppearance(d, s, h, { pulse }))} />
+        </>
+      )}
       <div className="field-row">
         <SelectField label="Label" value={hotspot.labelMode ?? 'hover'} options={LABEL_MODES} onChange={(labelMode) => edit((d, s, h) => ops.setAppearance(d, s, h, { labelMode }))} />
-        <SelectField label="Marker shape" value={hotspot.markerShape ?? 'circle'} options={MARKER_SHAPES} onChange={(markerShape) => edit((d, s, h) => ops.setAppearance(d, s, h, { markerShape }))} />
+        {isMarker && <SelectField label="Marker shape" value={hotspot.markerShape ?? 'circle'} options={MARKER_SHAPES} onChange={(markerShape) => edit((d, s, h) => ops.setAppearance(d, s, h, { markerShape }))} />}
       </div>
       <SelectField
         label="Saved styles"

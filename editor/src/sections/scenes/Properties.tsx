@@ -4,15 +4,17 @@ import { getProjectAreas, getSceneAreaId, hotspotTypeLabel } from '../../model.t
 import { renameProject, setStartScene } from '../../operations/project.ts';
 import { duplicateScene, renameScene, setStartingView, updateSceneDetails } from '../../operations/scenes.ts';
 import { askToDeleteScene } from '../../session/deletions.ts';
+import { chooseHotspot } from '../../session/placement.ts';
 import { useActiveScene, useDocumentSlice, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
 import type { EditorSession } from '../../session/session.ts';
 import { HotspotProperties } from './HotspotProperties.tsx';
+import { NameInput } from '../NameInput.tsx';
 
 /** One hotspot of the scene's list; drawn again only when what it shows changes (not as it is dragged). */
 const HotspotRow = memo(function HotspotRow({ session, id, label, typeLabel, selected }: { session: EditorSession; id: string; label: string; typeLabel: string; selected: boolean }) {
   return (
     <li>
-      <button type="button" className={selected ? 'on' : ''} aria-pressed={selected} onClick={() => session.selectHotspot(id)}>
+      <button type="button" className={selected ? 'on' : ''} aria-pressed={selected} onClick={() => chooseHotspot(session, id)}>
         <span className="muted">{typeLabel}</span> {label}
       </button>
     </li>
@@ -39,7 +41,7 @@ export function Properties() {
         <h3>Project</h3>
         <label className="field">
           <span>Name</span>
-          <input value={document.name} onChange={(e) => session.apply(renameProject(document, e.target.value))} />
+          <NameInput value={document.name} onChange={(text) => session.apply(renameProject(document, text))} />
         </label>
         <label className="field">
           <span>Save Path</span>
@@ -65,7 +67,7 @@ export function Properties() {
           <h3>Scene</h3>
           <label className="field">
             <span>Name</span>
-            <input value={scene.name} onChange={(e) => session.apply(renameScene(document, scene.id, e.target.value))} />
+            <NameInput value={scene.name} onChange={(text) => session.apply(renameScene(document, scene.id, text))} />
           </label>
           <label className="field">
             <span>Area</span>

@@ -6,6 +6,8 @@ import { useSession } from '../../state/hooks.ts';
 import { AssistantCard } from './AssistantCard.tsx';
 import { Card, TextField, Toggle } from './fields.tsx';
 import { QuizEditor } from './QuizEditor.tsx';
+import { plural } from '../../words.ts';
+import { NameField } from '../NameInput.tsx';
 
 /** The project's name and start scene, training mode with a quiz per room, and the voice assistant. */
 export function GeneralPage({ document }: { document: TourDocument }) {
@@ -15,7 +17,7 @@ export function GeneralPage({ document }: { document: TourDocument }) {
   return (
     <div className="card-grid">
       <Card title="Project">
-        <TextField label="Tour name" value={document.name} onChange={(v) => session.apply(renameProject(document, v))} />
+        <NameField label="Tour name" value={document.name} onChange={(v) => session.apply(renameProject(document, v))} />
         <label className="field">
           <span>Start scene</span>
           <select value={document.settings?.startSceneId ?? ''} onChange={(e) => session.apply(setStartScene(document, e.target.value))}>
@@ -49,7 +51,7 @@ export function GeneralPage({ document }: { document: TourDocument }) {
                 {document.scenes.map((s) => (
                   <option key={s.id} value={s.id}>
                     {s.name}
-                    {s.quiz?.enabled && s.quiz.questions.length > 0 ? ` (${s.quiz.questions.length} questions)` : ''}
+                    {s.quiz?.enabled && s.quiz.questions.length > 0 ? ` (${s.quiz.questions.length} ${plural(s.quiz.questions.length, 'question')})` : ''}
                   </option>
                 ))}
               </select>
