@@ -10,7 +10,7 @@ WINDOWS_BUILD_DIR ?= build-windows
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup web native build run package test test-native test-web test-e2e test-e2e-chromium test-e2e-window \
+.PHONY: all setup web configure native programs build run package test test-native test-web test-e2e test-e2e-chromium test-e2e-window \
 	test-bench deb check-package test-package windows test-windows clean
 
 all: build
@@ -21,9 +21,17 @@ setup:
 web:
 	npm run build
 
-native:
+# The programs the end-to-end tests and benchmarks run (the rest of `native` is the unit tests).
+PROGRAMS = orivex-studio orivex-studio-window orivex-studio-window-test-tours orivex-tours orivex_stalled_keyring
+
+configure:
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+native: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+programs: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PROGRAMS)
 
 build: setup web native
 
@@ -36,14 +44,14 @@ package: build deb
 deb:
 	cd $(BUILD_DIR) && cpack -G DEB
 
-# Every test, after one build, in lanes side by side (scripts/lanes.sh): the native tests with the
-# package check and the benchmarks' smoke run, the web side's type check and unit tests, the two kinds of end-to-end tests (headless
-# Chromium; the real window under Xvfb) and the Windows build under Wine, which compiles at a lower
-# priority so that the end-to-end lanes keep their pace. No lane builds the web side or the native
-# programs again: they read what `build` made.
-test: build
+# Every test in lanes side by side (scripts/lanes.sh), once the web side and the programs are built: the
+# native unit tests (built in their lane) with the package check and the benchmarks' smoke run, the web
+# side's type check and unit tests, the two kinds of end-to-end tests (headless Chromium; the real window
+# under Xvfb) and the Windows build under Wine. The lanes that compile do so at a lower priority, so that
+# the end-to-end lanes keep their pace. No lane builds the web side or the programs again.
+test: setup web programs
 	scripts/lanes.sh \
-	  "native=$(MAKE) --no-print-directory test-native deb check-package && bench/smoke.sh" \
+	  "native=nice -n 5 $(MAKE) --no-print-directory native test-native deb check-package && bench/smoke.sh" \
 	  "web=$(MAKE) --no-print-directory test-web" \
 	  "chromium=$(MAKE) --no-print-directory test-e2e-chromium" \
 	  "window=$(MAKE) --no-print-directory test-e2e-window" \

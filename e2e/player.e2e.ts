@@ -289,21 +289,9 @@ describe('the player over the view', () => {
   async function openOver(): Promise<Page> {
     const page = await browser.context.newPage();
     page.on('pageerror', (error) => console.error('page error:', error.message));
-    await page.clock.install();
     await page.goto(overServer.url);
     await waitForScene(page);
     return page;
-  }
-
-  /** Runs `step` with the tour's clock stopped, so that what leaves by itself after a while stays meanwhile. */
-  async function whileStill<T>(page: Page, step: () => Promise<T>): Promise<T> {
-    // A moment just ahead of the page's clock: it is not moved back, and nothing is due that soon.
-    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 100);
-    try {
-      return await step();
-    } finally {
-      await page.clock.resume();
-    }
   }
 
   async function centreOf(page: Page, selector: string) {
@@ -325,35 +313,28 @@ describe('the player over the view', () => {
 
   it('lets presses through the look hint, the closed scene-menu strip, the scene title and the toast', async () => {
     const page = await openOver();
-    // The look hint, the scene title and the toast leave by themselves after a while: the tour's clock
-    // stands still while each is pressed.
+    // The look hint leaves by itself after a few seconds: press on it as soon as it shows.
     await expect.poll(() => page.locator('#lookHint.visible').count()).toBe(1);
-    await whileStill(page, async () => {
-      await saveScreenshot(page, 'player-over-view');
-      const hint = await centreOf(page, '#lookHint');
-      expect({ place: 'lookHint', ...(await pressAt(page, hint)) }).toMatchObject({ place: 'lookHint', reached: 'viewer', turned: expect.closeTo(14, 0) });
-    });
+    await saveScreenshot(page, 'player-over-view');
+    const hint = await centreOf(page, '#lookHint');
+    expect({ place: 'lookHint', ...(await pressAt(page, hint)) }).toMatchObject({ place: 'lookHint', reached: 'viewer', turned: expect.closeTo(14, 0) });
     await expect.poll(() => page.locator('.scene-title-bottom.visible').count()).toBe(1);
-    await whileStill(page, async () => {
-      const menu = await page.locator('#sceneMenu').boundingBox();
-      const toggle = await page.locator('#sceneMenuToggle').boundingBox();
-      if (!menu || !toggle) throw new Error('the scene menu is not on screen');
-      // The strip reaches beyond its toggle on both sides; its left end covers only the view.
-      expect(toggle.x - menu.x).toBeGreaterThan(40);
-      const places = {
-        sceneTitle: await centreOf(page, '.scene-title-bottom'),
-        menuStrip: { x: menu.x + 20, y: toggle.y + toggle.height / 2 },
-      };
-      for (const [place, point] of Object.entries(places)) {
-        expect({ place, ...(await pressAt(page, point)) }).toMatchObject({ place, reached: 'viewer', turned: expect.closeTo(14, 0) });
-      }
-    });
+    const menu = await page.locator('#sceneMenu').boundingBox();
+    const toggle = await page.locator('#sceneMenuToggle').boundingBox();
+    if (!menu || !toggle) throw new Error('the scene menu is not on screen');
+    // The strip reaches beyond its toggle on both sides; its left end covers only the view.
+    expect(toggle.x - menu.x).toBeGreaterThan(40);
+    const places = {
+      sceneTitle: await centreOf(page, '.scene-title-bottom'),
+      menuStrip: { x: menu.x + 20, y: toggle.y + toggle.height / 2 },
+    };
+    for (const [place, point] of Object.entries(places)) {
+      expect({ place, ...(await pressAt(page, point)) }).toMatchObject({ place, reached: 'viewer', turned: expect.closeTo(14, 0) });
+    }
     await page.click('#shareButton');
     await expect.poll(() => page.locator('#tourToast.visible').count()).toBe(1);
-    await whileStill(page, async () => {
-      const toast = await centreOf(page, '#tourToast');
-      expect({ place: 'toast', ...(await pressAt(page, toast)) }).toMatchObject({ place: 'toast', reached: 'viewer', turned: expect.closeTo(14, 0) });
-    });
+    const toast = await centreOf(page, '#tourToast');
+    expect({ place: 'toast', ...(await pressAt(page, toast)) }).toMatchObject({ place: 'toast', reached: 'viewer', turned: expect.closeTo(14, 0) });
     // What is meant to take input still does.
     await page.click('#sceneMenuToggle');
     expect(await page.locator('#sceneMenuList').isVisible()).toBe(true);
