@@ -7,6 +7,7 @@ import { errorMessage } from './core/status.ts';
 import { installHotspots } from './hotspots/index.ts';
 import { installAutoRotate } from './features/autoRotate/index.ts';
 import { installChrome } from './features/chrome/index.ts';
+import { installContactRail } from './features/contact/index.ts';
 import { installExtras } from './features/extras/index.ts';
 import { installGuidedTour } from './features/guidedTour/index.ts';
 import { installHelp } from './features/help/index.ts';
@@ -29,6 +30,7 @@ export const FEATURES: readonly FeatureInstaller[] = [
   installVrSync,
   installExtras,
   installChrome,
+  installContactRail,
   installHelp,
   installVr,
   installInput,
