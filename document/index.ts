@@ -10,6 +10,7 @@ export * from './rich-text.ts';
 export * from './settings.ts';
 export * from './hotspot-tables.ts';
 export * from './queries.ts';
+export * from './explore.ts';
 export * from './hotspots.ts';
 export * from './paths.ts';
 export * from './repair.ts';

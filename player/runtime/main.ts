@@ -16,6 +16,7 @@ import { installLookHint } from './features/lookHint/index.ts';
 import { installMotion } from './features/motion/index.ts';
 import { installPanels } from './features/panels/index.ts';
 import { installPlanet } from './features/planet/index.ts';
+import { installSceneExtras } from './features/sceneExtras/index.ts';
 import { installSceneMenu } from './features/sceneMenu/index.ts';
 import { installScenes } from './features/scenes/index.ts';
 import { installSceneTitle } from './features/sceneTitle/index.ts';
@@ -40,6 +41,7 @@ export const FEATURES: readonly FeatureInstaller[] = [
   installShare,
   installSceneTitle,
   installSceneMenu,
+  installSceneExtras,
   installLookHint,
   installPanels,
   installPlanet,
