@@ -11,6 +11,7 @@ export * from './settings.ts';
 export * from './hotspot-tables.ts';
 export * from './queries.ts';
 export * from './explore.ts';
+export * from './training.ts';
 export * from './hotspots.ts';
 export * from './paths.ts';
 export * from './repair.ts';
