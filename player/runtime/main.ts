@@ -21,6 +21,7 @@ import { installSceneMenu } from './features/sceneMenu/index.ts';
 import { installScenes } from './features/scenes/index.ts';
 import { installSceneTitle } from './features/sceneTitle/index.ts';
 import { installShare } from './features/share/index.ts';
+import { installTraining } from './features/training/index.ts';
 import { installVr } from './features/vr/index.ts';
 import { installVrSync } from './features/vrSync/index.ts';
 import { installWelcome } from './features/welcome/index.ts';
@@ -46,6 +47,7 @@ export const FEATURES: readonly FeatureInstaller[] = [
   installPanels,
   installPlanet,
   installWelcome,
+  installTraining,
   installGuidedTour,
 ];
 
