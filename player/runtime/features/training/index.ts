@@ -47,14 +47,21 @@ export function installTraining(core: PlayerCore): void {
   const quizRooms = () => scenes.filter(sceneHasQuiz);
   const shownScene = () => sceneById(core.active.id);
 
+  // A screen fades in on the frame after it shows and is hidden once its fade-out ends; a close before
+  // that frame, or a show during the fade-out, wins over the step still pending.
+  const openScreens = new Set<HTMLElement>();
   const showScreen = (screen: HTMLElement) => {
+    openScreens.add(screen);
     screen.hidden = false;
-    nextFrame(() => screen.classList.remove('dismissed'));
+    nextFrame(() => {
+      if (openScreens.has(screen)) screen.classList.remove('dismissed');
+    });
   };
   const closeScreen = (screen: HTMLElement) => {
+    openScreens.delete(screen);
     screen.classList.add('dismissed');
     setTimeout(() => {
-      if (screen.classList.contains('dismissed')) screen.hidden = true;
+      if (!openScreens.has(screen)) screen.hidden = true;
     }, SCREEN_FADE_MS);
   };
 
