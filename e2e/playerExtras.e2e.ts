@@ -2,14 +2,14 @@
 // previous/next buttons with the explore progress, and training with a quiz. The fixture tour is
 // served by `orivex-studio serve` and driven by headless Chromium; timed steps run on the page clock.
 
-import { writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import type { TourDocument } from '../document/index.ts';
 import { createStandaloneTourPlayer } from '../player/generator/index.ts';
 import { fixtureTour, launchChromium, removeFolder, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
-import { saveScreenshot } from './playerScreens.ts';
+import { saveScreenshot, SCREENSHOT_DIR } from './playerScreens.ts';
 
 const VIEWPORT = { width: 960, height: 540 };
 
@@ -217,6 +217,35 @@ describe('training', () => {
     expect(rows).toEqual(['Lobby2/2 ✓', 'HallNot started']);
     expect(await text(page, '#trainingResultsOverall')).toBe('Overall score: 2/2 (100%)');
     await saveScreenshot(page, 'training-results');
+    await page.close();
+  });
+});
+
+/** Width and height from a JPEG's frame header. */
+function jpegSize(bytes: Buffer): { width: number; height: number } {
+  for (let i = 2; i < bytes.length - 8; ) {
+    const marker = bytes[i + 1]!;
+    if (marker >= 0xc0 && marker <= 0xc2) return { height: bytes.readUInt16BE(i + 5), width: bytes.readUInt16BE(i + 7) };
+    i += 2 + bytes.readUInt16BE(i + 2);
+  }
+  throw new Error('no frame header');
+}
+
+describe('the snapshot', () => {
+  it('downloads the view with its caption strip, named after the tour and the scene', async () => {
+    const page = await openPage(writeVariant('snapshot', fixtureTour()));
+    const canvas = await page.evaluate(() => {
+      const viewer = document.getElementById('viewer') as HTMLCanvasElement;
+      return { width: viewer.width, height: viewer.height };
+    });
+    const download = page.waitForEvent('download');
+    await page.locator('#snapshotButton').click();
+    const saved = await download;
+    expect(saved.suggestedFilename()).toBe('Fixture Tour & Friends - Lobby.jpg');
+    await saved.saveAs(join(SCREENSHOT_DIR, 'snapshot-download.jpg'));
+    const size = jpegSize(readFileSync(join(SCREENSHOT_DIR, 'snapshot-download.jpg')));
+    expect(size).toEqual({ width: canvas.width, height: canvas.height + Math.max(44, Math.round(0.07 * canvas.height)) });
+    await runUntil(page, async () => (await text(page, '#tourToast')) === 'Snapshot saved', 'the toast');
     await page.close();
   });
 });

@@ -21,6 +21,7 @@ import { installSceneMenu } from './features/sceneMenu/index.ts';
 import { installScenes } from './features/scenes/index.ts';
 import { installSceneTitle } from './features/sceneTitle/index.ts';
 import { installShare } from './features/share/index.ts';
+import { installSnapshot } from './features/snapshot/index.ts';
 import { installTraining } from './features/training/index.ts';
 import { installVr } from './features/vr/index.ts';
 import { installVrSync } from './features/vrSync/index.ts';
@@ -40,6 +41,7 @@ export const FEATURES: readonly FeatureInstaller[] = [
   installAutoRotate,
   installScenes,
   installShare,
+  installSnapshot,
   installSceneTitle,
   installSceneMenu,
   installSceneExtras,
