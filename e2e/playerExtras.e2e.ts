@@ -249,3 +249,24 @@ describe('the snapshot', () => {
     await page.close();
   });
 });
+
+describe('the assistant entry', () => {
+  it('shows only with the plug-in, and its one entry starts a conversation', async () => {
+    const file = writeVariant('assistant', fixtureTour());
+    const without = await openPage(file);
+    expect(await hidden(without, '#aiAssistant')).toBe(true);
+    await without.close();
+
+    const page = await browser.context.newPage();
+    await page.addInitScript(() => {
+      (window as unknown as { AiBot: unknown }).AiBot = { start: () => ((window as unknown as { started: boolean }).started = true) };
+    });
+    await page.goto(server.url + file);
+    await page.waitForFunction(() => document.getElementById('aiAssistant')?.hidden === false);
+    await page.locator('#aiAssistantToggle').click();
+    await page.locator('.ai-assistant-talk', { hasText: 'Talk to AI Assistant' }).click();
+    expect(await hidden(page, '#aiAssistantMenu')).toBe(true);
+    expect(await page.evaluate(() => (window as unknown as { started?: boolean }).started)).toBe(true);
+    await page.close();
+  });
+});

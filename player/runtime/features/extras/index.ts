@@ -7,10 +7,12 @@
 // defined `window.AiBot`; the plug-in reads the active scene through `__aiBotHooks`.
 
 import type { PlayerCore } from '../../core/index.ts';
-import { byId, setButtonLabel } from '../../core/dom.ts';
+import { Mic } from 'lucide';
+import { byId, createElement, setButtonLabel } from '../../core/dom.ts';
 import { assetById, sourceForAsset } from '../../core/lookups.ts';
 import { readStoredFlag, storeFlag } from '../../core/storage.ts';
 import { uiIcons } from '../../core/uiIcons.ts';
+import { lineIcon } from '../../shared/lineIcon.ts';
 import { musicOnFirstInput, musicOnRefused, musicOnToggle, musicShouldPlay, type MusicState } from './music.ts';
 
 export const MUSIC_VOLUME = 0.45;
@@ -79,11 +81,42 @@ function installMusic(core: PlayerCore): void {
   modes.watch('narrating', (speaking) => (audio.volume = speaking ? DUCKED_MUSIC_VOLUME : MUSIC_VOLUME));
 }
 
+interface AiAssistantPlugin {
+  start?: () => void;
+}
+
+/**
+ * `#aiAssistant` (bottom right) shows only while the plug-in is loaded; its menu holds one entry that
+ * starts a conversation. The toggle opens and closes the menu; a press outside closes it.
+ */
 function installAiAssistantEntry(core: PlayerCore): void {
+  const entry = byId('aiAssistant');
+  const toggle = byId('aiAssistantToggle');
+  const menu = byId('aiAssistantMenu');
+  const plugin = () => (window as unknown as { AiBot?: AiAssistantPlugin }).AiBot;
+
   const updateAiAssistant = () => {
-    const entry = byId('aiAssistant');
-    if (entry) entry.hidden = !(window as unknown as { AiBot?: unknown }).AiBot;
+    if (!entry) return;
+    entry.hidden = !plugin();
+    if (!menu || entry.hidden) return;
+    menu.hidden = true;
+    const talk = createElement('button', 'ai-assistant-talk');
+    talk.type = 'button';
+    const mic = createElement('span', 'ai-assistant-mic');
+    mic.innerHTML = lineIcon(Mic);
+    talk.append(mic, createElement('span', undefined, 'Talk to AI Assistant'));
+    talk.addEventListener('click', () => {
+      menu.hidden = true;
+      plugin()?.start?.();
+    });
+    menu.replaceChildren(talk);
   };
+  toggle?.addEventListener('click', () => {
+    if (menu) menu.hidden = !menu.hidden;
+  });
+  document.addEventListener('pointerdown', (event) => {
+    if (menu && !menu.hidden && entry && !(event.target instanceof Node && entry.contains(event.target))) menu.hidden = true;
+  });
   core.events.on('sceneWillOpen', updateAiAssistant);
   const page = window as unknown as Record<string, unknown>;
   page.updateAiAssistant = updateAiAssistant;
