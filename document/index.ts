@@ -12,6 +12,7 @@ export * from './hotspot-tables.ts';
 export * from './queries.ts';
 export * from './explore.ts';
 export * from './training.ts';
+export * from './floorplans.ts';
 export * from './hotspots.ts';
 export * from './paths.ts';
 export * from './repair.ts';

@@ -4,7 +4,7 @@
 // items in from their side one after another.
 
 import { BookOpen, Globe, House, Image, Mail, MapPin, MessageCircle, Phone } from 'lucide';
-import { contactBarEntries, sceneById as documentSceneById, type ContactBarEntryKind } from '../../../../document/index.ts';
+import { contactBarEntries, mapFloors, sceneById as documentSceneById, type ContactBarEntryKind } from '../../../../document/index.ts';
 import type { PlayerCore } from '../../core/index.ts';
 import { byId, createElement, nextFrame } from '../../core/dom.ts';
 import { assetById } from '../../core/lookups.ts';
@@ -37,7 +37,8 @@ export function installContactRail(core: PlayerCore): void {
   rail.id = 'contactRail';
   rail.setAttribute('aria-label', 'Contact');
   rail.hidden = true;
-  const hasLiveMap = project.viewer?.floorplanMinimap !== false && (project.floorplans?.length ?? 0) > 0;
+  // Out of the way of the floor-plan map in the top-left corner.
+  const hasLiveMap = mapFloors(project).length > 0;
   if (side === 'left' && hasLiveMap) rail.classList.add('below-map');
 
   const startSceneId = () => (documentSceneById(project, project.settings?.startSceneId) ?? project.scenes?.[0])?.id;
