@@ -1,7 +1,7 @@
 // Asset rules of the player document and of the package's project file: packaged file names, the
 // player-ready project and the export-ready project.
 
-import type { Hotspot, TourArea, TourAsset, TourDocument, TourScene, ViewState } from '../../document/index.ts';
+import { contactBarEntries, type Hotspot, type TourArea, type TourAsset, type TourDocument, type TourScene, type ViewState } from '../../document/index.ts';
 
 const FORBIDDEN_NAME_CHARACTERS = /[<>:"/\\|?*]/g;
 
@@ -131,4 +131,11 @@ export function exportReadyProject(project: TourDocument): TourDocument {
 /** True when any hotspot of any scene is a document (PDF) hotspot. */
 export function hasDocumentHotspot(project: Pick<TourDocument, 'scenes'>): boolean {
   return (project.scenes ?? []).some((scene) => (scene.hotspots ?? []).some((hotspot) => hotspot.type === 'document'));
+}
+
+/** True when the tour shows a PDF somewhere: a document hotspot, or the contact rail's brochure. */
+export function needsPdfViewer(project: Pick<TourDocument, 'scenes' | 'assets' | 'settings' | 'viewer'>): boolean {
+  if (hasDocumentHotspot(project)) return true;
+  const contact = project.viewer?.contact;
+  return contact?.enabled === true && contactBarEntries(contact, project).some((entry) => entry.kind === 'brochure');
 }

@@ -10,6 +10,7 @@ import {
   exportReadyProject,
   hasDocumentHotspot,
   iconSvgBodies,
+  needsPdfViewer,
   indentBlock,
   jsonForInlineScript,
   packagedAssetFileName,
@@ -180,6 +181,20 @@ describe('the player document', () => {
     expect(constantOf(html, 'threeModuleSource')).toBe(read('three/build/three.module.js'));
     expect(constantOf(html, 'gltfLoaderSource')).toBe(read('three/examples/jsm/loaders/GLTFLoader.js'));
     expect(constantOf(html, 'bufferGeometryUtilsSource')).toBe(read('three/examples/jsm/utils/BufferGeometryUtils.js'));
+  });
+
+  it('counts the contact rail\'s brochure as a PDF the page shows, when the rail is on and names a document', () => {
+    const brochureTour = (enabled: boolean, kind: TourAsset['kind']) => {
+      const base = tour();
+      base.assets = [...base.assets, { id: 'pdf', name: 'Prices.pdf', kind, relativePath: 'assets/prices.pdf' }];
+      base.viewer = { ...base.viewer, contact: { ...base.viewer.contact, enabled, brochureAssetId: 'pdf' } };
+      return base;
+    };
+    expect(needsPdfViewer(brochureTour(true, 'document'))).toBe(true);
+    expect(needsPdfViewer(brochureTour(false, 'document'))).toBe(false);
+    expect(needsPdfViewer(brochureTour(true, 'image'))).toBe(false);
+    const html = createStandaloneTourPlayer(brochureTour(true, 'document'));
+    expect(constantOf(html, 'pdfjsMainSource')).toBe(readFileSync(join(root, 'node_modules', 'pdfjs-dist/build/pdf.min.mjs'), 'utf8'));
   });
 
   it('includes pdf.js only when a scene has a document hotspot', () => {

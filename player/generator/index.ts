@@ -12,13 +12,13 @@ import {
   playerStylesheet,
   threeModuleSource,
 } from '../dist/playerAssets.js';
-import { exportReadyProject, hasDocumentHotspot, packagedAssetFileName, playerReadyProject } from './assets.ts';
+import { exportReadyProject, needsPdfViewer, packagedAssetFileName, playerReadyProject } from './assets.ts';
 import { buildAiBotBootstrapScript, buildVrSyncBootstrapScript } from './bootstrap.ts';
 import { escapeHtml, indentBlock, jsonForInlineScript } from './escape.ts';
 import { documentIcons, iconSvgBodies } from './icons.ts';
 
 export { escapeHtml, jsonForInlineScript, indentBlock } from './escape.ts';
-export { exportReadyProject, hasDocumentHotspot, packagedAssetFileName, playerReadyProject } from './assets.ts';
+export { exportReadyProject, hasDocumentHotspot, needsPdfViewer, packagedAssetFileName, playerReadyProject } from './assets.ts';
 export { buildAiBotBootstrapScript, buildVrSyncBootstrapScript } from './bootstrap.ts';
 export { iconSvgBodies } from './icons.ts';
 
@@ -158,7 +158,7 @@ export function createStandaloneTourPlayer(project: TourDocument, options: Stand
   const bootstraps =
     (options.includeVrSync === true ? buildVrSyncBootstrapScript() : '') +
     (project.aiBot?.enabled === true ? buildAiBotBootstrapScript() : '');
-  const withPdf = hasDocumentHotspot(project);
+  const withPdf = needsPdfViewer(project);
   const constants: Array<[string, string]> = [
     ['project', jsonForInlineScript(playerReadyProject(project))],
     ['threeModuleSource', jsonForInlineScript(threeModuleSource)],

@@ -7,6 +7,7 @@ import { errorMessage } from './core/status.ts';
 import { installHotspots } from './hotspots/index.ts';
 import { installAutoRotate } from './features/autoRotate/index.ts';
 import { installChrome } from './features/chrome/index.ts';
+import { installContactRail } from './features/contact/index.ts';
 import { installExtras } from './features/extras/index.ts';
 import { installGuidedTour } from './features/guidedTour/index.ts';
 import { installHelp } from './features/help/index.ts';
@@ -15,10 +16,13 @@ import { installLookHint } from './features/lookHint/index.ts';
 import { installMotion } from './features/motion/index.ts';
 import { installPanels } from './features/panels/index.ts';
 import { installPlanet } from './features/planet/index.ts';
+import { installSceneExtras } from './features/sceneExtras/index.ts';
 import { installSceneMenu } from './features/sceneMenu/index.ts';
 import { installScenes } from './features/scenes/index.ts';
 import { installSceneTitle } from './features/sceneTitle/index.ts';
 import { installShare } from './features/share/index.ts';
+import { installSnapshot } from './features/snapshot/index.ts';
+import { installTraining } from './features/training/index.ts';
 import { installVr } from './features/vr/index.ts';
 import { installVrSync } from './features/vrSync/index.ts';
 import { installWelcome } from './features/welcome/index.ts';
@@ -29,6 +33,7 @@ export const FEATURES: readonly FeatureInstaller[] = [
   installVrSync,
   installExtras,
   installChrome,
+  installContactRail,
   installHelp,
   installVr,
   installInput,
@@ -36,12 +41,15 @@ export const FEATURES: readonly FeatureInstaller[] = [
   installAutoRotate,
   installScenes,
   installShare,
+  installSnapshot,
   installSceneTitle,
   installSceneMenu,
+  installSceneExtras,
   installLookHint,
   installPanels,
   installPlanet,
   installWelcome,
+  installTraining,
   installGuidedTour,
 ];
 

@@ -1,5 +1,5 @@
 import type { TourDocument, ViewerButtonKey } from '../../model.ts';
-import { mergeViewerDefaults, safeWebUrl, VIEWER_BUTTON_KEYS, VIEWER_BUTTON_LABELS } from '../../model.ts';
+import { exploreDoneLink, INVALID_LINK_MESSAGE, mergeViewerDefaults, VIEWER_BUTTON_KEYS, VIEWER_BUTTON_LABELS } from '../../model.ts';
 import { setViewerFields } from '../../operations/settings.ts';
 import { useSession } from '../../state/hooks.ts';
 import { Music } from 'lucide-react';
@@ -14,7 +14,7 @@ export function VisitorPage({ document }: { document: TourDocument }) {
   const viewer = mergeViewerDefaults(document.viewer);
   const set = (changes: Parameters<typeof setViewerFields>[1]) => session.apply(setViewerFields(document, changes));
   const setButton = (key: ViewerButtonKey, on: boolean) => set({ buttons: { ...viewer.buttons, [key]: on } });
-  const doneUrlProblem = viewer.exploreDoneUrl && !safeWebUrl(viewer.exploreDoneUrl) ? 'Enter a web address that starts with http:// or https://.' : null;
+  const doneUrlProblem = viewer.exploreDoneUrl && !exploreDoneLink(viewer.exploreDoneUrl) ? INVALID_LINK_MESSAGE : null;
   return (
     <div className="card-grid">
       <Card title="Bars and hints">
