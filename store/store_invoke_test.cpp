@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <random>
 #include <thread>
 
@@ -182,17 +183,25 @@ TEST(StoreInvoke, KilledSaveNeverLeavesAPartialProjectFile) {
   const auto saveMicros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   ASSERT_TRUE(readFile(project) == current);
 
+  // The kill moments spread over twice that time. A machine's pace varies (the timed save may have run
+  // slowly), so each save that ends before its kill halves the spread for the next ones: the run goes on
+  // until enough saves were cut short, whatever the machine did meanwhile.
   std::mt19937 random(1234);
+  auto spread = 2 * saveMicros.count() + 1;
   int killedBeforeTheEnd = 0;
-  for (std::size_t generation = 1; generation <= 8; ++generation) {
+  for (std::size_t generation = 1; generation <= 64 && killedBeforeTheEnd < 6; ++generation) {
     const std::string next = text(generation);
     writeRequest(next);
     const pid_t child = home.start({"invoke", "save_project_file", "@" + requestFile.string()});
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % (2 * saveMicros.count() + 1)));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % spread));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    if (WIFSIGNALED(status)) ++killedBeforeTheEnd;
+    if (WIFSIGNALED(status)) {
+      ++killedBeforeTheEnd;
+    } else {
+      spread = std::max<decltype(spread)>(spread / 2, 1);
+    }
 
     const std::string onDisk = readFile(project);
     ASSERT_TRUE(onDisk == current || onDisk == next)
@@ -200,7 +209,7 @@ TEST(StoreInvoke, KilledSaveNeverLeavesAPartialProjectFile) {
     current = onDisk;
   }
   // The check is only worth something if saves really were cut short.
-  EXPECT_GT(killedBeforeTheEnd, 0);
+  EXPECT_EQ(killedBeforeTheEnd, 6);
 }
 
 }  // namespace
