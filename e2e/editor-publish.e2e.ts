@@ -173,7 +173,9 @@ describe.skipIf(!toursBinaryBuilt)('publishing from the editor (browser)', () =>
     await panel().locator('.share-link button:has-text("Open")').click();
     const tourPage = await opened;
     await tourPage.waitForLoadState();
-    expect(tourPage.url()).toBe(url);
+    // The player writes the open scene into the address's fragment as soon as it has one: the link
+    // opened is the address before it.
+    expect(tourPage.url().split('#')[0]).toBe(url);
     expect(await tourPage.title()).toBe('Harbour Museum');
     await tourPage.close();
 
