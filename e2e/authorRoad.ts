@@ -385,9 +385,10 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
   {
     name: 'adds an info hotspot with a picture',
     async run(road) {
-      // Back from the hall, the atrium shows its starting view again: facing the seam.
+      // Back from the hall, the atrium turns to the navigation point just edited.
       const pose = await stillPose(road);
-      expect(Math.abs(wrap(pose.yaw - road.startingView!.yaw))).toBeLessThanOrEqual(1);
+      const navigation = (await hotspotNow(road, road.navigationId)).position;
+      expect(Math.abs(wrap(pose.yaw - navigation.yaw))).toBeLessThanOrEqual(1);
       await press(road, '[data-testid="hotspot-palette"] button', 'Info');
       await waitUntil(road, 'the placement banner', () => document.querySelector('[data-testid="placement-banner"]')?.textContent?.includes('Click panorama to place info point'));
       // Left of the middle: its content preview then stands on the right, clear of it and its corners.

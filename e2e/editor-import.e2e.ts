@@ -78,10 +78,11 @@ describe('pictures are judged by their bytes (browser)', () => {
       { name: 'tiny.jpg', type: 'image/jpeg', bytes: onePixelJpeg() },
     ]);
     expect(await sceneNames(page)).toEqual([...before, 'tiny']);
+    // Newest first.
     expect(await toasts(page)).toEqual([
-      'Imported 1 panorama',
-      'Could not import notaphoto.jpg - the file is not a readable picture',
       'tiny.jpg is 1 × 1 pixels, not 2:1 - it will look stretched as a 360° photo',
+      'Could not import notaphoto.jpg - the file is not a readable picture',
+      'Imported 1 panorama',
     ]);
     expect(await page.getAttribute('.toast:has-text("notaphoto.jpg")', 'class')).toContain('danger');
 
@@ -109,7 +110,7 @@ describe('pictures are judged by their bytes (browser)', () => {
       { name: 'logo.svg', mimeType: 'image/svg+xml', buffer: Buffer.from('<svg xmlns="http://www.w3.org/2000/svg"><circle cx="5" cy="5" r="4"/></svg>') },
     ]);
     await page.waitForFunction(() => document.querySelector('[data-testid="status-line"]')?.textContent === 'Could not import plan.png - the file is not a readable picture');
-    expect(await toasts(page)).toEqual(['Added 2 files to the library', 'Could not import plan.png - the file is not a readable picture']);
+    expect(await toasts(page)).toEqual(['Could not import plan.png - the file is not a readable picture', 'Added 2 files to the library']);
     const added = await page.evaluate(
       (n) => (window as unknown as { __orivexEditor: { getState(): { document: { assets: Array<{ name: string; kind: string }> } } } }).__orivexEditor.getState().document.assets.slice(n).map((a) => `${a.name} ${a.kind}`),
       before,

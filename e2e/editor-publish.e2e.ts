@@ -145,6 +145,14 @@ describe.skipIf(!toursBinaryBuilt)('publishing from the editor (browser)', () =>
     expect(sent.length).toBeGreaterThan(1);
     sent.forEach((hash) => stored.add(hash!));
 
+    // A browser forgets the owner key: the editor says so and offers to keep it; "Not now" keeps nothing.
+    const ask = page.locator('.modal[role="dialog"]');
+    await ask.waitFor();
+    expect(await ask.locator('#modal-title').textContent()).toBe('Keep the key to this tour?');
+    await page.screenshot({ path: join(screenshotDir, 'publish-owner-key.png') });
+    await ask.locator('button:has-text("Not now")').click();
+    await ask.waitFor({ state: 'detached' });
+
     // The owner key is nowhere the page keeps things.
     const kept = await page.evaluate(() => {
       const editor = (window as unknown as { __orivexEditor: { getState(): { document: { publish: object } } } }).__orivexEditor;

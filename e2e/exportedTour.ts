@@ -48,6 +48,13 @@ export async function checkPlayerShowsTheLook(context: BrowserContext, dir: stri
     page.on('pageerror', (error) => console.error('player error:', error.message));
     await page.setViewportSize({ width: 1280, height: 720 });
     await page.goto(server.url);
+    // The author's welcome page greets the visitor first; entering reveals the tour.
+    const welcome = page.locator('#welcomeScreen');
+    await welcome.waitFor();
+    expect(await page.textContent('#welcomeTitle')).toBe(AUTHORED.welcomeTitle);
+    await page.screenshot({ path: screenshot.replace(/\.png$/, '-welcome.png') });
+    await page.click('#welcomeEnter');
+    await welcome.waitFor({ state: 'hidden' });
     await page.waitForFunction(() => document.querySelector('#loading')?.hasAttribute('hidden') || getComputedStyle(document.querySelector('#loading')!).display === 'none', undefined, {
       timeout: 60_000,
     });
