@@ -389,10 +389,18 @@ export const ROAD_STEPS: ReadonlyArray<{ name: string; run(road: Road): Promise<
       const pose = await stillPose(road);
       const navigation = (await hotspotNow(road, road.navigationId)).position;
       expect(Math.abs(wrap(pose.yaw - navigation.yaw))).toBeLessThanOrEqual(1);
+      // Through the hall's card and back by the atrium's: a scene opened from the list shows its starting view.
+      await press(road, '.scene-card .scene-name', 'Hall');
+      await waitUntil(road, 'the hall', () => document.querySelector('.scene-label-name')?.textContent === 'Hall');
+      await press(road, '.scene-card .scene-name', 'Atrium');
+      await waitUntil(road, 'the atrium', () => document.querySelector('.scene-label-name')?.textContent === 'Atrium');
+      await waitViewReady(road);
+      const start = await stillPose(road);
+      expect(Math.abs(wrap(start.yaw - road.startingView!.yaw))).toBeLessThanOrEqual(1);
       await press(road, '[data-testid="hotspot-palette"] button', 'Info');
       await waitUntil(road, 'the placement banner', () => document.querySelector('[data-testid="placement-banner"]')?.textContent?.includes('Click panorama to place info point'));
       // Left of the middle: its content preview then stands on the right, clear of it and its corners.
-      await road.driver.editor.clickAt(await viewPoint(road, { yaw: wrap(pose.yaw - 14), pitch: 12 }));
+      await road.driver.editor.clickAt(await viewPoint(road, { yaw: wrap(start.yaw - 14), pitch: 12 }));
       await waitStatus(road, 'Placed information hotspot');
       road.infoId = (await editorState(road)).selectedHotspotId!;
       expect((await hotspotNow(road, road.infoId)).type).toBe('info');
