@@ -10,6 +10,7 @@ import { WELCOME_THEME_IDS, type TourDocument } from '../document/index.ts';
 import { createStandaloneTourPlayer } from '../player/generator/index.ts';
 import { fixtureTour, launchChromium, removeFolder, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
 import { saveScreenshot } from './playerScreens.ts';
+import { installXrEmulation } from './xrEmulation.ts';
 
 const DESKTOP = { width: 1280, height: 720 };
 const PHONE = { width: 390, height: 844 };
@@ -56,7 +57,7 @@ function withWelcome(themeId: string, extra: Partial<NonNullable<TourDocument['w
 }
 
 /** A three-stop guided tour (plus a stop whose scene is missing), with music and voice-overs. */
-function withGuidedTour(options: { loop?: boolean; narration?: string; welcome?: boolean } = {}): TourDocument {
+function withGuidedTour(options: { loop?: boolean; narration?: string; welcome?: boolean; autoStart?: boolean; idleRestartSeconds?: number } = {}): TourDocument {
   const tour = options.welcome ? withWelcome('minimal') : fixtureTour();
   tour.assets.push(
     { id: 'asset-music', name: 'music.wav', kind: 'audio', relativePath: 'assets/music.wav', mimeType: 'audio/wav' },
@@ -66,8 +67,8 @@ function withGuidedTour(options: { loop?: boolean; narration?: string; welcome?:
   tour.guidedTour = {
     enabled: true,
     loop: options.loop === true,
-    autoStart: false,
-    idleRestartSeconds: 0,
+    autoStart: options.autoStart === true,
+    idleRestartSeconds: options.idleRestartSeconds ?? 0,
     stops: [
       { id: 'stop-1', sceneId: 'scene-lobby', view: { yaw: 90, pitch: 10, fov: 60 }, caption: 'First line\nSecond <b>line</b>', durationSeconds: 3, narrationAssetId: 'asset-voice' },
       { id: 'stop-gone', sceneId: 'scene-nowhere', durationSeconds: 3 },
@@ -99,9 +100,11 @@ async function runUntil(page: Page, check: () => Promise<boolean>, what: string,
 const isHidden = (page: Page, selector: string) => page.locator(selector).evaluate((element) => (element as HTMLElement).hidden);
 const loaded = (page: Page) => isHidden(page, '#loading');
 
-async function openPage(file: string, options: { viewport?: typeof DESKTOP; clock?: boolean } = {}): Promise<Page> {
+async function openPage(file: string, options: { viewport?: typeof DESKTOP; clock?: boolean; refusedXr?: boolean } = {}): Promise<Page> {
   const page = await browser.context.newPage();
   if (options.viewport) await page.setViewportSize(options.viewport);
+  // A headset that refuses its session: entering VR falls back to the stereo view on the page.
+  if (options.refusedXr) await page.addInitScript(installXrEmulation, { refuse: true });
   await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
   page.on('pageerror', (error) => console.error('page error:', error.message));
   if (options.clock) {
@@ -303,6 +306,48 @@ describe('the guided tour', () => {
     await runUntil(page, async () => (await text(page, '#guidedTourCount')) === '3 / 3', 'the last stop');
     await runUntil(page, async () => (await text(page, '#guidedTourCount')) === '1 / 3', 'the first stop again');
     expect(await page.locator('#guidedTourBar').isVisible()).toBe(true);
+    await page.close();
+  });
+
+  it('starts by itself once, and a kiosk plays it again after the visitor left it idle, but not over an open panel', async () => {
+    const page = await openPage(writeVariant('guided-kiosk', withGuidedTour({ autoStart: true, idleRestartSeconds: 20 })), { clock: true, viewport: SMALL });
+    await runUntil(page, () => loaded(page), 'the first scene');
+    await runUntil(page, async () => (await text(page, '#guidedTourCount')) === '1 / 3', 'the tour starting by itself');
+    await page.click('#guidedTourToggle');
+    expect(await text(page, '#guidedTourToggle')).toBe('Play tour');
+    // Started once: a few seconds on, it stays stopped. The visitor opens the reception's panel.
+    for (let i = 0; i < 8; i++) await page.clock.fastForward(250);
+    expect(await text(page, '#guidedTourToggle')).toBe('Play tour');
+    await page.click('[data-hotspot-id="hotspot-info"]');
+    await page.waitForSelector('#message.visible');
+    // Twice the idle time with the panel open: the visitor is reading, the tour waits.
+    await page.clock.fastForward(40_000);
+    for (let i = 0; i < 4; i++) await page.clock.fastForward(250);
+    expect(await text(page, '#guidedTourToggle')).toBe('Play tour');
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#message.visible', { state: 'detached' });
+    // Left alone for the idle time after the panel closed, it starts again from its first stop.
+    await page.clock.fastForward(18_000);
+    for (let i = 0; i < 4; i++) await page.clock.fastForward(250);
+    expect(await text(page, '#guidedTourToggle')).toBe('Play tour');
+    await runUntil(page, async () => (await text(page, '#guidedTourCount')) === '1 / 3', 'the idle restart', 250, 12);
+    await page.close();
+  });
+
+  it('stops when the visitor enters VR, and stays stopped after leaving it', async () => {
+    const page = await openPage(writeVariant('guided-vr', withGuidedTour()), { clock: true, viewport: SMALL, refusedXr: true });
+    await runUntil(page, () => loaded(page), 'the first scene');
+    await page.clock.runFor(100);
+    await page.click('#guidedTourToggle');
+    await runUntil(page, async () => (await text(page, '#guidedTourCount')) === '1 / 3', 'the first stop');
+    await page.click('#enterVr');
+    await runUntil(page, async () => (await page.locator('#tour').getAttribute('class'))!.includes('vr-active'), 'the stereo view');
+    expect(await text(page, '#guidedTourToggle')).toBe('Play tour');
+    await page.click('#enterVr');
+    await runUntil(page, async () => !(await page.locator('#tour').getAttribute('class'))!.includes('vr-active'), 'the flat view again');
+    for (let i = 0; i < 8; i++) await page.clock.fastForward(250);
+    expect(await page.locator('#guidedTourBar').isVisible()).toBe(false);
+    expect(await text(page, '#guidedTourToggle')).toBe('Play tour');
     await page.close();
   });
 

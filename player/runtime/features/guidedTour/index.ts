@@ -249,10 +249,6 @@ export function installGuidedTour(core: PlayerCore): void {
       }
       return;
     }
-    if (modes.is('training') || modes.is('vr') !== inVr) {
-      stop();
-      return;
-    }
     if (state === 'paused') {
       if (idleRestartDueNow(now)) start(0);
       return;
@@ -271,6 +267,15 @@ export function installGuidedTour(core: PlayerCore): void {
     if (audio && !narration.done) narration = stepNarration(narration, audio.currentTime, step);
     setProgress(progressPercent(elapsed, duration));
     if (stopIsOver(elapsed, duration, narration)) advance(1);
+  });
+
+  // Training starting, or VR entered or left, ends the tour at once (not at the next frame, which a
+  // quick enter and leave could slip between).
+  modes.watch('training', (on) => {
+    if (on) stop();
+  });
+  modes.watch('vr', (on) => {
+    if (on !== inVr) stop();
   });
 
   // Controls and the visitor ----------------------------------------------------------------------
