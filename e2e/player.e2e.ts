@@ -311,14 +311,37 @@ describe('the player over the view', () => {
     return { reached, turned: (await getView(page)).yaw - before };
   }
 
+  /**
+   * The over-the-view tour in a browser of its own whose clock stands still unless the test moves it,
+   * so the look hint, the scene title and the toast, which leave by themselves, stay while pressed.
+   */
+  async function openOverStill(): Promise<{ page: Page; close: () => Promise<void> }> {
+    const own = await launchChromium(VIEWPORT);
+    const page = await own.context.newPage();
+    page.on('pageerror', (error) => console.error('page error:', error.message));
+    await page.clock.install({ time: 1_000_000 });
+    await page.clock.pauseAt(1_001_000);
+    await page.goto(overServer.url);
+    await runUntil(page, () => page.evaluate(() => document.getElementById('loading')?.hidden === true), 'the first scene');
+    return { page, close: own.close };
+  }
+
+  /** Moves the still clock on in small steps (each lets a frame run) until the check holds. */
+  async function runUntil(page: Page, check: () => Promise<boolean>, what: string): Promise<void> {
+    for (let i = 0; i < 600; i++) {
+      if (await check()) return;
+      await page.clock.fastForward(100);
+    }
+    throw new Error(`timed out waiting for ${what}`);
+  }
+
   it('lets presses through the look hint, the closed scene-menu strip, the scene title and the toast', async () => {
-    const page = await openOver();
-    // The look hint leaves by itself after a few seconds: press on it as soon as it shows.
-    await expect.poll(() => page.locator('#lookHint.visible').count()).toBe(1);
+    const { page, close } = await openOverStill();
+    await runUntil(page, async () => (await page.locator('#lookHint.visible').count()) === 1, 'the look hint');
+    await runUntil(page, async () => (await page.locator('.scene-title-bottom.visible').count()) === 1, 'the scene title');
     await saveScreenshot(page, 'player-over-view');
     const hint = await centreOf(page, '#lookHint');
     expect({ place: 'lookHint', ...(await pressAt(page, hint)) }).toMatchObject({ place: 'lookHint', reached: 'viewer', turned: expect.closeTo(14, 0) });
-    await expect.poll(() => page.locator('.scene-title-bottom.visible').count()).toBe(1);
     const menu = await page.locator('#sceneMenu').boundingBox();
     const toggle = await page.locator('#sceneMenuToggle').boundingBox();
     if (!menu || !toggle) throw new Error('the scene menu is not on screen');
@@ -332,13 +355,13 @@ describe('the player over the view', () => {
       expect({ place, ...(await pressAt(page, point)) }).toMatchObject({ place, reached: 'viewer', turned: expect.closeTo(14, 0) });
     }
     await page.click('#shareButton');
-    await expect.poll(() => page.locator('#tourToast.visible').count()).toBe(1);
+    await runUntil(page, async () => (await page.locator('#tourToast.visible').count()) === 1, 'the toast');
     const toast = await centreOf(page, '#tourToast');
     expect({ place: 'toast', ...(await pressAt(page, toast)) }).toMatchObject({ place: 'toast', reached: 'viewer', turned: expect.closeTo(14, 0) });
     // What is meant to take input still does.
     await page.click('#sceneMenuToggle');
     expect(await page.locator('#sceneMenuList').isVisible()).toBe(true);
-    await page.close();
+    await close();
   });
 
   it('keeps a marker\'s own opacity once its entrance has played', async () => {
