@@ -9,6 +9,8 @@ const session = desktopSessionForFile('stalled');
 
 describe('a stalled credential store', () => {
   it('leaves the window answering other calls while a key read is pending, then fails the read clearly', async () => {
+    // The editor's own start-up work is over, so the page answers at once while the read is pending.
+    await session.run("while (document.documentElement.dataset.editorReady !== 'true') await new Promise((r) => setTimeout(r, 50));");
     const result = await session.run<{
       answers: Array<{ name: string; readSettled: boolean }>;
       title: boolean;
@@ -20,11 +22,10 @@ describe('a stalled credential store', () => {
         (value) => ({ settled: 'resolved', reason: value }),
         (reason) => ({ settled: 'rejected', reason }),
       ).finally(() => { readSettled = true; });
-      const answers = [];
-      for (let i = 0; i < 5; i++) {
-        const info = await host.invoke('get_app_info');
-        answers.push({ name: info.name, readSettled });
-      }
+      // Five calls at once and a title: each is answered while the read still waits.
+      const answers = await Promise.all(
+        Array.from({ length: 5 }, () => host.invoke('get_app_info').then((info) => ({ name: info.name, readSettled }))),
+      );
       await host.window.setTitle('Answered while the keyring hangs');
       const title = !readSettled;
       return { answers, title, outcome: await read };
