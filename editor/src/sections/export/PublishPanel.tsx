@@ -132,8 +132,10 @@ export function PublishPanel({ options, documentBlocked }: { options: ExportOpti
   const status = useSyncExternalStore(controller.state.subscribe, controller.state.get);
   const [linkName, setLinkName] = useState(() => suggestedLinkName(document));
   const [consent, setConsent] = useState(false);
+  // The service is asked while the panel is shown; closing the page stops the reconnection.
   useEffect(() => {
     void controller.open();
+    return () => controller.stop();
   }, [controller]);
 
   const record = controller.record(document);
