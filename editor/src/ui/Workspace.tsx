@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
+import type { CSSProperties } from 'react';
 import {
   Download,
   FilePlus2,
@@ -63,6 +64,7 @@ const NAV: Array<{ id: Section; label: string; icon: typeof Images }> = [
 export function Workspace() {
   const session = useSession();
   const documentName = useDocumentSlice((slice) => slice.document.name);
+  const primaryColor = useDocumentSlice((slice) => slice.document.theme?.primaryColor);
   const sceneCount = useDocumentSlice((slice) => slice.document.scenes.length);
   const dirty = useDocumentSlice((slice) => slice.dirty);
   const canUndo = useDocumentSlice(canUndoIn);
@@ -185,7 +187,7 @@ export function Workspace() {
   const mod = isApplePlatform() ? '⌘' : 'Ctrl';
 
   return (
-    <div className={`workspace ${navCollapsed ? 'nav-collapsed' : ''}`} data-busy={busy || undefined}>
+    <div className={`workspace ${navCollapsed ? 'nav-collapsed' : ''}`} data-busy={busy || undefined} style={frameTint(primaryColor)}>
       <header className="topbar">
         <div className="brand">
           <div className="brand-mark">O</div>
@@ -361,4 +363,9 @@ export function Workspace() {
       <DialogLayer queue={session.dialogs} />
     </div>
   );
+}
+
+/** The tour's primary colour for the frame's tint; a colour that is not `#rrggbb` leaves the frame plain. */
+function frameTint(color: string | undefined): CSSProperties | undefined {
+  return color && /^#[0-9a-f]{6}$/i.test(color) ? ({ '--frame-tint': color } as CSSProperties) : undefined;
 }
