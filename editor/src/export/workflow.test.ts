@@ -3,10 +3,10 @@ import { createTourDocument, serializeTourDocument } from '../model.ts';
 import type { TourDocument } from '../model.ts';
 import { EditorSession } from '../session/session.ts';
 import { fakeHost, MemoryStorage } from '../session/testHost.ts';
-import { SAMPLE_PROJECT_PATH } from '../session/constants.ts';
+import { SAMPLE_PROJECT_PATH } from '../constants.ts';
 import { defaultExportOptions } from './options.ts';
 import { buildExport, previewAddress, previewInBrowser } from './workflow.ts';
-import type { ExportPackageRequest } from '../session/commands.ts';
+import type { ExportPackageRequest } from '../platform/commands.ts';
 
 /** A tour whose panorama is a stored file, so nothing needs painting. */
 function storedTour(): TourDocument {

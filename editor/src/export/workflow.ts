@@ -9,16 +9,16 @@ import { addPlaceholderPanoramas } from '../import/placeholder.ts';
 import { makePanoramaVariants, makeSceneThumbnails } from '../import/prepare.ts';
 import { checkPanoramasForExport } from '../import/pictures.ts';
 import type { PanoramaVariants } from '../import/prepare.ts';
-import type { ExportResult, HostCommands } from '../session/commands.ts';
+import type { ExportResult, HostCommands } from '../platform/commands.ts';
 import type { EditorSession } from '../session/session.ts';
 import { serializeDocument } from '../persistence/documentText.ts';
-import { SAMPLE_PROJECT_PATH } from '../session/constants.ts';
+import { SAMPLE_PROJECT_PATH } from '../constants.ts';
 import { plural } from '../words.ts';
 import { assemblePackage, pluginTextFiles } from './assemble.ts';
 import type { PlayerGenerator, PreparedTour } from './assemble.ts';
 import type { ExportOptions } from './options.ts';
-import { projectFileName } from './fileName.ts';
-import { offerTextFile } from '../session/browserFiles.ts';
+import { projectFileName } from '../persistence/fileName.ts';
+import { offerTextFile } from '../platform/browserFiles.ts';
 import { loadExportPluginProvider } from './plugins.ts';
 
 export async function loadPlayerGenerator(): Promise<PlayerGenerator> {

@@ -5,7 +5,7 @@
 import type { PublishRecord, TourDocument } from '../model.ts';
 import type { EditorSession } from '../session/session.ts';
 import { ownerKeyService } from '../session/secrets.ts';
-import { failureMessage } from '../session/status.ts';
+import { failureMessage } from '../platform/failures.ts';
 import { Store } from '../state/store.ts';
 import type { PublishFileOptions } from './fileList.ts';
 import type { PublishProgress } from './progress.ts';

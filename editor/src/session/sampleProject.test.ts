@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { EditorSession } from './session.ts';
 import { fakeHost, MemoryStorage } from './testHost.ts';
-import { SAMPLE_PROJECT_PATH } from './constants.ts';
+import { SAMPLE_PROJECT_PATH } from '../constants.ts';
 import { dataUrlBase64 } from '../persistence/inlineAssets.ts';
 
 describe('the built-in sample with the host', () => {

@@ -6,13 +6,14 @@ import { fakeHost, MemoryStorage } from './testHost.ts';
 import type { FakeHost } from './testHost.ts';
 import { recoveryPathFor, snapshotIsNewer } from '../persistence/recovery.ts';
 import { suggestProjectName } from './names.ts';
-import { failureMessage, isDangerMessage, isToastMessage, toastLifetime } from './status.ts';
+import { failureMessage } from '../platform/failures.ts';
+import { isDangerMessage, isToastMessage, toastLifetime } from '../state/status.ts';
 import { attachAssetFiles } from '../persistence/documentText.ts';
 import { AI_KEY_SERVICE, ownerKeyService } from './secrets.ts';
 import { buildExport } from '../export/workflow.ts';
 import { defaultExportOptions } from '../export/options.ts';
 import { changedSincePublishing } from '../publish/record.ts';
-import { BROWSER_PROJECT_KEY, BROWSER_RECOVERY_PREFIX, SAMPLE_PROJECT_PATH } from './constants.ts';
+import { BROWSER_PROJECT_KEY, BROWSER_RECOVERY_PREFIX, SAMPLE_PROJECT_PATH } from '../constants.ts';
 
 /** Waits until the session asks a question (or fails after a while). */
 async function nextDialog(session: EditorSession) {

@@ -30,22 +30,23 @@ import { markOnboarding, readOnboarding } from './onboarding.ts';
 import type { OnboardingFlags } from './onboarding.ts';
 import { initialUi, selectionPatch } from '../state/uiSlice.ts';
 import type { Toast, UiSlice } from '../state/uiSlice.ts';
-import { offerTextFile } from './browserFiles.ts';
-import type { HostCommands, ProjectSummary } from './commands.ts';
+import { offerTextFile } from '../platform/browserFiles.ts';
+import type { HostCommands, ProjectSummary } from '../platform/commands.ts';
 import {
   AUTOSAVE_DELAY_MS,
   BROWSER_LIBRARY_PATH,
   DEFAULT_PROJECT_NAME,
   SAMPLE_PROJECT_PATH,
-} from './constants.ts';
-import type { Section } from './constants.ts';
+} from '../constants.ts';
+import type { Section } from '../constants.ts';
 import { DialogQueue } from './dialogs.ts';
 import { suggestProjectName } from './names.ts';
 import { plural } from '../words.ts';
 import { snapshotIsNewer } from '../persistence/recovery.ts';
 import { AI_KEY_SERVICE, credentialStoreFor, SecretKeeper } from './secrets.ts';
 import type { CredentialStore } from './secrets.ts';
-import { failureMessage, isDangerMessage, isToastMessage, toastLifetime, withToast } from './status.ts';
+import { failureMessage } from '../platform/failures.ts';
+import { isDangerMessage, isToastMessage, toastLifetime, withToast } from '../state/status.ts';
 
 
 /** A document read from a file, ready to open, and what the author must be told about it. */

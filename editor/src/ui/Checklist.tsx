@@ -2,8 +2,8 @@ import { useEffect, useRef, useState } from 'react';
 import { CheckCircle2, Circle, ListChecks } from 'lucide-react';
 import { checklistSteps } from '../session/checklist.ts';
 import type { ChecklistStepId } from '../session/checklist.ts';
-import { useSession, useTourDocument, useUi } from '../state/hooks.ts';
-import { usePanoramaStates } from './panoramaStates.ts';
+import { useSession, useTourDocument, useUi } from '../shared/hooks.ts';
+import { usePanoramaStates } from '../shared/panoramaStates.ts';
 
 /** The "Getting started" pill and its panel of steps. */
 export function Checklist({ onStep }: { onStep: (id: ChecklistStepId) => void }) {

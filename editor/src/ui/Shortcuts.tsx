@@ -1,5 +1,5 @@
 import { Keyboard } from 'lucide-react';
-import { TextDialog } from './DialogLayer.tsx';
+import { TextDialog } from '../shared/DialogLayer.tsx';
 
 export const isApplePlatform = () => /Mac|iPhone|iPad/.test(navigator.platform || navigator.userAgent);
 

@@ -23,9 +23,9 @@ import {
   UploadCloud,
   X,
 } from 'lucide-react';
-import type { Section } from '../session/constants.ts';
+import type { Section } from '../constants.ts';
 import type { ChecklistStepId } from '../session/checklist.ts';
-import { pickFiles } from '../session/browserFiles.ts';
+import { pickFiles } from '../platform/browserFiles.ts';
 import { pickMediaFiles } from '../import/picked.ts';
 import { progressText, PANORAMA_FILTER, LIBRARY_FILTER, FLOORPLAN_FILTER } from '../import/kinds.ts';
 import { importFloorplan, importLibraryMedia, importPanoramas } from '../import/pipeline.ts';
@@ -33,7 +33,7 @@ import { defaultExportOptions } from '../export/options.ts';
 import { previewInBrowser } from '../export/workflow.ts';
 import { askToDeleteSelectedHotspot } from '../session/deletions.ts';
 import { escape, startPlacement } from '../session/placement.ts';
-import { DialogLayer } from './DialogLayer.tsx';
+import { DialogLayer } from '../shared/DialogLayer.tsx';
 import { Explorer } from '../sections/scenes/Explorer.tsx';
 import { Properties } from '../sections/scenes/Properties.tsx';
 import { ProjectBrowser } from '../sections/projects/ProjectBrowser.tsx';
@@ -45,12 +45,12 @@ import { HelpSection, SettingsSection } from '../sections/settings/SettingsSecti
 import { Checklist } from './Checklist.tsx';
 import { ShortcutsPanel, isApplePlatform, isTypingTarget } from './Shortcuts.tsx';
 import { Resizer } from './Resizer.tsx';
-import { useDocumentSlice, useSession, useUi } from '../state/hooks.ts';
+import { useDocumentSlice, useSession, useUi } from '../shared/hooks.ts';
 import { canRedo as canRedoIn, canUndo as canUndoIn } from '../state/documentSlice.ts';
-import { initialTheme, storeTheme, useBooleanPreference, useWidthPreference } from './preferences.ts';
+import { initialTheme, storeTheme, useBooleanPreference, useWidthPreference } from '../shared/preferences.ts';
 import { firstScenesArrived } from './explorerOpening.ts';
 import type { SceneTally } from './explorerOpening.ts';
-import type { Theme } from './preferences.ts';
+import type { Theme } from '../shared/preferences.ts';
 
 const NAV: Array<{ id: Section; label: string; icon: typeof Images }> = [
   { id: 'projects', label: 'Projects', icon: FolderKanban },

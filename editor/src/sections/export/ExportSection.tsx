@@ -4,8 +4,8 @@ import { formatEstimatedSize, isPackagedAsset } from '../../export/assemble.ts';
 import type { ExportOptions } from '../../export/options.ts';
 import { buildExport, previewInBrowser } from '../../export/workflow.ts';
 import { exportWarnings } from '../../export/warnings.ts';
-import { useSession, useTourDocument, useUi } from '../../state/hooks.ts';
-import { usePanoramaStates } from '../../ui/panoramaStates.ts';
+import { useSession, useTourDocument, useUi } from '../../shared/hooks.ts';
+import { usePanoramaStates } from '../../shared/panoramaStates.ts';
 import { brokenPanoramaMessages } from '../../import/pictures.ts';
 import { PublishPanel } from './PublishPanel.tsx';
 

@@ -1,5 +1,5 @@
 import { FolderOpen, HardDrive, Layers, Plus, Trash2 } from 'lucide-react';
-import { useDocumentSlice, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
+import { useDocumentSlice, useSession, useTourDocument, useUi } from '../../shared/hooks.ts';
 import { plural } from '../../words.ts';
 
 export function ProjectBrowser() {

@@ -9,7 +9,7 @@ import { moveHotspotToView, setLocked } from '../../operations/hotspots.ts';
 import { copyHotspot } from '../../operations/hotspotCopies.ts';
 import { askToDeleteSelectedHotspot } from '../../session/deletions.ts';
 import type { EditorSession } from '../../session/session.ts';
-import { useSession } from '../../state/hooks.ts';
+import { useSession } from '../../shared/hooks.ts';
 import { hotspotMenuItems, menuPlacement, nextMenuFocus, type HotspotMenuAction } from './hotspotMenu.ts';
 
 export interface HotspotMenuRequest {

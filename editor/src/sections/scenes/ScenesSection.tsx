@@ -4,8 +4,8 @@ import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../../mod
 import { addGeneratedScene } from '../../operations/scenes.ts';
 import { brokenPanoramaMessages } from '../../import/pictures.ts';
 import type { PanoramaState } from '../../import/pictures.ts';
-import { usePanoramaStates } from '../../ui/panoramaStates.ts';
-import { useActiveScene, useCameraPose, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
+import { usePanoramaStates } from '../../shared/panoramaStates.ts';
+import { useActiveScene, useCameraPose, useSession, useTourDocument, useUi } from '../../shared/hooks.ts';
 import type { TourDocument } from '../../model.ts';
 import type { EditorSession } from '../../session/session.ts';
 import type { PreviewStart } from '../../export/workflow.ts';
