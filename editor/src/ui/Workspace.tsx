@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { CSSProperties } from 'react';
 import {
   Download,
@@ -44,6 +44,7 @@ import { ExportSection } from '../sections/export/ExportSection.tsx';
 import { HelpSection, SettingsSection } from '../sections/settings/SettingsSection.tsx';
 import { Checklist } from './Checklist.tsx';
 import { ShortcutsPanel, isApplePlatform, isTypingTarget } from './Shortcuts.tsx';
+import { actionFor, shortcutActions, withShortcut } from './shortcutTable.ts';
 import { Resizer } from './Resizer.tsx';
 import { useDocumentSlice, useSession, useUi } from '../shared/hooks.ts';
 import { canRedo as canRedoIn, canUndo as canUndoIn } from '../state/documentSlice.ts';
@@ -142,34 +143,35 @@ export function Workspace() {
     else session.setSection('export');
   };
 
-  // Keyboard shortcuts on the window.
+  // Keyboard shortcuts on the window, from the one table the toolbar's tooltips and the panel read too.
+  const apple = isApplePlatform();
+  const shortcuts = useMemo(
+    () =>
+      shortcutActions({
+        save: () => void session.save(),
+        undo: session.undo,
+        redo: session.redo,
+        canUndo: () => session.getState().canUndo,
+        canRedo: () => session.getState().canRedo,
+        hasSelectedHotspot: () => session.getState().selectedHotspotId !== null,
+        deleteSelectedHotspot: () => void askToDeleteSelectedHotspot(session),
+        cancel: () => escape(session),
+        showShortcuts: () => setShortcutsOpen(true),
+      }),
+    [session],
+  );
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (session.dialogs.current || shortcutsOpen) return;
       if (isTypingTarget(event.target)) return;
-      const mod = isApplePlatform() ? event.metaKey : event.ctrlKey;
-      const key = event.key.toLowerCase();
-      if (mod && key === 's') {
-        event.preventDefault();
-        void session.save();
-      } else if (mod && ((key === 'z' && event.shiftKey) || key === 'y')) {
-        event.preventDefault();
-        session.redo();
-      } else if (mod && key === 'z') {
-        event.preventDefault();
-        session.undo();
-      } else if ((event.key === 'Delete' || event.key === 'Backspace') && session.getState().selectedHotspotId) {
-        event.preventDefault();
-        void askToDeleteSelectedHotspot(session);
-      } else if (event.key === 'Escape') {
-        escape(session);
-      } else if (event.key === '?') {
-        setShortcutsOpen(true);
-      }
+      const action = actionFor(shortcuts, event, apple);
+      if (!action) return;
+      event.preventDefault();
+      action.run();
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [session, shortcutsOpen]);
+  }, [session, shortcuts, shortcutsOpen, apple]);
 
   // Closing: the desktop window asks; a browser tab warns on its own.
   useEffect(() => {
@@ -184,7 +186,6 @@ export function Workspace() {
   }, [session]);
 
   const showSidePanes = section === 'scenes';
-  const mod = isApplePlatform() ? '⌘' : 'Ctrl';
 
   return (
     <div className={`workspace ${navCollapsed ? 'nav-collapsed' : ''}`} data-busy={busy || undefined} style={frameTint(primaryColor)}>
@@ -207,14 +208,14 @@ export function Workspace() {
           <button type="button" className="tool" disabled={busy} onClick={() => void open()} title="Open a project">
             <FolderOpen size={17} /> <span>Open</span>
           </button>
-          <button type="button" className="tool" disabled={busy} onClick={() => void session.save()} title={`Save (${mod}+S)`}>
+          <button type="button" className="tool" disabled={busy} onClick={() => void session.save()} title={withShortcut(shortcuts, 'save', 'Save', apple)}>
             <Save size={17} /> <span>Save</span>
           </button>
           <span className="tool-sep" />
-          <button type="button" className="tool icon" disabled={!canUndo} onClick={session.undo} title="Undo (Ctrl+Z)" aria-label="Undo">
+          <button type="button" className="tool icon" disabled={!canUndo} onClick={session.undo} title={withShortcut(shortcuts, 'undo', 'Undo', apple)} aria-label="Undo">
             <Undo2 size={17} />
           </button>
-          <button type="button" className="tool icon" disabled={!canRedo} onClick={session.redo} title="Redo (Ctrl+Shift+Z)" aria-label="Redo">
+          <button type="button" className="tool icon" disabled={!canRedo} onClick={session.redo} title={withShortcut(shortcuts, 'redo', 'Redo', apple)} aria-label="Redo">
             <Redo2 size={17} />
           </button>
           <span className="tool-sep" />
@@ -229,7 +230,7 @@ export function Workspace() {
               <Download size={17} /> <span>{installingUpdate ? 'Installing...' : `Update to ${update.version}`}</span>
             </button>
           )}
-          <button type="button" className="tool icon" onClick={() => setShortcutsOpen(true)} title="Keyboard shortcuts (?)" aria-label="Keyboard shortcuts">
+          <button type="button" className="tool icon" onClick={() => setShortcutsOpen(true)} title={withShortcut(shortcuts, 'show-shortcuts', 'Keyboard shortcuts', apple)} aria-label="Keyboard shortcuts">
             <Keyboard size={17} />
           </button>
           <button
@@ -359,7 +360,7 @@ export function Workspace() {
         ))}
       </div>
 
-      {shortcutsOpen && <ShortcutsPanel onClose={() => setShortcutsOpen(false)} />}
+      {shortcutsOpen && <ShortcutsPanel actions={shortcuts} apple={apple} onClose={() => setShortcutsOpen(false)} />}
       <DialogLayer queue={session.dialogs} />
     </div>
   );
