@@ -42,7 +42,7 @@ createRoot(document.getElementById('root')!).render(
   </StrictMode>,
 );
 
-void session.start().finally(() => {
+void session.files.start().finally(() => {
   document.documentElement.dataset.editorReady = 'true';
 });
 void session.updates?.check();

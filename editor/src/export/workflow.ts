@@ -149,11 +149,11 @@ async function checkedPanoramas(document: TourDocument): Promise<TourDocument> {
 export async function buildExport(session: EditorSession, options: ExportOptions): Promise<void> {
   const state = session.getState();
   if (state.busy) return;
-  if (session.validate(state.document).length > 0 || state.document.scenes.length === 0) {
+  if (session.settings.validate(state.document).length > 0 || state.document.scenes.length === 0) {
     session.setStatus('Fix project validation issues before exporting a package');
     return;
   }
-  await session.runner.run(() => writeExport(session, options));
+  await session.files.runner.run(() => writeExport(session, options));
 }
 
 async function writeExport(session: EditorSession, options: ExportOptions): Promise<void> {
@@ -165,10 +165,10 @@ async function writeExport(session: EditorSession, options: ExportOptions): Prom
     const checked = await checkedPanoramas(original);
     const stamped = stampedForSaving(original);
     // The sample has no project file: it is exported as it is and stays unsaved.
-    const hasProjectFile = !session.persistence.needsFolder(path);
+    const hasProjectFile = !session.files.persistence.needsFolder(path);
     if (hasProjectFile) {
-      await session.persistence.rewriteProject(path, stamped);
-      await session.refreshProjects();
+      await session.files.persistence.rewriteProject(path, stamped);
+      await session.files.refreshProjects();
     }
     const packaged = { ...checked, updatedAt: stamped.updatedAt };
     const result = session.hasHost
@@ -176,12 +176,12 @@ async function writeExport(session: EditorSession, options: ExportOptions): Prom
       : await exportInBrowser(session, packaged, options);
     // Edits made while the export ran are not in the saved file: they stay unsaved, with their snapshot.
     const editedMeanwhile = session.getState().document !== original;
-    if (hasProjectFile && !editedMeanwhile) session.markSaved(stamped);
+    if (hasProjectFile && !editedMeanwhile) session.files.markSaved(stamped);
     let message = `Saved package ${result.fileName} with ${result.assetCount} asset ${plural(result.assetCount, 'file')}`;
     if (result.zipPath) message += ` and ${result.zipPath}`;
     session.setStatus(message);
-    session.setOnboardingFlag('exported');
-    if (!editedMeanwhile) await session.deleteSnapshot(path);
+    session.settings.setOnboardingFlag('exported');
+    if (!editedMeanwhile) await session.files.deleteSnapshot(path);
   } catch (error) {
     session.setStatus(error instanceof Error && error.message ? error.message : 'Package save failed');
   } finally {
@@ -209,11 +209,11 @@ export async function previewInBrowser(session: EditorSession, options: ExportOp
     session.setStatus('Preview in browser is available in the desktop app');
     return;
   }
-  if (session.validate(state.document).length > 0 || state.document.scenes.length === 0) {
+  if (session.settings.validate(state.document).length > 0 || state.document.scenes.length === 0) {
     session.setStatus('Fix project validation issues before previewing the tour');
     return;
   }
-  await session.runner.run(() => writePreview(session, commands, options, start));
+  await session.files.runner.run(() => writePreview(session, commands, options, start));
 }
 
 async function writePreview(session: EditorSession, commands: HostCommands, options: ExportOptions, start: PreviewStart | undefined): Promise<void> {
@@ -232,7 +232,7 @@ async function writePreview(session: EditorSession, commands: HostCommands, opti
       return;
     }
     session.setStatus('Opened the tour preview in your browser');
-    session.setOnboardingFlag('previewed');
+    session.settings.setOnboardingFlag('previewed');
   } catch (error) {
     session.setStatus(error instanceof Error && error.message ? error.message : 'Could not open the preview');
   } finally {

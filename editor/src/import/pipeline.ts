@@ -20,9 +20,11 @@ export interface ImportTarget {
   setStatus(message: string): void;
   setProgress(progress: ImportProgress | null): void;
   setSection(section: Section): void;
-  /** The project folder files are stored in (the built-in sample first becomes a project of its own). */
-  ensureProjectFolder(): Promise<string>;
-  readonly persistence: FileStore;
+  readonly files: {
+    /** The project folder files are stored in (the built-in sample first becomes a project of its own). */
+    ensureProjectFolder(): Promise<string>;
+    readonly persistence: FileStore;
+  };
 }
 import { isHostFile } from './picked.ts';
 import type { PickedFile } from './picked.ts';
@@ -138,7 +140,7 @@ async function storeEach(
       }
       if (projectPath === null) {
         try {
-          projectPath = await session.ensureProjectFolder();
+          projectPath = await session.files.ensureProjectFolder();
         } catch (error) {
           refusals.push(failureMessage(error, 'Could not create project folder', true));
           break;
@@ -146,13 +148,13 @@ async function storeEach(
       }
       const id = newEntityId(typeof idPrefix === 'string' ? idPrefix : idPrefix(file));
       try {
-        const stored = await session.persistence.storeFile(file, projectPath, `${id}-${file.name}`, (written) =>
+        const stored = await session.files.persistence.storeFile(file, projectPath, `${id}-${file.name}`, (written) =>
           session.setProgress({ ...progress, bytes: { written, size: file.size } }),
         );
         if (isPicture(file) && isHostFile(file)) {
           picture = await decodePicture(stored.url ?? '').catch(() => null);
           if (!picture) {
-            await session.persistence.discardFile(stored).catch(() => {});
+            await session.files.persistence.discardFile(stored).catch(() => {});
             refusals.push(notAPictureMessage(file.name));
             continue;
           }

@@ -298,7 +298,7 @@ export class PublishController {
   /** Keeps the record (without its key) in the document and in local storage. */
   private storeRecord(record: PublishRecord): void {
     const document = this.session.getState().document;
-    this.session.setPublishRecord(record);
+    this.session.files.setPublishRecord(record);
     if (document.id) storeRecordLocally(this.session.storage, document.id, record);
   }
 

@@ -29,5 +29,5 @@ export async function storeAssistantKey(session: EditorSession, key: string): Pr
       session.setStatus('Could not remove the API key from the system credential store');
     }
   }
-  await session.refreshAiBotKey(document);
+  await session.settings.refreshAiBotKey(document);
 }

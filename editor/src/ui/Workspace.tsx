@@ -121,9 +121,9 @@ export function Workspace() {
   const uploadMap = useCallback(async () => importFloorplan(session, await pickMediaFiles(FLOORPLAN_FILTER, false)), [session]);
 
   const open = useCallback(async () => {
-    if (session.hasHost) return session.openWithDialog();
+    if (session.hasHost) return session.files.openWithDialog();
     const [file] = await pickFiles('.json,application/json', false);
-    if (file) await session.openBrowserFile(file);
+    if (file) await session.files.openBrowserFile(file);
   }, [session]);
 
   const onStep = (id: ChecklistStepId) => {
@@ -148,7 +148,7 @@ export function Workspace() {
   const shortcuts = useMemo(
     () =>
       shortcutActions({
-        save: () => void session.save(),
+        save: () => void session.files.save(),
         undo: session.undo,
         redo: session.redo,
         canUndo: () => session.getState().canUndo,
@@ -175,7 +175,7 @@ export function Workspace() {
 
   // Closing: the desktop window asks; a browser tab warns on its own.
   useEffect(() => {
-    if (session.host) return session.host.window.onCloseRequested(() => void session.handleCloseRequest());
+    if (session.host) return session.host.window.onCloseRequested(() => void session.files.handleCloseRequest());
     const onBeforeUnload = (event: BeforeUnloadEvent) => {
       if (!session.getState().dirty) return;
       event.preventDefault();
@@ -202,13 +202,13 @@ export function Workspace() {
         </div>
         <Checklist onStep={onStep} />
         <div className="toolbar">
-          <button type="button" className="tool" disabled={busy} onClick={() => void session.newProject()} title="New project">
+          <button type="button" className="tool" disabled={busy} onClick={() => void session.files.newProject()} title="New project">
             <FilePlus2 size={17} /> <span>New</span>
           </button>
           <button type="button" className="tool" disabled={busy} onClick={() => void open()} title="Open a project">
             <FolderOpen size={17} /> <span>Open</span>
           </button>
-          <button type="button" className="tool" disabled={busy} onClick={() => void session.save()} title={withShortcut(shortcuts, 'save', 'Save', apple)}>
+          <button type="button" className="tool" disabled={busy} onClick={() => void session.files.save()} title={withShortcut(shortcuts, 'save', 'Save', apple)}>
             <Save size={17} /> <span>Save</span>
           </button>
           <span className="tool-sep" />

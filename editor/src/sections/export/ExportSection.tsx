@@ -37,7 +37,7 @@ export function ExportSection({ options, setOptions }: { options: ExportOptions;
   useUi((ui) => ui.outsideRevision);
   const [helpOpen, setHelpOpen] = useState(false);
   const panoramas = usePanoramaStates(document);
-  const messages = [...session.validate(document), ...brokenPanoramaMessages(document, panoramas)];
+  const messages = [...session.settings.validate(document), ...brokenPanoramaMessages(document, panoramas)];
   const warnings = exportWarnings(document);
   const noScenes = document.scenes.length === 0;
   const blocked = busy || noScenes || messages.length > 0;
