@@ -60,6 +60,10 @@ export class ProjectFiles {
     editing.documents.subscribe(() => this.scheduleSnapshot());
   }
 
+  private get state() {
+    return this.editing.getState();
+  }
+
   /** Reads a project file (or snapshot), repaired and with its asset files attached. */
   async loadProjectFile(path: string): Promise<LoadedDocument> {
     return this.loadText(await this.persistence.readProject(path));
@@ -170,7 +174,7 @@ export class ProjectFiles {
 
   /** Browser mode "Open": a chosen .json file becomes the browser project. */
   openBrowserFile = async (file: File): Promise<void> => {
-    if (this.editing.getState().busy) return;
+    if (this.state.busy) return;
     if (!(await this.confirmDiscard('Open a project and discard changes'))) return;
     try {
       const { document: repaired, notices } = await this.readDocumentText(await file.text());
@@ -207,9 +211,9 @@ export class ProjectFiles {
   };
 
   newProject = async (): Promise<void> => {
-    if (this.editing.getState().busy) return;
+    if (this.state.busy) return;
     if (!(await this.confirmDiscard('Create a new project and discard changes'))) return;
-    const names = this.editing.getState().projects.map((p) => p.name);
+    const names = this.state.projects.map((p) => p.name);
     const suggestion = suggestProjectName(names);
     const value = await this.dialogs.prompt(
       'New project',
@@ -248,7 +252,7 @@ export class ProjectFiles {
     try {
       await this.persistence.deleteProject(project.path);
       await this.refreshProjects();
-      if (project.path === this.editing.getState().projectPath) {
+      if (project.path === this.state.projectPath) {
         this.editing.openDocument(createTourDocument(DEFAULT_PROJECT_NAME), SAMPLE_PROJECT_PATH);
       }
       this.editing.setStatus(`Deleted ${project.name}`);
@@ -281,18 +285,18 @@ export class ProjectFiles {
     // Keys the credential store refused when the document was read get another chance; they are never
     // part of the written text.
     await this.secrets.retry();
-    const before = this.editing.getState().document;
-    const oldPath = this.editing.getState().projectPath;
+    const before = this.state.document;
+    const oldPath = this.state.projectPath;
     try {
       // The sample has no file of its own: saving it makes a new managed project first.
       const folder = await this.ensureProjectFolder();
-      const saving = folder === oldPath ? before : this.editing.getState().document;
+      const saving = folder === oldPath ? before : this.state.document;
       const stamped = stampedForSaving(saving);
       const { path, message } = await this.persistence.saveProject(folder, stamped);
       // Edits made while the file was written stay, and keep the session dirty.
-      const editedMeanwhile = this.editing.getState().document !== saving;
+      const editedMeanwhile = this.state.document !== saving;
       this.editing.patch({
-        document: editedMeanwhile ? this.editing.getState().document : stamped,
+        document: editedMeanwhile ? this.state.document : stamped,
         projectPath: path,
         dirty: editedMeanwhile,
       });
@@ -318,7 +322,7 @@ export class ProjectFiles {
    * the project path to store files for. Throws the host's refusal.
    */
   ensureProjectFolder = (): Promise<string> => {
-    if (!this.persistence.needsFolder(this.editing.getState().projectPath)) return Promise.resolve(this.editing.getState().projectPath);
+    if (!this.persistence.needsFolder(this.state.projectPath)) return Promise.resolve(this.state.projectPath);
     // Two imports started together make one project.
     this.adopting ??= this.adoptSample().finally(() => {
       this.adopting = null;
@@ -329,15 +333,15 @@ export class ProjectFiles {
   private adopting: Promise<string> | null = null;
 
   private async adoptSample(): Promise<string> {
-    const before = this.editing.getState().document;
+    const before = this.state.document;
     const { path, adopt } = await this.persistence.makeFolder(before, before.name || DEFAULT_PROJECT_NAME);
     const saved = touchDocument(adopt(before));
     await this.persistence.rewriteProject(path, saved);
     // Undo steps and edits made meanwhile belong to the new project as well.
     const history = this.editing.documents.get().history;
     this.editing.documents.set({ history: { ...history, undo: history.undo.map(adopt), redo: history.redo.map(adopt) } });
-    const editedMeanwhile = this.editing.getState().document !== before;
-    this.editing.patch({ document: editedMeanwhile ? adopt(this.editing.getState().document) : saved, projectPath: path, dirty: editedMeanwhile });
+    const editedMeanwhile = this.state.document !== before;
+    this.editing.patch({ document: editedMeanwhile ? adopt(this.state.document) : saved, projectPath: path, dirty: editedMeanwhile });
     await this.refreshProjects();
     return path;
   }
@@ -348,7 +352,7 @@ export class ProjectFiles {
    */
   setPublishRecord = (record: PublishRecord): void => {
     const { ownerKey: _ownerKey, ...kept } = record;
-    this.editing.patch({ document: { ...this.editing.getState().document, publish: kept }, dirty: true });
+    this.editing.patch({ document: { ...this.state.document, publish: kept }, dirty: true });
   };
 
   /** Marks the current document as saved (after an export wrote it). */
@@ -361,7 +365,7 @@ export class ProjectFiles {
 
   /** True when the author may go ahead with an action that replaces the document. */
   confirmDiscard = async (action: string): Promise<boolean> => {
-    if (!this.editing.getState().dirty) return true;
+    if (!this.state.dirty) return true;
     const answer = await this.dialogs.ask({
       title: 'Unsaved changes',
       message: `You have unsaved changes. ${action}?`,
@@ -373,7 +377,7 @@ export class ProjectFiles {
       icon: 'warning',
     });
     if (answer.id !== 'continue') return false;
-    await this.deleteSnapshot(this.editing.getState().projectPath);
+    await this.deleteSnapshot(this.state.projectPath);
     return true;
   };
 
@@ -382,7 +386,7 @@ export class ProjectFiles {
       clearTimeout(this.autosaveTimer);
       this.autosaveTimer = null;
     }
-    if (!this.editing.getState().dirty) return;
+    if (!this.state.dirty) return;
     this.autosaveTimer = setTimeout(() => {
       this.autosaveTimer = null;
       void this.writeSnapshot();
@@ -391,11 +395,11 @@ export class ProjectFiles {
 
   /** Writes the recovery snapshot of the current document now; failures are ignored. */
   async writeSnapshot(): Promise<void> {
-    const path = this.editing.getState().projectPath;
-    const document = this.editing.getState().document;
+    const path = this.state.projectPath;
+    const document = this.state.document;
     try {
       await this.persistence.writeSnapshot(path, document);
-      if (!this.editing.getState().dirty) await this.deleteSnapshot(path);
+      if (!this.state.dirty) await this.deleteSnapshot(path);
     } catch {
       // Snapshot writes never report anything.
     }
@@ -461,8 +465,8 @@ export class ProjectFiles {
     if (this.closing) return;
     this.closing = true;
     try {
-      if (!this.editing.getState().dirty) await this.editing.whenIdle();
-      if (!this.editing.getState().dirty) {
+      if (!this.state.dirty) await this.editing.whenIdle();
+      if (!this.state.dirty) {
         await host.window.close();
         return;
       }
@@ -481,7 +485,7 @@ export class ProjectFiles {
       if (answer.id === 'cancel') return;
       await this.editing.whenIdle();
       if (answer.id === 'discard') {
-        await this.deleteSnapshot(this.editing.getState().projectPath);
+        await this.deleteSnapshot(this.state.projectPath);
       } else if (!(await this.save())) {
         // Keep the latest edits in the snapshot so the next start offers them, then let the message show.
         await this.writeSnapshot();
