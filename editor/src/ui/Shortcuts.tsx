@@ -1,7 +1,7 @@
 import { Keyboard } from 'lucide-react';
 import { TextDialog } from '../shared/DialogLayer.tsx';
-import { chordKeys } from './shortcutTable.ts';
-import type { ShortcutAction } from './shortcutTable.ts';
+import { chordKeys } from '../shared/shortcutTable.ts';
+import type { ShortcutAction } from '../shared/shortcutTable.ts';
 
 export const isApplePlatform = () => /Mac|iPhone|iPad/.test(navigator.platform || navigator.userAgent);
 
