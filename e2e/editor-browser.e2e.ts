@@ -10,7 +10,7 @@ import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { answerPickersWithOriginFiles, copyOriginFiles, editorDist, launchChromium, screenshotDir, serveFolder } from './editorSupport.ts';
 import { makeEquirectJpeg } from './playerPictures.ts';
 import { orivexBinary, serveFolder as serveWithStudio } from './playerPackage.ts';
-import { AUTOSAVE_DELAY_MS, BROWSER_RECOVERY_PREFIX } from '../editor/src/session/constants.ts';
+import { AUTOSAVE_DELAY_MS, BROWSER_RECOVERY_PREFIX } from '../editor/src/constants.ts';
 import { spawnSync } from 'node:child_process';
 
 /** True when the built executable has the `serve` command. */

@@ -234,7 +234,7 @@ describe.skipIf(!desktopAvailable())('importing media picked in the desktop wind
       await s.waitFor(`[...document.querySelectorAll('button')].some((b) => b.textContent === 'Restore changes')`, 60_000);
       await s.run(`[...document.querySelectorAll('button')].find((b) => b.textContent === 'Restore changes').click();`);
       await s.waitFor(`document.documentElement.dataset.editorReady === 'true'`, 60_000);
-      const projectPath = await s.run<string>(`return await window.__orivexEditor.ensureProjectFolder();`);
+      const projectPath = await s.run<string>(`return await window.__orivexEditor.files.ensureProjectFolder();`);
       expect(projectPath).toBe(join(projectFolder(), 'project.json')); // the project resumed
       const picking = s.execute<Array<{ token: string }>>(`return window.orivexHost.dialog.pickFiles({ title: 'Choose a file' });`);
       await chooseInDialog(xvfb.display, join(pictures, 'large.bin'));

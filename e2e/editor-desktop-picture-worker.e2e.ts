@@ -39,7 +39,7 @@ describe.skipIf(!desktopAvailable())('the picture worker in the desktop window',
     driver = await startWebDriver({ ...scratchHomeEnv(home, runtimeDir), DISPLAY: xvfb.display });
     session = await WebDriverSession.create(driver.url, binary, ['--automation']);
     await session.waitFor(`document.documentElement.dataset.editorReady === 'true'`, 60_000);
-    const projectFile = await session!.run<string>(`return await window.__orivexEditor.ensureProjectFolder();`);
+    const projectFile = await session!.run<string>(`return await window.__orivexEditor.files.ensureProjectFolder();`);
     const pictures = join(dirname(projectFile), 'assets');
     picturesFolder = pictures;
     mkdirSync(pictures, { recursive: true });

@@ -112,7 +112,7 @@ describe.skipIf(!ready)('publishing from the studio window', () => {
     expect(await visitor.text()).toContain('<title>Desk Tour</title>');
 
     // Saved: the project file on disk does not carry the key either.
-    expect(await session.run<boolean>(`return window.__orivexEditor.save();`)).toBe(true);
+    expect(await session.run<boolean>(`return window.__orivexEditor.files.save();`)).toBe(true);
     const projectPath = await session.execute<string>(`return window.__orivexEditor.getState().projectPath;`);
     const folder = join(projectPath, '..');
     const saved = readdirSync(folder).filter((name) => name.endsWith('.json')).map((name) => readFileSync(join(folder, name), 'utf8'));

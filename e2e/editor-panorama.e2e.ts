@@ -423,12 +423,14 @@ describe('the hotspot context menu', () => {
       ' Move to the middle of the view',
       ' Duplicate here',
       ' Lock hotspot',
-      ' Delete hotspot',
+      // Deleting carries the key the shortcut table gives it.
+      ' Delete hotspotDelete',
     ]);
+    expect(await page.getAttribute(`${menu} [role="menuitem"]:has-text("Delete hotspot")`, 'aria-keyshortcuts')).toBe('Delete');
     const focused = () => page.evaluate(() => document.activeElement?.textContent?.trim());
     expect(await focused()).toBe('Move to the middle of the view');
     await page.keyboard.press('ArrowUp');
-    expect(await focused()).toBe('Delete hotspot');
+    expect(await focused()).toBe('Delete hotspotDelete');
     await page.keyboard.press('Home');
     await page.keyboard.press('ArrowDown');
     expect(await focused()).toBe('Duplicate here');

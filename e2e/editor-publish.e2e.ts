@@ -367,4 +367,30 @@ describe.skipIf(!toursBinaryBuilt)('publishing from the editor (browser)', () =>
     expect(log.filter((r) => r.method === 'POST' && r.path === '/api/v1/tours')).toEqual([]);
     await fresh.close();
   });
+
+  it('stops asking an unreachable service once the Export page is closed', async () => {
+    const fresh = await context.newPage();
+    await fresh.clock.install();
+    const statusCalls: string[] = [];
+    await fresh.route((address) => address.pathname.endsWith('/api/v1/status'), (route) => {
+      statusCalls.push(route.request().url());
+      return route.abort('connectionrefused');
+    });
+    await fresh.goto(site.url);
+    await fresh.waitForSelector('html[data-editor-ready="true"]', { timeout: 30_000 });
+    await fresh.click('nav button[title="Export"]');
+    await fresh.waitForSelector('[data-testid="publish-notice"]:has-text("No internet connection.")');
+    // While the panel is shown, the service is asked again every interval.
+    await fresh.clock.fastForward(RECONNECT_INTERVAL_MS);
+    await expect.poll(() => statusCalls.length).toBe(2);
+    await fresh.click('nav button[title="Scenes"]');
+    await fresh.waitForSelector('[data-testid="publish-panel"]', { state: 'detached' });
+    await fresh.clock.fastForward(RECONNECT_INTERVAL_MS * 3);
+    // A request of the test's own comes after any the page made meanwhile: it marks the end of the count.
+    const statusAddress = new URL(statusCalls[0]!);
+    statusAddress.search = '?probe';
+    await fresh.evaluate((address) => fetch(address).catch(() => undefined), statusAddress.href);
+    expect(statusCalls.map((call) => new URL(call).search)).toEqual(['', '', '?probe']);
+    await fresh.close();
+  });
 });

@@ -22,11 +22,11 @@ async function pageWithKeptProject(context: BrowserContext): Promise<Page> {
   await page.evaluate(async () => {
     type Session = {
       getState(): { document: Record<string, unknown> };
-      persistence: { rewriteProject(path: string, document: unknown): Promise<void> };
+      files: { persistence: { rewriteProject(path: string, document: unknown): Promise<void> } };
     };
     const session = (window as unknown as { __orivexEditor: Session }).__orivexEditor;
     const document = { ...session.getState().document, id: 'harbour-walk', name: 'Harbour Walk', scenes: [], assets: [], floorplans: [] };
-    await session.persistence.rewriteProject('harbour-walk.json', document);
+    await session.files.persistence.rewriteProject('harbour-walk.json', document);
   });
   return page;
 }

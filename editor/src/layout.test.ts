@@ -1,6 +1,7 @@
-// The editor's folders depend one way: pure operations at the bottom, then the state slices, then
-// persistence and the session, and the React pages on top. This reads every module's imports and
-// fails on a forbidden dependency or an import cycle.
+// The editor's folders depend one way: pure operations and the host's and browser's services at the
+// bottom, then the state slices, then persistence and the session, and the React pages on top. This
+// reads every module's imports and fails on a forbidden dependency, an import cycle between modules or
+// a loop between folders.
 
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, relative, resolve } from 'node:path';
@@ -31,13 +32,16 @@ function importsOf(module: string): Array<{ target: string; typeOnly: boolean }>
 const all = modules(root);
 const graph = new Map(all.map((m) => [m, importsOf(m)]));
 const folderOf = (module: string) => (module.includes('/') ? module.split('/')[0] : '.');
+/** The entry point stands apart from the small shared modules at the root, which everything may use. */
+const unitOf = (module: string) => (module === 'main.tsx' ? module : folderOf(module));
 
 /** Folders each folder may take values from; type-only imports are not counted. */
 const allowed: Record<string, string[]> = {
   operations: ['operations', '.'],
   state: ['state', 'operations', '.'],
   views: ['views', 'import', '.'],
-  persistence: ['persistence', 'session', 'import', 'export', '.'],
+  persistence: ['persistence', 'import', 'platform', '.'],
+  platform: ['platform', '.'],
 };
 
 describe('editor layout', () => {
@@ -56,19 +60,35 @@ describe('editor layout', () => {
   });
 
   it('has no import cycle between modules', () => {
-    const cycles: string[] = [];
-    const state = new Map<string, 'open' | 'done'>();
-    const visit = (module: string, path: string[]) => {
-      if (state.get(module) === 'done') return;
-      if (state.get(module) === 'open') {
-        cycles.push([...path.slice(path.indexOf(module)), module].join(' → '));
-        return;
+    expect(cyclesOf(all, (module) => graph.get(module)!.filter((i) => !i.typeOnly && graph.has(i.target)).map((i) => i.target))).toEqual([]);
+  });
+
+  it('has no import loop between folders, type imports included', () => {
+    const uses = new Map<string, Set<string>>();
+    for (const [module, imports] of graph) {
+      for (const { target } of imports) {
+        const [from, to] = [unitOf(module), unitOf(target)];
+        if (graph.has(target) && from !== to) uses.set(from, (uses.get(from) ?? new Set()).add(to));
       }
-      state.set(module, 'open');
-      for (const { target, typeOnly } of graph.get(module) ?? []) if (!typeOnly && graph.has(target)) visit(target, [...path, module]);
-      state.set(module, 'done');
-    };
-    all.forEach((m) => visit(m, []));
-    expect(cycles).toEqual([]);
+    }
+    expect(cyclesOf([...uses.keys()], (unit) => [...(uses.get(unit) ?? [])])).toEqual([]);
   });
 });
+
+/** Each cycle the edges make, written `a → b → a`. */
+function cyclesOf(nodes: string[], next: (node: string) => string[]): string[] {
+  const cycles: string[] = [];
+  const state = new Map<string, 'open' | 'done'>();
+  const visit = (node: string, path: string[]) => {
+    if (state.get(node) === 'done') return;
+    if (state.get(node) === 'open') {
+      cycles.push([...path.slice(path.indexOf(node)), node].join(' → '));
+      return;
+    }
+    state.set(node, 'open');
+    for (const target of next(node)) visit(target, [...path, node]);
+    state.set(node, 'done');
+  };
+  nodes.forEach((node) => visit(node, []));
+  return cycles;
+}

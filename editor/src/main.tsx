@@ -2,10 +2,10 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { hostBridge } from '../host/bridge.ts';
 import { EditorSession } from './session/session.ts';
-import { SessionContext } from './state/hooks.ts';
+import { SessionContext } from './shared/hooks.ts';
 import { Workspace } from './ui/Workspace.tsx';
 import { StartGate } from './ui/StartGate.tsx';
-import { initialTheme } from './ui/preferences.ts';
+import { initialTheme } from './shared/preferences.ts';
 import { importPanoramas } from './import/pipeline.ts';
 import { decodePicture } from './import/pictures.ts';
 import { makePanoramaVariants, makeSceneThumbnails } from './import/prepare.ts';
@@ -42,7 +42,7 @@ createRoot(document.getElementById('root')!).render(
   </StrictMode>,
 );
 
-void session.start().finally(() => {
+void session.files.start().finally(() => {
   document.documentElement.dataset.editorReady = 'true';
 });
 void session.updates?.check();

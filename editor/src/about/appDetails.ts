@@ -1,4 +1,4 @@
-import { PRODUCT_NAME, PRODUCT_VERSION } from '../session/constants.ts';
+import { PRODUCT_NAME, PRODUCT_VERSION } from '../constants.ts';
 
 export interface SystemFacts {
   platformMajorVersion?: number;

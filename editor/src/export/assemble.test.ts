@@ -3,7 +3,7 @@ import { createTourDocument } from '../model.ts';
 import type { TourDocument } from '../model.ts';
 import { assemblePackage, formatEstimatedSize, utf8ToBase64 } from './assemble.ts';
 import type { PlayerGenerator, PreparedTour } from './assemble.ts';
-import { projectFileName } from './fileName.ts';
+import { projectFileName } from '../persistence/fileName.ts';
 import { emptyPluginProvider } from './plugins.ts';
 import { placeholderNote } from '../sections/export/ExportSection.tsx';
 

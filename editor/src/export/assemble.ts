@@ -2,9 +2,9 @@
 // plug-in files.
 
 import type { TourAsset, TourDocument } from '../model.ts';
-import type { ExportPackageAsset, ExportPluginFile } from '../session/commands.ts';
+import type { ExportPackageAsset, ExportPluginFile } from '../platform/commands.ts';
 import type { PanoramaVariants, SceneThumbnails } from '../import/prepare.ts';
-import { projectFileName } from './fileName.ts';
+import { projectFileName } from '../persistence/fileName.ts';
 import type { ExportPluginProvider, PluginFile } from './plugins.ts';
 
 /** The parts of the player generator the export needs (loaded on demand). */

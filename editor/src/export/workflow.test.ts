@@ -3,10 +3,10 @@ import { createTourDocument, serializeTourDocument } from '../model.ts';
 import type { TourDocument } from '../model.ts';
 import { EditorSession } from '../session/session.ts';
 import { fakeHost, MemoryStorage } from '../session/testHost.ts';
-import { SAMPLE_PROJECT_PATH } from '../session/constants.ts';
+import { SAMPLE_PROJECT_PATH } from '../constants.ts';
 import { defaultExportOptions } from './options.ts';
 import { buildExport, previewAddress, previewInBrowser } from './workflow.ts';
-import type { ExportPackageRequest } from '../session/commands.ts';
+import type { ExportPackageRequest } from '../platform/commands.ts';
 
 /** A tour whose panorama is a stored file, so nothing needs painting. */
 function storedTour(): TourDocument {
@@ -43,7 +43,7 @@ describe('Build export with the host', { timeout: 60_000 }, () => {
     expect(request.assets).toEqual([{ fileName: expect.stringMatching(/^asset-panorama-1-Lobby\.jpg$/), sourcePath: 'assets/asset-panorama-1-Lobby.jpg' }]);
     expect(request.playerHtml).toContain('<title>Plant Tour 2</title>');
     expect(request.createZip).toBe(true);
-    expect(session.onboarding().exported).toBe(true);
+    expect(session.settings.onboarding().exported).toBe(true);
   });
 
   it('keeps the recovery snapshot of edits made while the export ran', async () => {
@@ -57,7 +57,7 @@ describe('Build export with the host', { timeout: 60_000 }, () => {
     await vi.waitFor(() => expect(host.calls.some((c) => c.command === 'export_project_package')).toBe(true), { timeout: 30_000 });
     session.commit({ ...session.getState().document, name: 'Edited while exporting' });
     // The autosave of that edit comes while the export is still writing.
-    await session.writeSnapshot();
+    await session.files.writeSnapshot();
     release();
     await exporting;
     expect(session.getState().status).toMatch(/^Saved package/);
@@ -143,7 +143,7 @@ describe('a project whose asset paths reach outside its folder', { timeout: 60_0
     host.files.set(path, serializeTourDocument(stored));
     session = new EditorSession({ host, storage: new MemoryStorage() });
 
-    await session.openProject(path);
+    await session.files.openProject(path);
     expect(session.getState().document.name).toBe('Plant Tour');
     expect(session.getState().toasts.map((t) => t.text)).toContain(
       `Could not use asset "logo.png": its path "${badPath}" is not a safe path inside the project folder, so it was left out.`,
@@ -199,7 +199,7 @@ describe('Preview at a scene and view', { timeout: 60_000 }, () => {
       session.openDocument(storedTour(), '/p/Plant/project.json');
       await previewInBrowser(session, { ...defaultExportOptions(), optimizeImages: false });
       expect(session.getState().status).toBe("Couldn't open your browser. The address is http://127.0.0.1:47001/");
-      expect(session.onboarding().previewed).not.toBe(true);
+      expect(session.settings.onboarding().previewed).not.toBe(true);
     } finally {
       session.dispose();
     }

@@ -9,17 +9,29 @@ import { addPlaceholderPanoramas } from '../import/placeholder.ts';
 import { makePanoramaVariants, makeSceneThumbnails } from '../import/prepare.ts';
 import { checkPanoramasForExport } from '../import/pictures.ts';
 import type { PanoramaVariants } from '../import/prepare.ts';
-import type { ExportResult, HostCommands } from '../session/commands.ts';
-import type { EditorSession } from '../session/session.ts';
+import type { ExportResult, HostCommands } from '../platform/commands.ts';
+import type { OrivexHostBridge } from '../../host/bridge.ts';
+import type { AuthorSettings } from '../session/authorSettings.ts';
+import type { DocumentEditing } from '../session/editing.ts';
+import type { ProjectFiles } from '../session/projectFiles.ts';
 import { serializeDocument } from '../persistence/documentText.ts';
-import { SAMPLE_PROJECT_PATH } from '../session/constants.ts';
+import { SAMPLE_PROJECT_PATH } from '../constants.ts';
 import { plural } from '../words.ts';
 import { assemblePackage, pluginTextFiles } from './assemble.ts';
 import type { PlayerGenerator, PreparedTour } from './assemble.ts';
 import type { ExportOptions } from './options.ts';
-import { projectFileName } from './fileName.ts';
-import { offerTextFile } from '../session/browserFiles.ts';
+import { projectFileName } from '../persistence/fileName.ts';
+import { offerTextFile } from '../platform/browserFiles.ts';
 import { loadExportPluginProvider } from './plugins.ts';
+
+/** What export and preview need: the open document and status line, the project's files, the host, and the getting-started flags. */
+type Exporting = Pick<DocumentEditing, 'getState' | 'setProgress' | 'setStatus'> & {
+  readonly host: OrivexHostBridge | null;
+  readonly commands: HostCommands | null;
+  readonly hasHost: boolean;
+  readonly files: Pick<ProjectFiles, 'deleteSnapshot' | 'markSaved' | 'persistence' | 'refreshProjects' | 'runner'>;
+  readonly settings: Pick<AuthorSettings, 'setOnboardingFlag' | 'validate'>;
+};
 
 export async function loadPlayerGenerator(): Promise<PlayerGenerator> {
   const module = await import('../../../player/generator/index.ts');
@@ -50,7 +62,7 @@ export async function prepareTour(
 }
 
 /** `prepareTour` with its progress in the editor's banner. */
-export function prepareExportMedia(session: EditorSession, document: TourDocument, optimizeImages: boolean): Promise<PreparedTour> {
+export function prepareExportMedia(session: Exporting, document: TourDocument, optimizeImages: boolean): Promise<PreparedTour> {
   return prepareTour(document, optimizeImages, (done, total) =>
     session.setProgress(done >= total ? null : { verb: 'Optimizing', label: 'panoramas for fast loading', done: done + 1, total }),
   );
@@ -59,7 +71,7 @@ export function prepareExportMedia(session: EditorSession, document: TourDocumen
 
 /** Writes the package with the host into the given folder (or one the author picks). */
 export async function exportToFolder(
-  session: EditorSession,
+  session: Exporting,
   document: TourDocument,
   options: ExportOptions,
   destination: string | null,
@@ -110,7 +122,7 @@ export function dataUrlToBlob(dataUrl: string): Blob {
 }
 
 /** Browser mode: write the package into a folder from the folder picker, or download the project file. */
-export async function exportInBrowser(session: EditorSession, document: TourDocument, options: ExportOptions): Promise<ExportResult> {
+export async function exportInBrowser(session: Exporting, document: TourDocument, options: ExportOptions): Promise<ExportResult> {
   const picker = (window as unknown as { showDirectoryPicker?: (o?: unknown) => Promise<DirectoryHandle> }).showDirectoryPicker;
   if (typeof picker !== 'function') {
     const name = projectFileName(document.name);
@@ -146,17 +158,17 @@ async function checkedPanoramas(document: TourDocument): Promise<TourDocument> {
 }
 
 /** "Build export". */
-export async function buildExport(session: EditorSession, options: ExportOptions): Promise<void> {
+export async function buildExport(session: Exporting, options: ExportOptions): Promise<void> {
   const state = session.getState();
   if (state.busy) return;
-  if (session.validate(state.document).length > 0 || state.document.scenes.length === 0) {
+  if (session.settings.validate(state.document).length > 0 || state.document.scenes.length === 0) {
     session.setStatus('Fix project validation issues before exporting a package');
     return;
   }
-  await session.runner.run(() => writeExport(session, options));
+  await session.files.runner.run(() => writeExport(session, options));
 }
 
-async function writeExport(session: EditorSession, options: ExportOptions): Promise<void> {
+async function writeExport(session: Exporting, options: ExportOptions): Promise<void> {
   const state = session.getState();
   session.setStatus('Preparing export package...');
   const original = state.document;
@@ -165,10 +177,10 @@ async function writeExport(session: EditorSession, options: ExportOptions): Prom
     const checked = await checkedPanoramas(original);
     const stamped = stampedForSaving(original);
     // The sample has no project file: it is exported as it is and stays unsaved.
-    const hasProjectFile = !session.persistence.needsFolder(path);
+    const hasProjectFile = !session.files.persistence.needsFolder(path);
     if (hasProjectFile) {
-      await session.persistence.rewriteProject(path, stamped);
-      await session.refreshProjects();
+      await session.files.persistence.rewriteProject(path, stamped);
+      await session.files.refreshProjects();
     }
     const packaged = { ...checked, updatedAt: stamped.updatedAt };
     const result = session.hasHost
@@ -176,12 +188,12 @@ async function writeExport(session: EditorSession, options: ExportOptions): Prom
       : await exportInBrowser(session, packaged, options);
     // Edits made while the export ran are not in the saved file: they stay unsaved, with their snapshot.
     const editedMeanwhile = session.getState().document !== original;
-    if (hasProjectFile && !editedMeanwhile) session.markSaved(stamped);
+    if (hasProjectFile && !editedMeanwhile) session.files.markSaved(stamped);
     let message = `Saved package ${result.fileName} with ${result.assetCount} asset ${plural(result.assetCount, 'file')}`;
     if (result.zipPath) message += ` and ${result.zipPath}`;
     session.setStatus(message);
-    session.setOnboardingFlag('exported');
-    if (!editedMeanwhile) await session.deleteSnapshot(path);
+    session.settings.setOnboardingFlag('exported');
+    if (!editedMeanwhile) await session.files.deleteSnapshot(path);
   } catch (error) {
     session.setStatus(error instanceof Error && error.message ? error.message : 'Package save failed');
   } finally {
@@ -201,7 +213,7 @@ export function previewAddress(address: string, start?: PreviewStart): string {
   return start ? withoutFragment(address) + sceneFragment(start.sceneId, start.view) : address;
 }
 
-export async function previewInBrowser(session: EditorSession, options: ExportOptions, start?: PreviewStart): Promise<void> {
+export async function previewInBrowser(session: Exporting, options: ExportOptions, start?: PreviewStart): Promise<void> {
   const state = session.getState();
   if (state.busy) return;
   const commands = session.commands;
@@ -209,14 +221,14 @@ export async function previewInBrowser(session: EditorSession, options: ExportOp
     session.setStatus('Preview in browser is available in the desktop app');
     return;
   }
-  if (session.validate(state.document).length > 0 || state.document.scenes.length === 0) {
+  if (session.settings.validate(state.document).length > 0 || state.document.scenes.length === 0) {
     session.setStatus('Fix project validation issues before previewing the tour');
     return;
   }
-  await session.runner.run(() => writePreview(session, commands, options, start));
+  await session.files.runner.run(() => writePreview(session, commands, options, start));
 }
 
-async function writePreview(session: EditorSession, commands: HostCommands, options: ExportOptions, start: PreviewStart | undefined): Promise<void> {
+async function writePreview(session: Exporting, commands: HostCommands, options: ExportOptions, start: PreviewStart | undefined): Promise<void> {
   const state = session.getState();
   session.setStatus('Building preview...');
   try {
@@ -232,7 +244,7 @@ async function writePreview(session: EditorSession, commands: HostCommands, opti
       return;
     }
     session.setStatus('Opened the tour preview in your browser');
-    session.setOnboardingFlag('previewed');
+    session.settings.setOnboardingFlag('previewed');
   } catch (error) {
     session.setStatus(error instanceof Error && error.message ? error.message : 'Could not open the preview');
   } finally {

@@ -5,7 +5,7 @@
 
 import { hostBridge } from '../../host/bridge.ts';
 import type { FileFilter } from '../../host/bridge.ts';
-import { pickFiles } from '../session/browserFiles.ts';
+import { pickFiles } from '../platform/browserFiles.ts';
 
 export interface HostFile {
   readonly name: string;

@@ -3,13 +3,29 @@
 
 import type { TourAsset, TourDocument, TourScene } from '../model.ts';
 import { getProjectAreas, newEntityId } from '../model.ts';
-import type { EditorSession } from '../session/session.ts';
-import { failureMessage } from '../session/status.ts';
+import type { Section } from '../constants.ts';
+import type { EditResult } from '../operations/result.ts';
+import { failureMessage } from '../platform/failures.ts';
 import { plural } from '../words.ts';
 import { edit } from '../operations/result.ts';
 import { decodePicture, notAPictureMessage, panoramaShapeWarning } from './pictures.ts';
 import type { PictureSize } from './pictures.ts';
-import type { ImportedFile } from './importFile.ts';
+import type { FileStore, ImportedFile } from './importFile.ts';
+import type { ImportProgress } from './kinds.ts';
+
+/** What an import needs of the editor: the open document, the status line, and where files are kept. */
+export interface ImportTarget {
+  getState(): { document: TourDocument };
+  apply(result: EditResult | null): void;
+  setStatus(message: string): void;
+  setProgress(progress: ImportProgress | null): void;
+  setSection(section: Section): void;
+  readonly files: {
+    /** The project folder files are stored in (the built-in sample first becomes a project of its own). */
+    ensureProjectFolder(): Promise<string>;
+    readonly persistence: FileStore;
+  };
+}
 import { isHostFile } from './picked.ts';
 import type { PickedFile } from './picked.ts';
 import {
@@ -99,7 +115,7 @@ interface StoreOutcome {
  * becomes a project of its own, so the files land in a real project folder.
  */
 async function storeEach(
-  session: EditorSession,
+  session: ImportTarget,
   files: PickedFile[],
   label: string,
   idPrefix: string | ((file: PickedFile) => string),
@@ -124,7 +140,7 @@ async function storeEach(
       }
       if (projectPath === null) {
         try {
-          projectPath = await session.ensureProjectFolder();
+          projectPath = await session.files.ensureProjectFolder();
         } catch (error) {
           refusals.push(failureMessage(error, 'Could not create project folder', true));
           break;
@@ -132,13 +148,13 @@ async function storeEach(
       }
       const id = newEntityId(typeof idPrefix === 'string' ? idPrefix : idPrefix(file));
       try {
-        const stored = await session.persistence.storeFile(file, projectPath, `${id}-${file.name}`, (written) =>
+        const stored = await session.files.persistence.storeFile(file, projectPath, `${id}-${file.name}`, (written) =>
           session.setProgress({ ...progress, bytes: { written, size: file.size } }),
         );
         if (isPicture(file) && isHostFile(file)) {
           picture = await decodePicture(stored.url ?? '').catch(() => null);
           if (!picture) {
-            await session.persistence.discardFile(stored).catch(() => {});
+            await session.files.persistence.discardFile(stored).catch(() => {});
             refusals.push(notAPictureMessage(file.name));
             continue;
           }
@@ -155,14 +171,14 @@ async function storeEach(
 }
 
 /** Reports every message after the import's own line, so the status line ends on the last problem. */
-function reportAll(session: EditorSession, messages: Array<string | null>): void {
+function reportAll(session: ImportTarget, messages: Array<string | null>): void {
   for (const message of messages) if (message) session.setStatus(message);
 }
 
 const isPictureFile = (file: PickedFile) => mediaKindForFile(file.name, file.type) === 'image';
 
 /** 360° photos and videos: every file becomes an asset and a scene, in one commit. */
-export async function importPanoramas(session: EditorSession, picked: PickedFile[], areaId?: string): Promise<void> {
+export async function importPanoramas(session: ImportTarget, picked: PickedFile[], areaId?: string): Promise<void> {
   const files = picked.filter(isPanoramaFile);
   if (files.length === 0) {
     session.setStatus(PANORAMA_CHOICE_MESSAGE);
@@ -200,7 +216,7 @@ export async function importPanoramas(session: EditorSession, picked: PickedFile
 }
 
 /** "Add media" in the asset library: every usable file becomes a library asset, in one commit. */
-export async function importLibraryMedia(session: EditorSession, picked: PickedFile[]): Promise<void> {
+export async function importLibraryMedia(session: ImportTarget, picked: PickedFile[]): Promise<void> {
   if (picked.length === 0) return;
   const usable = picked.filter((file) => mediaKindForFile(file.name, file.type) !== null);
   const skipped = picked.length - usable.length;
@@ -232,7 +248,7 @@ export async function importLibraryMedia(session: EditorSession, picked: PickedF
 }
 
 /** A floor plan picture becomes a map on the Maps page. */
-export async function importFloorplan(session: EditorSession, picked: PickedFile[]): Promise<void> {
+export async function importFloorplan(session: ImportTarget, picked: PickedFile[]): Promise<void> {
   const file = picked.find(isFloorplanFile);
   if (!file) {
     if (picked.length > 0) session.setStatus(FLOORPLAN_CHOICE_MESSAGE);
@@ -316,7 +332,7 @@ export const musicImport: SingleImportPath = {
  * Imports one picked file for a path whose result an operation attaches. Answers the asset, or null
  * after reporting why nothing was imported (the document is never changed here).
  */
-export async function importSingleFile(session: EditorSession, picked: PickedFile[], path: SingleImportPath): Promise<TourAsset | null> {
+export async function importSingleFile(session: ImportTarget, picked: PickedFile[], path: SingleImportPath): Promise<TourAsset | null> {
   const file = picked[0];
   if (!file) return null;
   if (path.check && !path.check.accepts(file)) {
@@ -341,7 +357,7 @@ export async function importSingleFile(session: EditorSession, picked: PickedFil
 }
 
 /** Background music: the asset becomes the tour's music. */
-export async function importBackgroundMusic(session: EditorSession, picked: PickedFile[]): Promise<void> {
+export async function importBackgroundMusic(session: ImportTarget, picked: PickedFile[]): Promise<void> {
   const asset = await importSingleFile(session, picked, musicImport);
   if (!asset) return;
   const doc = session.getState().document;
@@ -352,7 +368,7 @@ export async function importBackgroundMusic(session: EditorSession, picked: Pick
 }
 
 /** Contact-bar pictures: every picture file joins the contact gallery, in one commit. */
-export async function importContactPictures(session: EditorSession, picked: PickedFile[]): Promise<void> {
+export async function importContactPictures(session: ImportTarget, picked: PickedFile[]): Promise<void> {
   const files = picked.filter(isContactPictureFile);
   if (files.length === 0) {
     if (picked.length > 0) session.setStatus(CONTACT_GALLERY_CHOICE_MESSAGE);
@@ -387,7 +403,7 @@ export async function importContactPictures(session: EditorSession, picked: Pick
 }
 
 /** Contact-bar brochure: the first file, a PDF. */
-export async function importBrochure(session: EditorSession, picked: PickedFile[]): Promise<void> {
+export async function importBrochure(session: ImportTarget, picked: PickedFile[]): Promise<void> {
   const file = picked[0];
   if (!file) return;
   if (!isBrochureFile(file)) {

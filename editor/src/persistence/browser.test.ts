@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { createTourDocument } from '../model.ts';
-import { BROWSER_LIBRARY_PATH, BROWSER_PROJECT_KEY, BROWSER_RECOVERY_PREFIX } from '../session/constants.ts';
+import { BROWSER_LIBRARY_PATH, BROWSER_PROJECT_KEY, BROWSER_RECOVERY_PREFIX } from '../constants.ts';
 import { serializeDocument } from './documentText.ts';
 import { MemoryStorage } from '../session/testHost.ts';
 import { BROWSER_PROJECT_PATH_KEY, BrowserPersistence } from './browser.ts';

@@ -3,8 +3,8 @@
 
 import type { TourDocument } from '../model.ts';
 import { parseTourDocument, normalizeTourDocument } from '../model.ts';
-import { projectFileName } from '../export/fileName.ts';
-import { BROWSER_LIBRARY_PATH, BROWSER_PROJECT_KEY, BROWSER_RECOVERY_PREFIX, SAMPLE_PROJECT_PATH } from '../session/constants.ts';
+import { projectFileName } from './fileName.ts';
+import { BROWSER_LIBRARY_PATH, BROWSER_PROJECT_KEY, BROWSER_RECOVERY_PREFIX, SAMPLE_PROJECT_PATH } from '../constants.ts';
 import { serializeDocument } from './documentText.ts';
 import type { Persistence, ProjectText } from './persistence.ts';
 import { readFileAsBase64 } from '../import/importFile.ts';

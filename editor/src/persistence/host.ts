@@ -3,9 +3,9 @@
 import type { OrivexHostBridge } from '../../host/bridge.ts';
 import type { TourDocument } from '../model.ts';
 import { newEntityId } from '../model.ts';
-import { hostCommands } from '../session/commands.ts';
-import type { HostCommands } from '../session/commands.ts';
-import { SAMPLE_PROJECT_PATH } from '../session/constants.ts';
+import { hostCommands } from '../platform/commands.ts';
+import type { HostCommands } from '../platform/commands.ts';
+import { SAMPLE_PROJECT_PATH } from '../constants.ts';
 import { attachAssetFiles, serializeDocument } from './documentText.ts';
 import { storeInlineAssets, withStoredAssets } from './inlineAssets.ts';
 import { recoveryPathFor } from './recovery.ts';

@@ -2,7 +2,7 @@
 // which writes no data URLs. Writing them into the project's `assets/` folder keeps them.
 
 import type { TourAsset, TourDocument } from '../model.ts';
-import type { HostCommands } from '../session/commands.ts';
+import type { HostCommands } from '../platform/commands.ts';
 
 /** The Base64 bytes of a `data:` URL (percent-encoded text is encoded as UTF-8). */
 export function dataUrlBase64(dataUrl: string): string {

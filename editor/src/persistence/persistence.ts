@@ -2,9 +2,8 @@
 // browser's own storage plus downloads. The session picks one at start and never asks which.
 
 import type { TourDocument } from '../model.ts';
-import type { ProjectSummary } from '../session/commands.ts';
-import type { ImportedFile } from '../import/importFile.ts';
-import type { PickedFile } from '../import/picked.ts';
+import type { ProjectSummary } from '../platform/commands.ts';
+import type { FileStore } from '../import/importFile.ts';
 
 /** A project's (or snapshot's) text, the path it was read from, and how to write it back in place. */
 export interface ProjectText {
@@ -13,7 +12,7 @@ export interface ProjectText {
   rewrite(document: TourDocument): Promise<void>;
 }
 
-export interface Persistence {
+export interface Persistence extends FileStore {
   /** True with the desktop host: real project folders, preview and packages written by the host. */
   readonly desktop: boolean;
   /** Managed projects, newest first (the browser keeps no list). */
@@ -38,14 +37,6 @@ export interface Persistence {
   writeSnapshot(path: string, document: TourDocument): Promise<void>;
   readSnapshot(path: string): Promise<ProjectText | null>;
   deleteSnapshot(path: string): Promise<void>;
-  /**
-   * Stores one picked file for the project under the given name (the new asset's id, a dash and the
-   * file's name, so repeated imports never collide): in the project's `assets/` folder, or inline.
-   * `onProgress` hears the bytes stored so far where the storage can tell.
-   */
-  storeFile(file: PickedFile, projectPath: string, storedName: string, onProgress?: (written: number) => void): Promise<ImportedFile>;
-  /** Removes a stored file the editor refused after storing it (where the storage keeps files apart). */
-  discardFile(stored: ImportedFile): Promise<void>;
   /** Name and scene count of the project the browser keeps (null with the host). */
   keptProjectInfo(): { name: string; sceneCount: number } | null;
 }

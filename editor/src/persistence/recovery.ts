@@ -1,4 +1,4 @@
-import { SAMPLE_PROJECT_PATH } from '../session/constants.ts';
+import { SAMPLE_PROJECT_PATH } from '../constants.ts';
 
 /**
  * The recovery snapshot that belongs to a project file: the path with its final `.json` replaced by

@@ -3,9 +3,12 @@
 // connection) and taking a tour offline. The panel renders the controller's state.
 
 import type { PublishRecord, TourDocument } from '../model.ts';
-import type { EditorSession } from '../session/session.ts';
+import type { DialogQueue } from '../session/dialogs.ts';
+import type { DocumentEditing } from '../session/editing.ts';
+import type { ProjectFiles } from '../session/projectFiles.ts';
+import type { SecretKeeper } from '../session/secrets.ts';
 import { ownerKeyService } from '../session/secrets.ts';
-import { failureMessage } from '../session/status.ts';
+import { failureMessage } from '../platform/failures.ts';
 import { Store } from '../state/store.ts';
 import type { PublishFileOptions } from './fileList.ts';
 import type { PublishProgress } from './progress.ts';
@@ -72,6 +75,14 @@ const defaultSchedule = (task: () => void, delayMs: number) => {
   return () => clearTimeout(timer);
 };
 
+/** What publishing needs: the open document and status line, a confirmation, the record's keeping and the keys. */
+export type Publishing = Pick<DocumentEditing, 'getState' | 'setStatus'> & {
+  readonly dialogs: Pick<DialogQueue, 'confirm'>;
+  readonly files: Pick<ProjectFiles, 'setPublishRecord'>;
+  readonly secrets: Pick<SecretKeeper, 'get' | 'keep'>;
+  readonly storage: Storage | null;
+};
+
 export const tourTitle = (document: TourDocument) => document.name?.trim() || DEFAULT_TOUR_TITLE;
 
 export class PublishController {
@@ -85,7 +96,7 @@ export class PublishController {
   private resume: { documentId: string | undefined; linkName: string; fileOptions: PublishFileOptions } | null = null;
 
   constructor(
-    private readonly session: EditorSession,
+    private readonly session: Publishing,
     private readonly options: PublishControllerOptions,
   ) {
     this.server = options.server;
@@ -298,7 +309,7 @@ export class PublishController {
   /** Keeps the record (without its key) in the document and in local storage. */
   private storeRecord(record: PublishRecord): void {
     const document = this.session.getState().document;
-    this.session.setPublishRecord(record);
+    this.session.files.setPublishRecord(record);
     if (document.id) storeRecordLocally(this.session.storage, document.id, record);
   }
 

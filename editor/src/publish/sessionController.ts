@@ -2,7 +2,7 @@
 // the browser's connection events and the tour's files as an export prepares them.
 
 import type { EditorSession } from '../session/session.ts';
-import { offerTextFile } from '../session/browserFiles.ts';
+import { offerTextFile } from '../platform/browserFiles.ts';
 import { offerToKeepOwnerKey } from './browserOwnerKey.ts';
 import { PublishController } from './controller.ts';
 import type { ConnectionEvents } from './controller.ts';

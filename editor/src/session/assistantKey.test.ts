@@ -10,12 +10,12 @@ describe('assistant key', () => {
     const session = new EditorSession({ host, storage: new MemoryStorage(), exitDelayMs: 0 });
     const id = session.getState().document.id;
     session.commit({ ...session.getState().document, aiBot: { ...session.getState().document.aiBot, enabled: true } });
-    const missingKey = session.validate().length;
+    const missingKey = session.settings.validate().length;
     await storeAssistantKey(session, '  sk-test-1  ');
     expect(host.secrets.get(`${AI_KEY_SERVICE}|${id}`)).toBe('sk-test-1');
     expect(JSON.stringify(session.getState().document)).not.toContain('sk-test-1');
     expect(await readAssistantKey(session)).toBe('sk-test-1');
-    expect(session.validate().length).toBeLessThan(missingKey);
+    expect(session.settings.validate().length).toBeLessThan(missingKey);
     expect(session.getState().status).toBe('Saved the API key in the system credential store');
 
     await storeAssistantKey(session, '');

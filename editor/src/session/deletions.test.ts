@@ -129,7 +129,7 @@ describe('deleting after a question', () => {
   it('the publication record is not undone with an edit', () => {
     session.commit({ ...session.getState().document, name: 'Renamed' });
     const record = { server: 'https://tours.example', tourId: 't1', url: 'https://tours.example/t/x' };
-    session.setPublishRecord(record);
+    session.files.setPublishRecord(record);
     session.undo();
     expect(session.getState().document).toMatchObject({ name: 'Building', publish: record });
     session.redo();

@@ -6,12 +6,16 @@ import { deleteAsset, deleteAssetConfirmation } from '../operations/assets.ts';
 import { deleteHotspot, deleteHotspotConfirmation } from '../operations/hotspots.ts';
 import { deleteScene, deleteSceneConfirmation } from '../operations/scenes.ts';
 import type { Confirmation } from '../operations/result.ts';
-import type { EditorSession } from './session.ts';
+import type { DialogQueue } from './dialogs.ts';
+import type { DocumentEditing } from './editing.ts';
 
-const askDanger = (session: EditorSession, question: Confirmation) =>
+/** What asking before a deletion needs: the open document and the dialogs. */
+type Deleting = Pick<DocumentEditing, 'activeScene' | 'apply' | 'getState' | 'setStatus'> & { readonly dialogs: DialogQueue };
+
+const askDanger = (session: Deleting, question: Confirmation) =>
   session.dialogs.confirm(question.title, question.message, question.confirmLabel, 'danger');
 
-export async function askToDeleteScene(session: EditorSession, sceneId: string): Promise<void> {
+export async function askToDeleteScene(session: Deleting, sceneId: string): Promise<void> {
   const question = deleteSceneConfirmation(session.getState().document, sceneId);
   if (!question || !(await askDanger(session, question))) return;
   const { document, activeSceneId } = session.getState();
@@ -19,7 +23,7 @@ export async function askToDeleteScene(session: EditorSession, sceneId: string):
 }
 
 /** The selected hotspot of the active scene (Delete or Backspace). */
-export async function askToDeleteSelectedHotspot(session: EditorSession): Promise<void> {
+export async function askToDeleteSelectedHotspot(session: Deleting): Promise<void> {
   const sceneId = session.activeScene()?.id;
   const hotspotId = session.getState().selectedHotspotId;
   if (!sceneId || !hotspotId) return;
@@ -29,7 +33,7 @@ export async function askToDeleteSelectedHotspot(session: EditorSession): Promis
 }
 
 /** An area with scenes asks twice: whether to delete the area, then whether its scenes go too. */
-export async function askToDeleteArea(session: EditorSession, areaId: string): Promise<void> {
+export async function askToDeleteArea(session: Deleting, areaId: string): Promise<void> {
   const questions = deleteAreaConfirmations(session.getState().document, areaId);
   if (!questions || !(await askDanger(session, questions.area))) return;
   let deleteScenes = false;
@@ -52,7 +56,7 @@ export async function askToDeleteArea(session: EditorSession, areaId: string): P
 }
 
 /** An asset in use is refused with a message; an unused one goes after a question. */
-export async function askToDeleteAsset(session: EditorSession, assetId: string): Promise<void> {
+export async function askToDeleteAsset(session: Deleting, assetId: string): Promise<void> {
   const question = deleteAssetConfirmation(session.getState().document, assetId);
   if (!question) return;
   if ('refusal' in question) {

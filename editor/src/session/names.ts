@@ -1,4 +1,4 @@
-import { DEFAULT_PROJECT_NAME } from './constants.ts';
+import { DEFAULT_PROJECT_NAME } from '../constants.ts';
 
 /** "Untitled VR Tour", or with the smallest number from 2 upwards that no managed project uses. */
 export function suggestProjectName(existingNames: readonly string[]): string {

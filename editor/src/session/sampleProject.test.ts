@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { EditorSession } from './session.ts';
 import { fakeHost, MemoryStorage } from './testHost.ts';
-import { SAMPLE_PROJECT_PATH } from './constants.ts';
+import { SAMPLE_PROJECT_PATH } from '../constants.ts';
 import { dataUrlBase64 } from '../persistence/inlineAssets.ts';
 
 describe('the built-in sample with the host', () => {
@@ -14,7 +14,7 @@ describe('the built-in sample with the host', () => {
     const model = session.getState().document.assets.find((a) => a.dataUrl)!;
     expect(session.getState().projectPath).toBe(SAMPLE_PROJECT_PATH);
 
-    const [first, second] = await Promise.all([session.ensureProjectFolder(), session.ensureProjectFolder()]);
+    const [first, second] = await Promise.all([session.files.ensureProjectFolder(), session.files.ensureProjectFolder()]);
     expect(second).toBe(first);
     expect(first).toBe(`${host.projectsRoot}/Orivex Studio Showcase/project.json`);
     expect(host.calls.filter((c) => c.command === 'create_project_folder')).toHaveLength(1);
@@ -34,7 +34,7 @@ describe('the built-in sample with the host', () => {
     const host = fakeHost();
     session = new EditorSession({ host, storage: new MemoryStorage() });
     session.commit({ ...session.getState().document, name: 'My Plant' });
-    expect(await session.save()).toBe(true);
+    expect(await session.files.save()).toBe(true);
     const path = session.getState().projectPath;
     expect(path).toBe(`${host.projectsRoot}/My Plant/project.json`);
     const saved = JSON.parse(host.files.get(path)!);

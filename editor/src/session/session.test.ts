@@ -6,13 +6,14 @@ import { fakeHost, MemoryStorage } from './testHost.ts';
 import type { FakeHost } from './testHost.ts';
 import { recoveryPathFor, snapshotIsNewer } from '../persistence/recovery.ts';
 import { suggestProjectName } from './names.ts';
-import { failureMessage, isDangerMessage, isToastMessage, toastLifetime } from './status.ts';
+import { failureMessage } from '../platform/failures.ts';
+import { isDangerMessage, isToastMessage, toastLifetime } from '../state/status.ts';
 import { attachAssetFiles } from '../persistence/documentText.ts';
 import { AI_KEY_SERVICE, ownerKeyService } from './secrets.ts';
 import { buildExport } from '../export/workflow.ts';
 import { defaultExportOptions } from '../export/options.ts';
 import { changedSincePublishing } from '../publish/record.ts';
-import { BROWSER_PROJECT_KEY, BROWSER_RECOVERY_PREFIX, SAMPLE_PROJECT_PATH } from './constants.ts';
+import { BROWSER_PROJECT_KEY, BROWSER_RECOVERY_PREFIX, SAMPLE_PROJECT_PATH } from '../constants.ts';
 
 /** Waits until the session asks a question (or fails after a while). */
 async function nextDialog(session: EditorSession) {
@@ -102,7 +103,7 @@ describe('editor session with the host', () => {
     expect(session.getState().projectPath).toBe(SAMPLE_PROJECT_PATH);
     host.files.set(`${root}/Old/project.json`, projectText('Old', '2026-01-01T00:00:00.000Z'));
     host.files.set(`${root}/New/project.json`, projectText('New', '2026-02-01T00:00:00.000Z'));
-    await session.start();
+    await session.files.start();
     const state = session.getState();
     expect(state.document.name).toBe('New');
     expect(state.projectPath).toBe(`${root}/New/project.json`);
@@ -112,15 +113,15 @@ describe('editor session with the host', () => {
 
   it('keeps the sample when the newest project cannot be read', async () => {
     host.files.set(`${root}/Bad/project.json`, '{ not json');
-    await session.start();
+    await session.files.start();
     expect(session.getState().document.id).toBe('sample-showcase-tour');
     expect(session.getState().projects).toHaveLength(1);
   });
 
   it('creates a new project, refusing a name that exists and taking the suggestion for an empty one', async () => {
     host.files.set(`${root}/Untitled VR Tour/project.json`, projectText('Untitled VR Tour', '2026-01-01T00:00:00.000Z'));
-    await session.refreshProjects();
-    const pending = session.newProject();
+    await session.files.refreshProjects();
+    const pending = session.files.newProject();
     const dialog = await nextDialog(session);
     expect(dialog.title).toBe('New project');
     expect(dialog.prompt?.suggestion).toBe('Untitled VR Tour 2');
@@ -136,19 +137,19 @@ describe('editor session with the host', () => {
   it('saves, marks clean and deletes the snapshot; a failed save keeps both', async () => {
     const path = `${root}/Tour/project.json`;
     host.files.set(path, projectText('Tour', '2026-01-01T00:00:00.000Z'));
-    await session.start();
+    await session.files.start();
     session.commit({ ...session.getState().document, name: 'Tour 2' });
-    await session.writeSnapshot();
+    await session.files.writeSnapshot();
     expect(host.files.has(`${root}/Tour/project.recovery.json`)).toBe(true);
 
     host.failing.set('save_project_file', 'Filesystem error: disk full');
-    expect(await session.save()).toBe(false);
+    expect(await session.files.save()).toBe(false);
     expect(session.getState().status).toBe('Filesystem error: disk full');
     expect(session.getState().dirty).toBe(true);
     expect(host.files.has(`${root}/Tour/project.recovery.json`)).toBe(true);
 
     host.failing.clear();
-    expect(await session.save()).toBe(true);
+    expect(await session.files.save()).toBe(true);
     expect(session.getState().dirty).toBe(false);
     expect(session.getState().status).toBe(`Saved to ${path}`);
     expect(JSON.parse(host.files.get(path)!).name).toBe('Tour 2');
@@ -158,10 +159,10 @@ describe('editor session with the host', () => {
   it('an edit made while the file is written stays in the document and keeps it unsaved', async () => {
     const path = `${root}/Tour/project.json`;
     host.files.set(path, projectText('Tour', '2026-01-01T00:00:00.000Z'));
-    await session.start();
+    await session.files.start();
     session.commit({ ...session.getState().document, name: 'Written' });
     const release = host.hold('save_project_file');
-    const saving = session.save();
+    const saving = session.files.save();
     while (!host.calls.some((c) => c.command === 'save_project_file')) await new Promise((r) => setTimeout(r, 0));
     session.commit({ ...session.getState().document, name: 'Typed meanwhile' });
     release();
@@ -169,7 +170,7 @@ describe('editor session with the host', () => {
     expect(JSON.parse(host.files.get(path)!).name).toBe('Written');
     expect(session.getState().document.name).toBe('Typed meanwhile');
     expect(session.getState().dirty).toBe(true);
-    expect(await session.save()).toBe(true);
+    expect(await session.files.save()).toBe(true);
     expect(JSON.parse(host.files.get(path)!).name).toBe('Typed meanwhile');
     expect(session.getState().dirty).toBe(false);
   });
@@ -179,12 +180,12 @@ describe('editor session with the host', () => {
     const second = `${root}/Second/project.json`;
     host.files.set(first, projectText('First', '2026-02-01T00:00:00.000Z'));
     host.files.set(second, projectText('Second', '2026-01-01T00:00:00.000Z'));
-    await session.start();
+    await session.files.start();
     session.commit({ ...session.getState().document, name: 'First A' }, 'Added Scene 1');
     session.commit({ ...session.getState().document, name: 'First B' }, 'Added Scene 2');
     session.undo();
     expect(session.getState()).toMatchObject({ canUndo: true, canRedo: true });
-    const opening = session.openProject(second);
+    const opening = session.files.openProject(second);
     expect((await nextDialog(session)).title).toBe('Unsaved changes');
     session.dialogs.answer({ id: 'continue' });
     await opening;
@@ -220,7 +221,7 @@ describe('editor session with the host', () => {
 
   it('saving the sample makes a new managed project instead of writing to the sample path', async () => {
     session.commit({ ...session.getState().document, name: 'My Showcase' });
-    expect(await session.save()).toBe(true);
+    expect(await session.files.save()).toBe(true);
     const path = `${root}/My Showcase/project.json`;
     expect(session.getState().projectPath).toBe(path);
     const saved = JSON.parse(host.files.get(path)!);
@@ -234,7 +235,7 @@ describe('editor session with the host', () => {
     const recovery = `${root}/Tour/project.recovery.json`;
     host.files.set(path, projectText('Tour', '2026-01-01T00:00:00.000Z'));
     host.files.set(recovery, projectText('Tour edited', '2026-01-02T00:00:00.000Z'));
-    const started = session.start();
+    const started = session.files.start();
     const dialog = await nextDialog(session);
     expect(dialog.title).toBe('Recover unsaved changes?');
     expect(dialog.message).toContain('changes to "Tour" were saved');
@@ -246,7 +247,7 @@ describe('editor session with the host', () => {
     expect(session.getState().status).toBe('Restored unsaved changes - save to keep them');
 
     host.files.set(recovery, projectText('Old edit', '2025-12-31T00:00:00.000Z'));
-    await session.recoveryCheck(path, JSON.parse(host.files.get(path)!));
+    await session.files.recoveryCheck(path, JSON.parse(host.files.get(path)!));
     expect(session.dialogs.current).toBeNull();
     expect(host.files.has(recovery)).toBe(false);
   });
@@ -254,8 +255,8 @@ describe('editor session with the host', () => {
   it('deleting the open project leaves an empty untitled tour on the sample path', async () => {
     const path = `${root}/Tour/project.json`;
     host.files.set(path, projectText('Tour', '2026-01-01T00:00:00.000Z'));
-    await session.start();
-    const pending = session.deleteProject(session.getState().projects[0]);
+    await session.files.start();
+    const pending = session.files.deleteProject(session.getState().projects[0]);
     const dialog = await nextDialog(session);
     expect(dialog.message).toBe('Delete "Tour" and all its 0 scenes? This removes the project folder from disk and cannot be undone.');
     session.dialogs.answer({ id: 'confirm' });
@@ -271,7 +272,7 @@ describe('editor session with the host', () => {
     const doc = createTourDocument('Secret');
     const text = JSON.stringify({ ...doc, aiBot: { ...doc.aiBot, apiKey: 'sk-live-123' }, publish: { server: 'https://t', tourId: 't1', ownerKey: 'owner-9' } }, null, 2);
     host.files.set(path, text);
-    const { document: loaded } = await session.loadProjectFile(path);
+    const { document: loaded } = await session.files.loadProjectFile(path);
     expect(loaded.aiBot.apiKey).toBe('');
     expect(loaded.publish).not.toHaveProperty('ownerKey');
     expect(host.secrets.get(`${AI_KEY_SERVICE}|${doc.id}`)).toBe('sk-live-123');
@@ -283,15 +284,15 @@ describe('editor session with the host', () => {
   it("closing with unsaved changes: Cancel stays, Don't save deletes the snapshot and exits", async () => {
     const path = `${root}/Tour/project.json`;
     host.files.set(path, projectText('Tour', '2026-01-01T00:00:00.000Z'));
-    await session.start();
-    await session.handleCloseRequest();
+    await session.files.start();
+    await session.files.handleCloseRequest();
     expect(host.closed).toBe(1);
 
     session.commit({ ...session.getState().document, name: 'Changed' });
-    await session.writeSnapshot();
-    let pending = session.handleCloseRequest();
+    await session.files.writeSnapshot();
+    let pending = session.files.handleCloseRequest();
     let dialog = await nextDialog(session);
-    await session.handleCloseRequest();
+    await session.files.handleCloseRequest();
     expect(dialog.focusId).toBe('cancel');
     expect(dialog.buttons.map((b) => b.label)).toEqual(['Cancel', "Don't save", 'Save and close']);
     session.dialogs.cancel();
@@ -299,7 +300,7 @@ describe('editor session with the host', () => {
     expect(session.dialogs.current).toBeNull();
     expect(host.exits).toEqual([]);
 
-    pending = session.handleCloseRequest();
+    pending = session.files.handleCloseRequest();
     dialog = await nextDialog(session);
     session.dialogs.answer({ id: 'discard' });
     await pending;
@@ -341,7 +342,7 @@ describe('Save and close', () => {
     const path = `${host.projectsRoot}/Tour/project.json`;
     session.openDocument(createTourDocument('Tour'), path);
     session.commit({ ...session.getState().document, name: 'Saved on close' });
-    let pending = session.handleCloseRequest();
+    let pending = session.files.handleCloseRequest();
     await nextDialog(session);
     session.dialogs.answer({ id: 'save' });
     await pending;
@@ -350,7 +351,7 @@ describe('Save and close', () => {
 
     session.commit({ ...session.getState().document, name: 'Not saved' });
     host.readOnlyPaths.add(path);
-    pending = session.handleCloseRequest();
+    pending = session.files.handleCloseRequest();
     await nextDialog(session);
     session.dialogs.answer({ id: 'save' });
     await pending;
@@ -422,7 +423,7 @@ describe('editor session in a plain browser', () => {
       },
     });
     session.commit({ ...session.getState().document, name: 'Kept' });
-    expect(await session.save()).toBe(false);
+    expect(await session.files.save()).toBe(false);
     expect(session.getState().status).toBe('Save cancelled');
     expect(session.getState().dirty).toBe(true);
     session.dispose();
@@ -431,13 +432,13 @@ describe('editor session in a plain browser', () => {
   it('saving right after publishing keeps the publication up to date; an edit does not', async () => {
     const session = new EditorSession({ host: null, storage: new MemoryStorage(), offerFile: async () => undefined });
     session.openDocument({ ...createTourDocument('Tour'), updatedAt: '2026-03-01T10:00:00.000Z' }, 'tour.json');
-    session.setPublishRecord({ server: 'https://tours.example', tourId: 't1', publishedFrom: '2026-03-01T10:00:00.000Z' });
-    expect(await session.save()).toBe(true);
+    session.files.setPublishRecord({ server: 'https://tours.example', tourId: 't1', publishedFrom: '2026-03-01T10:00:00.000Z' });
+    expect(await session.files.save()).toBe(true);
     const saved = session.getState().document;
     expect(saved.updatedAt).not.toBe('2026-03-01T10:00:00.000Z');
     expect(changedSincePublishing(saved.publish!, saved)).toBe(false);
     session.commit({ ...saved, name: 'Tour edited' });
-    expect(await session.save()).toBe(true);
+    expect(await session.files.save()).toBe(true);
     expect(changedSincePublishing(session.getState().document.publish!, session.getState().document)).toBe(true);
     session.dispose();
   });
@@ -449,7 +450,7 @@ describe('editor session in a plain browser', () => {
     const session = new EditorSession({ host: null, storage, offerFile: async (name) => void offered.push(name) });
     session.openDocument(createTourDocument('Été 2025 — Lobby'), SAMPLE_PROJECT_PATH);
     session.commit({ ...session.getState().document, assets: [{ id: 'a', name: 'a.jpg', kind: 'image', relativePath: 'assets/a.jpg', dataUrl: 'data:image/jpeg;base64,AAAA', objectUrl: 'blob:x' }] });
-    expect(await session.save()).toBe(true);
+    expect(await session.files.save()).toBe(true);
     expect(offered).toEqual(['t-2025-lobby.json']);
     expect(session.getState().projectPath).toBe('t-2025-lobby.json');
     expect(session.getState().status).toBe('Saved local file t-2025-lobby.json');
@@ -463,7 +464,7 @@ describe('editor session in a plain browser', () => {
     vi.useRealTimers();
 
     const next = new EditorSession({ host: null, storage });
-    const started = next.start();
+    const started = next.files.start();
     const dialog = await nextDialog(next);
     expect(dialog.title).toBe('Recover unsaved changes?');
     next.dialogs.answer({ id: 'discard' });
@@ -491,7 +492,7 @@ describe('answering "Recover unsaved changes?"', () => {
     host.files.set(path, projectText('Tour', '2026-01-01T00:00:00.000Z'));
     host.files.set(recovery, projectText('Tour edited', '2026-01-02T00:00:00.000Z'));
     const session = new EditorSession({ host, storage: new MemoryStorage() });
-    const started = session.start();
+    const started = session.files.start();
     await nextDialog(session);
     answer(session);
     await started;
@@ -501,7 +502,7 @@ describe('answering "Recover unsaved changes?"', () => {
 
     // What was kept is offered again at the next start.
     const next = new EditorSession({ host, storage: new MemoryStorage() });
-    const restarted = next.start();
+    const restarted = next.files.start();
     if (snapshotKept) {
       expect((await nextDialog(next)).title).toBe('Recover unsaved changes?');
       next.dialogs.answer({ id: 'discard' });
@@ -543,17 +544,17 @@ describe('keys the credential store refuses', { timeout: 60_000 }, () => {
     session.subscribe(() => session.getState().toasts.forEach((t) => shown.set(t.id, t.text)));
     const notices = () => [...shown.values()].filter((t) => t === AI_NOTICE || t === OWNER_NOTICE);
 
-    await session.openProject(path);
+    await session.files.openProject(path);
     expect(notices()).toEqual([AI_NOTICE, OWNER_NOTICE]);
     expect(host.files.get(path)).toBe(text);
-    await vi.waitFor(() => expect(session.validate()).toEqual([]));
+    await vi.waitFor(() => expect(session.settings.validate()).toEqual([]));
 
     // Edits, a snapshot, two saves and an export while the store stays unavailable.
     session.commit({ ...session.getState().document, name: 'Secret 2' });
-    await session.writeSnapshot();
-    expect(await session.save()).toBe(true);
+    await session.files.writeSnapshot();
+    expect(await session.files.save()).toBe(true);
     session.commit({ ...session.getState().document, name: 'Secret 3' });
-    expect(await session.save()).toBe(true);
+    expect(await session.files.save()).toBe(true);
     await buildExport(session, { ...defaultExportOptions(), optimizeImages: false, createZip: false });
     expect(session.getState().status).toMatch(/^Saved package/);
     const exported = host.calls.filter((c) => c.command === 'export_project_package');
@@ -565,12 +566,12 @@ describe('keys the credential store refuses', { timeout: 60_000 }, () => {
       expect(file).not.toContain('owner-9');
     }
     expect(notices()).toEqual([AI_NOTICE, OWNER_NOTICE]);
-    expect(session.validate()).toEqual([]);
+    expect(session.settings.validate()).toEqual([]);
 
     // The store comes back: the next save hands both keys over.
     host.credentialsUnavailable = null;
     session.commit({ ...session.getState().document, name: 'Secret 4' });
-    expect(await session.save()).toBe(true);
+    expect(await session.files.save()).toBe(true);
     expect(host.secrets.get(`${AI_KEY_SERVICE}|${base.id}`)).toBe('sk-live-123');
     expect(host.secrets.get(`${ownerKeyService('https://tours.example')}|t1`)).toBe('owner-9');
     expect(host.files.get(path)).not.toContain('sk-live-123');
@@ -597,7 +598,7 @@ describe('closing the window while an export runs', { timeout: 60_000 }, () => {
       }),
     );
     const session = new EditorSession({ host, storage: new MemoryStorage(), exitDelayMs: 0 });
-    await session.openProject(path);
+    await session.files.openProject(path);
     if (edited) session.commit({ ...session.getState().document, name: 'Tour edited' });
 
     const events: string[] = [];
@@ -617,7 +618,7 @@ describe('closing the window while an export runs', { timeout: 60_000 }, () => {
     );
     await vi.waitFor(() => expect(host.calls.some((c) => c.command === 'export_project_package')).toBe(true), { timeout: 30_000 });
 
-    const closing = session.handleCloseRequest();
+    const closing = session.files.handleCloseRequest();
     if (answer) {
       await nextDialog(session);
       session.dialogs.answer({ id: answer });

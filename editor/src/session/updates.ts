@@ -4,7 +4,7 @@
 import type { OrivexHostBridge } from '../../host/bridge.ts';
 import type { Store } from '../state/store.ts';
 import type { UiSlice } from '../state/uiSlice.ts';
-import { failureMessage } from './status.ts';
+import { failureMessage } from '../platform/failures.ts';
 
 export class Updates {
   constructor(

@@ -2,8 +2,8 @@
 
 import type { UpdateInfo } from '../../host/bridge.ts';
 import type { ImportProgress } from '../import/kinds.ts';
-import type { Section } from '../session/constants.ts';
-import type { ProjectSummary } from '../session/commands.ts';
+import type { Section } from '../constants.ts';
+import type { ProjectSummary } from '../platform/commands.ts';
 import type { Selection } from '../operations/result.ts';
 import type { Placement } from '../operations/placement.ts';
 export type { Placement } from '../operations/placement.ts';

@@ -2,8 +2,8 @@ import { useEffect, useRef, useState } from 'react';
 import { CheckCircle2, Circle, ListChecks } from 'lucide-react';
 import { checklistSteps } from '../session/checklist.ts';
 import type { ChecklistStepId } from '../session/checklist.ts';
-import { useSession, useTourDocument, useUi } from '../state/hooks.ts';
-import { usePanoramaStates } from './panoramaStates.ts';
+import { useSession, useTourDocument, useUi } from '../shared/hooks.ts';
+import { usePanoramaStates } from '../shared/panoramaStates.ts';
 
 /** The "Getting started" pill and its panel of steps. */
 export function Checklist({ onStep }: { onStep: (id: ChecklistStepId) => void }) {
@@ -12,7 +12,7 @@ export function Checklist({ onStep }: { onStep: (id: ChecklistStepId) => void })
   useUi((ui) => ui.outsideRevision);
   const [open, setOpen] = useState(false);
   const ref = useRef<HTMLDivElement | null>(null);
-  const flags = session.onboarding(document.id);
+  const flags = session.settings.onboarding(document.id);
   const panoramas = usePanoramaStates(document);
   const steps = checklistSteps(document, flags, session.hasHost, (scene) => panoramas.get(scene.id) ?? 'pending');
   const done = steps.filter((s) => s.done).length;
@@ -58,7 +58,7 @@ export function Checklist({ onStep }: { onStep: (id: ChecklistStepId) => void })
               </li>
             ))}
           </ol>
-          <button type="button" className="link-btn" onClick={() => session.setOnboardingFlag('dismissed')}>
+          <button type="button" className="link-btn" onClick={() => session.settings.setOnboardingFlag('dismissed')}>
             Hide this guide
           </button>
         </div>

@@ -1,5 +1,7 @@
 import { Keyboard } from 'lucide-react';
-import { TextDialog } from './DialogLayer.tsx';
+import { TextDialog } from '../shared/DialogLayer.tsx';
+import { chordKeys } from '../shared/shortcutTable.ts';
+import type { ShortcutAction } from '../shared/shortcutTable.ts';
 
 export const isApplePlatform = () => /Mac|iPhone|iPad/.test(navigator.platform || navigator.userAgent);
 
@@ -17,28 +19,19 @@ export function isTypingTarget(target: EventTarget | null): boolean {
   return false;
 }
 
-export function ShortcutsPanel({ onClose }: { onClose: () => void }) {
-  const mod = isApplePlatform() ? '⌘' : 'Ctrl';
-  const rows: Array<[string[], string]> = [
-    [[mod, 'S'], 'Save the project'],
-    [[mod, 'Z'], 'Undo the last change'],
-    [[mod, 'Shift', 'Z'], 'Redo'],
-    [['Delete'], 'Delete the selected hotspot'],
-    [['Escape'], 'Cancel hotspot placement, or deselect the current hotspot'],
-    [['?'], 'Show this shortcuts panel'],
-  ];
+export function ShortcutsPanel({ actions, apple, onClose }: { actions: readonly ShortcutAction[]; apple: boolean; onClose: () => void }) {
   return (
     <TextDialog title="Keyboard shortcuts" icon={<Keyboard size={18} />} onClose={onClose} wide={false}>
       <table className="shortcut-table">
         <tbody>
-          {rows.map(([keys, text]) => (
-            <tr key={text}>
+          {actions.map((action) => (
+            <tr key={action.id}>
               <td>
-                {keys.map((k) => (
+                {chordKeys(action.keys[0]!, apple).map((k) => (
                   <kbd key={k}>{k}</kbd>
                 ))}
               </td>
-              <td>{text}</td>
+              <td>{action.label}</td>
             </tr>
           ))}
         </tbody>

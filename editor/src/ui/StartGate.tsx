@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { Loader2 } from 'lucide-react';
-import { useUi } from '../state/hooks.ts';
+import { useUi } from '../shared/hooks.ts';
 
 /** Shows a neutral loading screen until the start-up has decided which project opens, then the workspace. */
 export function StartGate({ children }: { children: ReactNode }) {

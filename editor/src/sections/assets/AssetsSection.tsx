@@ -5,7 +5,7 @@ import { usePanoramaInScene } from '../../operations/scenes.ts';
 import { BROCHURE_FILTER, MEDIA_FILTERS } from '../../import/kinds.ts';
 import { importBackgroundMusic, importBrochure, importContactPictures } from '../../import/pipeline.ts';
 import { pickMediaFiles } from '../../import/picked.ts';
-import { useActiveScene, useSession, useTourDocument } from '../../state/hooks.ts';
+import { useActiveScene, useSession, useTourDocument } from '../../shared/hooks.ts';
 import { askToDeleteAsset } from '../../session/deletions.ts';
 import { ModelPreviewButton } from '../../views/model/ModelPreviewButton.tsx';
 

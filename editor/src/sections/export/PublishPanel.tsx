@@ -2,9 +2,9 @@ import { useEffect, useState, useSyncExternalStore } from 'react';
 import type { ReactNode } from 'react';
 import { AlertTriangle, Check, Code, Copy, Download, ExternalLink, Globe, Loader2, MessageCircle, QrCode, WifiOff } from 'lucide-react';
 import type { ExportOptions } from '../../export/options.ts';
-import { offerDownload } from '../../session/browserFiles.ts';
+import { offerDownload } from '../../platform/browserFiles.ts';
 import { openExternal } from '../../session/external.ts';
-import { useSession, useTourDocument } from '../../state/hooks.ts';
+import { useSession, useTourDocument } from '../../shared/hooks.ts';
 import type { PublishController } from '../../publish/controller.ts';
 import { CONSENT_TEXT, LINK_INPUT_MAX_LENGTH, panelView, suggestedLinkName } from '../../publish/panel.ts';
 import type { PanelView, ShareArea } from '../../publish/panel.ts';
@@ -132,8 +132,10 @@ export function PublishPanel({ options, documentBlocked }: { options: ExportOpti
   const status = useSyncExternalStore(controller.state.subscribe, controller.state.get);
   const [linkName, setLinkName] = useState(() => suggestedLinkName(document));
   const [consent, setConsent] = useState(false);
+  // The service is asked while the panel is shown; closing the page stops the reconnection.
   useEffect(() => {
     void controller.open();
+    return () => controller.stop();
   }, [controller]);
 
   const record = controller.record(document);

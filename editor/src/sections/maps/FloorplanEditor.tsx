@@ -3,7 +3,7 @@ import { Compass, MapPin, Trash2 } from 'lucide-react';
 import type { FloorplanKind, FloorplanPinStyle, TourDocument, TourFloorplan } from '../../model.ts';
 import { assetLoadableUrl, floorplanPinColor } from '../../model.ts';
 import { addPin, isPlaced, movePin, renameFloorplan, setFloorplanSettings, unplacedScenes, updatePin } from '../../operations/floorplans.ts';
-import { useSession, useUi } from '../../state/hooks.ts';
+import { useSession, useUi } from '../../shared/hooks.ts';
 import { Choice, NumberInput, Toggle } from '../settings/fields.tsx';
 import { askToDeleteFloorplan, askToDeletePin } from './mapDeletions.ts';
 import { PlanPicture } from './PlanPicture.tsx';

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import type { TourDocument } from '../../model.ts';
-import { useUi } from '../../state/hooks.ts';
+import { useUi } from '../../shared/hooks.ts';
 import { mapCounts } from './mapGeometry.ts';
 import { NavigationBoard } from './NavigationBoard.tsx';
 import { SceneInspector } from './SceneInspector.tsx';

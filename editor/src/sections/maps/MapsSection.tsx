@@ -2,7 +2,7 @@ import { Map, Plus } from 'lucide-react';
 import type { SiteMapThemeId } from '../../model.ts';
 import { mergeViewerDefaults } from '../../model.ts';
 import { setSiteMapFields, setViewerFields } from '../../operations/settings.ts';
-import { useSession, useTourDocument, useUi } from '../../state/hooks.ts';
+import { useSession, useTourDocument, useUi } from '../../shared/hooks.ts';
 import { FloorplanEditor } from './FloorplanEditor.tsx';
 import { GeneratedMap } from './GeneratedMap.tsx';
 import './maps.css';

@@ -2,8 +2,8 @@ import { useRef, useState } from 'react';
 import { ChevronDown, ChevronRight, Lock } from 'lucide-react';
 import type { TourScene } from '../../model.ts';
 import { assetLoadableUrl, isVideoPanoramaAsset } from '../../model.ts';
-import { useSession, useTourDocument, useUi } from '../../state/hooks.ts';
-import { useBooleanPreference } from '../../ui/preferences.ts';
+import { useSession, useTourDocument, useUi } from '../../shared/hooks.ts';
+import { useBooleanPreference } from '../../shared/preferences.ts';
 import { moveHotspotOnOverview, overviewPoint } from './overviewMap.ts';
 import './maps.css';
 

@@ -5,8 +5,8 @@ import { getProjectAreas, getSceneAreaId } from '../../model.ts';
 import { addConnection, connectionTargets, removeConnection, renameConnection } from '../../operations/connections.ts';
 import { duplicateScene, updateSceneDetails } from '../../operations/scenes.ts';
 import { askToDeleteScene } from '../../session/deletions.ts';
-import { useSession } from '../../state/hooks.ts';
-import { useBooleanPreference } from '../../ui/preferences.ts';
+import { useSession } from '../../shared/hooks.ts';
+import { useBooleanPreference } from '../../shared/preferences.ts';
 
 function ConnectionLabel({ value, onCommit }: { value: string; onCommit: (text: string) => void }) {
   const [text, setText] = useState(value);

@@ -1,5 +1,5 @@
 import { FolderOpen, HardDrive, Layers, Plus, Trash2 } from 'lucide-react';
-import { useDocumentSlice, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
+import { useDocumentSlice, useSession, useTourDocument, useUi } from '../../shared/hooks.ts';
 import { plural } from '../../words.ts';
 
 export function ProjectBrowser() {
@@ -17,7 +17,7 @@ export function ProjectBrowser() {
           <p className="lede">Open a recent tour or start a new one.</p>
         </div>
         <div className="page-actions">
-          <button type="button" className="btn btn-primary" onClick={() => void session.newProject()}>
+          <button type="button" className="btn btn-primary" onClick={() => void session.files.newProject()}>
             <Plus size={16} /> New project
           </button>
         </div>
@@ -43,7 +43,7 @@ export function ProjectBrowser() {
               <ul className="project-list">
                 {projects.map((project) => (
                   <li key={project.path} className={project.path === projectPath ? 'current' : ''}>
-                    <button type="button" className="project-open" onClick={() => void session.openProject(project.path)}>
+                    <button type="button" className="project-open" onClick={() => void session.files.openProject(project.path)}>
                       <FolderOpen size={16} />
                       <span className="project-name">{project.name}</span>
                       <span className="muted">
@@ -51,7 +51,7 @@ export function ProjectBrowser() {
                         {project.updatedAt > 0 ? ` · ${new Date(project.updatedAt * 1000).toLocaleDateString()}` : ''}
                       </span>
                     </button>
-                    <button type="button" className="icon-btn danger" title="Delete project" aria-label="Delete project" onClick={() => void session.deleteProject(project)}>
+                    <button type="button" className="icon-btn danger" title="Delete project" aria-label="Delete project" onClick={() => void session.files.deleteProject(project)}>
                       <Trash2 size={15} />
                     </button>
                   </li>
@@ -71,7 +71,7 @@ export function ProjectBrowser() {
                 <p className="muted">
                   {browserProject.sceneCount} {plural(browserProject.sceneCount, 'scene')}, kept in this browser
                 </p>
-                <button type="button" className="btn" onClick={() => void session.openBrowserProject()}>
+                <button type="button" className="btn" onClick={() => void session.files.openBrowserProject()}>
                   Open saved
                 </button>
               </>

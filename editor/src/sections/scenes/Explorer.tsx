@@ -6,8 +6,8 @@ import { addArea, canDeleteArea, renameArea } from '../../operations/areas.ts';
 import type { EditorSession } from '../../session/session.ts';
 import { askToDeleteArea } from '../../session/deletions.ts';
 import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset, sceneThumbnailUrl, scenesInArea } from '../../model.ts';
-import { useActiveScene, useSession, useTourDocument } from '../../state/hooks.ts';
-import { useIdListPreference } from '../../ui/preferences.ts';
+import { useActiveScene, useSession, useTourDocument } from '../../shared/hooks.ts';
+import { useIdListPreference } from '../../shared/preferences.ts';
 import { OverviewMap } from '../maps/OverviewMap.tsx';
 
 /** Pointer travel before pressing a scene card becomes a drag. */

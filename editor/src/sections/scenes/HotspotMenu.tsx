@@ -8,8 +8,9 @@ import { useEscapeKey } from '../../escapeKey.ts';
 import { moveHotspotToView, setLocked } from '../../operations/hotspots.ts';
 import { copyHotspot } from '../../operations/hotspotCopies.ts';
 import { askToDeleteSelectedHotspot } from '../../session/deletions.ts';
+import { ShortcutHint, useShortcutKeys } from '../../shared/ShortcutHint.tsx';
 import type { EditorSession } from '../../session/session.ts';
-import { useSession } from '../../state/hooks.ts';
+import { useSession } from '../../shared/hooks.ts';
 import { hotspotMenuItems, menuPlacement, nextMenuFocus, type HotspotMenuAction } from './hotspotMenu.ts';
 
 export interface HotspotMenuRequest {
@@ -39,6 +40,7 @@ function focusMarker(hotspotId: string): void {
 
 export function HotspotMenu({ request, onClose }: { request: HotspotMenuRequest; onClose: () => void }) {
   const session = useSession();
+  const deleteKeys = useShortcutKeys('delete-hotspot');
   const menuRef = useRef<HTMLDivElement | null>(null);
   const items = hotspotMenuItems(request.hotspot);
   const [place, setPlace] = useState<{ left: number; top: number }>({ left: request.at.x, top: request.at.y });
@@ -96,18 +98,22 @@ export function HotspotMenu({ request, onClose }: { request: HotspotMenuRequest;
     >
       {items.map((item) => {
         const Icon = ICONS[item.action];
+        // Deleting from the menu is what the Delete key does to the selected hotspot.
+        const keys = item.action === 'delete' ? deleteKeys : null;
         return (
           <button
             key={item.action}
             type="button"
             role="menuitem"
             className={item.danger ? 'danger' : undefined}
+            aria-keyshortcuts={keys?.join('+')}
             onClick={() => {
               close(item.action !== 'delete');
               run(session, item.action, hotspotId);
             }}
           >
             <Icon size={14} /> {item.label}
+            <ShortcutHint keys={keys} />
           </button>
         );
       })}

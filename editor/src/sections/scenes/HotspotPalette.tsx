@@ -3,7 +3,7 @@ import type { MediaHotspotType } from '../../model.ts';
 import type { PlainPlacementKind } from '../../operations/placement.ts';
 import { placeMedia } from '../../session/hotspotFiles.ts';
 import { startPlacement } from '../../session/placement.ts';
-import { useActiveScene, useSession, useUi } from '../../state/hooks.ts';
+import { useActiveScene, useSession, useUi } from '../../shared/hooks.ts';
 
 type PaletteKind = PlainPlacementKind | MediaHotspotType;
 

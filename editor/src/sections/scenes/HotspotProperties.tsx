@@ -1,8 +1,22 @@
 import { ChevronDown, ChevronLeft, ChevronRight, ChevronUp, Copy, Crosshair, Eye, Lock, Map as MapIcon, Save, Trash2, Unlock, Upload } from 'lucide-react';
 import { useState } from 'react';
+import type { ReactNode } from 'react';
 import type { KeyboardEvent as ReactKeyboardEvent, MouseEvent as ReactMouseEvent } from 'react';
-import type { Hotspot, HotspotShape, MediaHotspot, NavigationHotspot, TourDocument, TourScene } from '../../model.ts';
-import { assetLoadableUrl, calloutPoleHeight, clampIconSize, DEFAULT_ICON_SIZE, HOTSPOT_ICONS, hotspotColor, hotspotShape, hotspotTypeInfo, isMediaHotspot } from '../../model.ts';
+import type {
+  Hotspot,
+  HotspotOfType,
+  HotspotShape,
+  HotspotType,
+  ImageHotspot,
+  InfoHotspot,
+  MediaHotspot,
+  NavigationHotspot,
+  ObjectHotspot,
+  TextHotspot,
+  TourDocument,
+  TourScene,
+} from '../../model.ts';
+import { assetLoadableUrl, calloutPoleHeight, clampIconSize, DEFAULT_ICON_SIZE, HOTSPOT_ICONS, hotspotColor, hotspotShape, hotspotTypeInfo } from '../../model.ts';
 import * as ops from '../../operations/hotspots.ts';
 import { copyHotspot } from '../../operations/hotspotCopies.ts';
 import {
@@ -21,9 +35,9 @@ import { askToDeleteSelectedHotspot } from '../../session/deletions.ts';
 import { uploadGalleryPicture, uploadInfoPicture, uploadMarkerImage, uploadModel } from '../../session/hotspotFiles.ts';
 import { resetArrivalView, startArrivalPick } from '../../session/placement.ts';
 import type { EditorSession } from '../../session/session.ts';
-import { useSession } from '../../state/hooks.ts';
-import { TextDialog } from '../../ui/DialogLayer.tsx';
-import { useChoicePreference } from '../../ui/preferences.ts';
+import { useSession } from '../../shared/hooks.ts';
+import { TextDialog } from '../../shared/DialogLayer.tsx';
+import { useChoicePreference } from '../../shared/preferences.ts';
 import { NavigationBoard } from '../maps/NavigationBoard.tsx';
 import { ModelAssetViewer } from '../../views/model/ModelAssetViewer.tsx';
 import { PositionMiniMap } from './PositionMiniMap.tsx';
@@ -33,19 +47,98 @@ import { CheckField, ColorField, FieldNote, NumberField, RangeField, SelectField
 const TABS = ['content', 'appearance', 'position', 'options'] as const;
 type Tab = (typeof TABS)[number];
 
-const tabTitle = (tab: Tab, hotspot: Hotspot) =>
-  tab === 'content' ? (hotspot.type === 'navigation' ? 'Destination' : hotspot.type === 'text' ? 'Text' : 'Content') : tab[0].toUpperCase() + tab.slice(1);
+const tabTitle = (tab: Tab, hotspot: Hotspot) => (tab === 'content' ? kindOf(hotspot).contentTab : tab[0].toUpperCase() + tab.slice(1));
 
 /** The edit applied to the document as it is now, for the hotspot shown. */
 type Edit = (make: (document: TourDocument, sceneId: string, hotspotId: string) => EditResult | null) => void;
 
-interface PaneProps {
+interface PaneProps<T extends Hotspot = Hotspot> {
   session: EditorSession;
   document: TourDocument;
   scene: TourScene;
-  hotspot: Hotspot;
+  hotspot: T;
   edit: Edit;
 }
+
+/** A kind's own options: the hotspot, a change of its options, and a check box for one of its flags. */
+interface OptionProps<T extends Hotspot> {
+  hotspot: T;
+  set: (changes: Parameters<typeof ops.setOptions>[3]) => void;
+  flag: (field: string, label: string) => ReactNode;
+}
+
+/** What one hotspot kind adds to the properties: its first tab and the options only it has. */
+interface KindProperties<T extends Hotspot> {
+  /** The first tab's title. */
+  contentTab: string;
+  Content: (props: PaneProps<T>) => ReactNode;
+  Options?: (props: OptionProps<T>) => ReactNode;
+  /** It opens a popup, whose size can be chosen. */
+  popup: boolean;
+  /** It takes a shape (marker, landmark or highlight); wall text is a shape of its own. */
+  shaped: boolean;
+}
+
+type KindPropertiesTable = { [K in HotspotType]: KindProperties<HotspotOfType<K>> };
+
+/** Each kind's entry; a kind missing here fails the type check. */
+const KINDS: KindPropertiesTable = {
+  navigation: {
+    contentTab: 'Destination',
+    Content: (props) => <DestinationPane {...props} />,
+    Options: ({ flag }) => flag('previewOnHover', 'Preview the scene on hover'),
+    popup: false,
+    shaped: true,
+  },
+  info: { contentTab: 'Content', Content: (props) => <InfoPane {...props} />, popup: true, shaped: true },
+  text: { contentTab: 'Text', Content: (props) => <WallTextPane {...props} />, Options: (props) => <WallTextOptions {...props} />, popup: false, shaped: false },
+  image: {
+    contentTab: 'Content',
+    Content: (props) => (
+      <MediaPane {...props}>
+        <GalleryField {...props} />
+      </MediaPane>
+    ),
+    Options: ({ hotspot, set }) => <TextField label="Caption" maxLength={160} value={hotspot.caption ?? ''} onChange={(caption) => set({ caption })} />,
+    popup: true,
+    shaped: true,
+  },
+  video: {
+    contentTab: 'Content',
+    Content: (props) => <MediaPane {...props} />,
+    Options: ({ flag }) => [flag('autoplay', 'Play automatically'), flag('loop', 'Loop'), flag('muted', 'Muted'), flag('onWall', 'Play on the wall')],
+    popup: true,
+    shaped: true,
+  },
+  audio: {
+    contentTab: 'Content',
+    Content: (props) => <MediaPane {...props} />,
+    Options: ({ flag }) => [flag('autoplay', 'Play automatically'), flag('loop', 'Loop'), flag('directional', 'Sound from its direction')],
+    popup: true,
+    shaped: true,
+  },
+  document: {
+    contentTab: 'Content',
+    Content: (props) => <MediaPane {...props} />,
+    Options: ({ hotspot, set }) => <NumberField label="Start page" min={1} value={hotspot.startPage ?? 1} onChange={(startPage) => set({ startPage })} />,
+    popup: true,
+    shaped: true,
+  },
+  object: {
+    contentTab: 'Content',
+    Content: (props) => (
+      <MediaPane {...props}>
+        <CompactModelView document={props.document} hotspot={props.hotspot} />
+      </MediaPane>
+    ),
+    Options: ({ flag }) => flag('autoRotate', 'Turn by itself'),
+    popup: true,
+    shaped: true,
+  },
+};
+
+/** The entry of a hotspot's kind, typed for any hotspot (the table pairs each kind with its own entry). */
+const kindOf = (hotspot: Hotspot) => KINDS[hotspot.type] as KindProperties<Hotspot>;
 
 /** The selected hotspot's properties, in tabs; the chosen tab is remembered. */
 export function HotspotProperties({ document, scene, hotspot }: { document: TourDocument; scene: TourScene; hotspot: Hotspot }) {
@@ -84,21 +177,13 @@ export function HotspotProperties({ document, scene, hotspot }: { document: Tour
         ))}
       </div>
       <div role="tabpanel" aria-label={tabTitle(tab, hotspot)}>
-        {tab === 'content' && <ContentPane {...props} />}
+        {tab === 'content' && kindOf(hotspot).Content(props)}
         {tab === 'appearance' && <AppearancePane {...props} />}
         {tab === 'position' && <PositionPane {...props} />}
         {tab === 'options' && <OptionsPane {...props} />}
       </div>
     </section>
   );
-}
-
-function ContentPane(props: PaneProps) {
-  const { hotspot } = props;
-  if (hotspot.type === 'navigation') return <DestinationPane {...props} hotspot={hotspot} />;
-  if (hotspot.type === 'info') return <InfoPane {...props} />;
-  if (hotspot.type === 'text') return <WallTextPane {...props} />;
-  return <MediaPane {...props} hotspot={hotspot} />;
 }
 
 const NAVIGATION_STYLES = [
@@ -115,7 +200,7 @@ const TRANSITIONS = [
 ] as const;
 
 /** The tour's navigation map in a dialog, on which a click on a scene makes it the destination. */
-function DestinationMap({ document, scene, hotspot, edit, onClose }: PaneProps & { hotspot: NavigationHotspot; onClose: () => void }) {
+function DestinationMap({ document, scene, hotspot, edit, onClose }: PaneProps<NavigationHotspot> & { onClose: () => void }) {
   return (
     <TextDialog title="Choose the destination on the navigation map" icon={<MapIcon size={18} />} onClose={onClose}>
       <div className={`generated-map destination-map map-theme-${document.siteMap.themeId}`} data-testid="destination-map">
@@ -134,7 +219,7 @@ function DestinationMap({ document, scene, hotspot, edit, onClose }: PaneProps &
   );
 }
 
-function DestinationPane(props: PaneProps & { hotspot: NavigationHotspot }) {
+function DestinationPane(props: PaneProps<NavigationHotspot>) {
   const { session, document, scene, hotspot, edit } = props;
   const targets = document.scenes.filter((s) => s.id !== scene.id);
   const view = hotspot.targetView;
@@ -185,8 +270,7 @@ function DestinationPane(props: PaneProps & { hotspot: NavigationHotspot }) {
   );
 }
 
-function InfoPane({ session, document, scene, hotspot, edit }: PaneProps) {
-  if (hotspot.type !== 'info') return null;
+function InfoPane({ session, document, scene, hotspot, edit }: PaneProps<InfoHotspot>) {
   const picture = document.assets.find((a) => a.id === hotspot.imageAssetId);
   const models = document.assets.filter((a) => a.kind === 'object');
   return (
@@ -237,8 +321,7 @@ const ALIGNS = [
   ['right', 'Right'],
 ] as const;
 
-function WallTextPane({ hotspot, edit }: PaneProps) {
-  if (hotspot.type !== 'text') return null;
+function WallTextPane({ hotspot, edit }: PaneProps<TextHotspot>) {
   return (
     <>
       <TextField label="Text" multiline value={hotspot.text} onChange={(text) => edit((d, s, h) => ops.editWallText(d, s, h, { text }))} />
@@ -253,7 +336,7 @@ function WallTextPane({ hotspot, edit }: PaneProps) {
 }
 
 /** The chosen 3D model, turning by itself in the small form of the model view. */
-function CompactModelView({ document, hotspot }: { document: TourDocument; hotspot: MediaHotspot }) {
+function CompactModelView({ document, hotspot }: { document: TourDocument; hotspot: ObjectHotspot }) {
   const asset = document.assets.find((a) => a.id === hotspot.assetId);
   return (
     <div className="field" data-testid="media-model-view">
@@ -263,7 +346,8 @@ function CompactModelView({ document, hotspot }: { document: TourDocument; hotsp
   );
 }
 
-function MediaPane({ session, document, scene, hotspot, edit }: PaneProps & { hotspot: MediaHotspot }) {
+/** What every media kind shows first (title, description, file), then the kind's own part. */
+function MediaPane({ document, hotspot, edit, children }: PaneProps<MediaHotspot> & { children?: ReactNode }) {
   const files = document.assets.filter((a) => a.kind === hotspot.type);
   return (
     <>
@@ -275,17 +359,21 @@ function MediaPane({ session, document, scene, hotspot, edit }: PaneProps & { ho
         options={[...(files.some((a) => a.id === hotspot.assetId) ? [] : [[hotspot.assetId, 'Missing file'] as const]), ...files.map((a) => [a.id, a.name] as const)]}
         onChange={(assetId) => edit((d, s, h) => ops.setMediaContent(d, s, h, { assetId }))}
       />
-      {hotspot.type === 'object' && <CompactModelView document={document} hotspot={hotspot} />}
-      {hotspot.type === 'image' && (
-        <>
-          <FieldNote label="Gallery">
-            {(hotspot.gallery ?? []).length === 0 ? 'Only the main picture' : (hotspot.gallery ?? []).map((g) => document.assets.find((a) => a.id === g.assetId)?.name ?? 'Missing file').join(', ')}
-          </FieldNote>
-          <button type="button" className="btn btn-small" onClick={() => void uploadGalleryPicture(session, scene.id, hotspot.id)}>
-            <Upload size={14} /> Add gallery picture
-          </button>
-        </>
-      )}
+      {children}
+    </>
+  );
+}
+
+/** A picture hotspot's further pictures. */
+function GalleryField({ session, document, scene, hotspot }: PaneProps<ImageHotspot>) {
+  return (
+    <>
+      <FieldNote label="Gallery">
+        {(hotspot.gallery ?? []).length === 0 ? 'Only the main picture' : (hotspot.gallery ?? []).map((g) => document.assets.find((a) => a.id === g.assetId)?.name ?? 'Missing file').join(', ')}
+      </FieldNote>
+      <button type="button" className="btn btn-small" onClick={() => void uploadGalleryPicture(session, scene.id, hotspot.id)}>
+        <Upload size={14} /> Add gallery picture
+      </button>
     </>
   );
 }
@@ -332,7 +420,7 @@ function AppearancePane({ session, document, scene, hotspot, edit }: PaneProps) 
   const presets = document.hotspotPresets ?? [];
   return (
     <>
-      {hotspot.type !== 'text' && (
+      {kindOf(hotspot).shaped && (
         <div className="segmented" role="group" aria-label="Shape">
           {SHAPES.map(([value, text]) => (
             <button key={value} type="button" className={shape === value ? 'on' : ''} aria-pressed={shape === value} onClick={() => shape !== value && edit(shapeEdit(value))}>
@@ -463,29 +551,27 @@ function OptionsPane({ hotspot, edit }: PaneProps) {
   const set = (changes: Parameters<typeof ops.setOptions>[3]) => edit((d, s, h) => ops.setOptions(d, s, h, changes));
   const h = hotspot as Hotspot & Record<string, unknown>;
   const flag = (field: string, label: string) => <CheckField key={field} label={label} checked={h[field] === true} onChange={(on) => set({ [field]: on })} />;
-  const hasPopup = hotspot.type === 'info' || isMediaHotspot(hotspot);
+  const kind = kindOf(hotspot);
   return (
     <>
       <SelectField label="Who sees it" value={hotspot.showIn ?? 'all'} options={SHOW_IN} onChange={(showIn) => set({ showIn })} />
       {flag('locked', 'Locked (cannot be dragged)')}
       <RangeField label="See-through" min={0.3} max={1} step={0.05} value={hotspot.opacity ?? 1} shown={`${Math.round((hotspot.opacity ?? 1) * 100)}%`} onChange={(opacity) => set({ opacity })} />
-      {hasPopup && <SelectField label="Popup size" value={(h.popupSize as 'medium') ?? 'medium'} options={POPUP_SIZES} onChange={(popupSize) => set({ popupSize })} />}
-      {hotspot.type === 'navigation' && flag('previewOnHover', 'Preview the scene on hover')}
-      {hotspot.type === 'video' && [flag('autoplay', 'Play automatically'), flag('loop', 'Loop'), flag('muted', 'Muted'), flag('onWall', 'Play on the wall')]}
-      {hotspot.type === 'audio' && [flag('autoplay', 'Play automatically'), flag('loop', 'Loop'), flag('directional', 'Sound from its direction')]}
-      {hotspot.type === 'object' && flag('autoRotate', 'Turn by itself')}
-      {hotspot.type === 'document' && <NumberField label="Start page" min={1} value={hotspot.startPage ?? 1} onChange={(startPage) => set({ startPage })} />}
-      {hotspot.type === 'image' && <TextField label="Caption" maxLength={160} value={hotspot.caption ?? ''} onChange={(caption) => set({ caption })} />}
-      {hotspot.type === 'text' && (
-        <>
-          <div className="field-row">
-            <ColorField label="Text box" value={hotspot.textBackground ?? '#000000'} onChange={(textBackground) => set({ textBackground })} />
-            <SelectField label="Weight" value={hotspot.textWeight ?? 'regular'} options={WEIGHTS} onChange={(textWeight) => set({ textWeight })} />
-          </div>
-          <RangeField label="Text box opacity" min={0} max={1} step={0.05} value={hotspot.textBackgroundOpacity ?? 0} onChange={(textBackgroundOpacity) => set({ textBackgroundOpacity })} />
-          <RangeField label="Tilt" min={-60} max={60} value={hotspot.tilt ?? 0} shown={`${hotspot.tilt ?? 0}°`} onChange={(tilt) => set({ tilt })} />
-        </>
-      )}
+      {kind.popup && <SelectField label="Popup size" value={(h.popupSize as 'medium') ?? 'medium'} options={POPUP_SIZES} onChange={(popupSize) => set({ popupSize })} />}
+      {kind.Options?.({ hotspot, set, flag })}
+    </>
+  );
+}
+
+function WallTextOptions({ hotspot, set }: OptionProps<TextHotspot>) {
+  return (
+    <>
+      <div className="field-row">
+        <ColorField label="Text box" value={hotspot.textBackground ?? '#000000'} onChange={(textBackground) => set({ textBackground })} />
+        <SelectField label="Weight" value={hotspot.textWeight ?? 'regular'} options={WEIGHTS} onChange={(textWeight) => set({ textWeight })} />
+      </div>
+      <RangeField label="Text box opacity" min={0} max={1} step={0.05} value={hotspot.textBackgroundOpacity ?? 0} onChange={(textBackgroundOpacity) => set({ textBackgroundOpacity })} />
+      <RangeField label="Tilt" min={-60} max={60} value={hotspot.tilt ?? 0} shown={`${hotspot.tilt ?? 0}°`} onChange={(tilt) => set({ tilt })} />
     </>
   );
 }

@@ -5,7 +5,7 @@ import { renameProject, setStartScene } from '../../operations/project.ts';
 import { duplicateScene, renameScene, setStartingView, updateSceneDetails } from '../../operations/scenes.ts';
 import { askToDeleteScene } from '../../session/deletions.ts';
 import { chooseHotspot } from '../../session/placement.ts';
-import { useActiveScene, useDocumentSlice, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
+import { useActiveScene, useDocumentSlice, useSession, useTourDocument, useUi } from '../../shared/hooks.ts';
 import type { EditorSession } from '../../session/session.ts';
 import { HotspotProperties } from './HotspotProperties.tsx';
 import { NameInput } from '../NameInput.tsx';

@@ -4,8 +4,8 @@ import { getProjectAreas, getSceneAreaId, isVideoPanoramaAsset } from '../../mod
 import { addGeneratedScene } from '../../operations/scenes.ts';
 import { brokenPanoramaMessages } from '../../import/pictures.ts';
 import type { PanoramaState } from '../../import/pictures.ts';
-import { usePanoramaStates } from '../../ui/panoramaStates.ts';
-import { useActiveScene, useCameraPose, useSession, useTourDocument, useUi } from '../../state/hooks.ts';
+import { usePanoramaStates } from '../../shared/panoramaStates.ts';
+import { useActiveScene, useCameraPose, useSession, useTourDocument, useUi } from '../../shared/hooks.ts';
 import type { TourDocument } from '../../model.ts';
 import type { EditorSession } from '../../session/session.ts';
 import type { PreviewStart } from '../../export/workflow.ts';
@@ -39,9 +39,9 @@ const CHECK_DELAY_MS = 250;
 
 /** The document checks, worked out once the document has stopped changing for a moment. */
 function useRestingChecks(session: EditorSession, document: TourDocument): string[] {
-  const [messages, setMessages] = useState(() => session.validate(document));
+  const [messages, setMessages] = useState(() => session.settings.validate(document));
   useEffect(() => {
-    const timer = setTimeout(() => setMessages(session.validate(document)), CHECK_DELAY_MS);
+    const timer = setTimeout(() => setMessages(session.settings.validate(document)), CHECK_DELAY_MS);
     return () => clearTimeout(timer);
   }, [session, document]);
   return messages;
@@ -110,7 +110,7 @@ export function ScenesSection({ onImport, onPreview }: { onImport: (areaId?: str
                 <button type="button" className="btn btn-primary" onClick={() => onImport()}>
                   <Upload size={16} /> Upload 360 photos
                 </button>
-                <button type="button" className="btn" onClick={() => void session.loadDemo()}>
+                <button type="button" className="btn" onClick={() => void session.files.loadDemo()}>
                   <Sparkles size={16} /> Load demo scenes
                 </button>
               </div>

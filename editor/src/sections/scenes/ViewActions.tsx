@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react';
 import { Crosshair, ListPlus, Maximize2, Minimize2, MonitorPlay } from 'lucide-react';
 import type { PreviewStart } from '../../export/workflow.ts';
 import { setStartingView } from '../../operations/scenes.ts';
-import { useActiveScene, useSession, useUi } from '../../state/hooks.ts';
+import { useActiveScene, useSession, useUi } from '../../shared/hooks.ts';
 import { useAddThisView } from '../tour/GuidedTourPage.tsx';
 
 /** Whether the page shows an element full screen, followed as it changes. */

@@ -1,7 +1,7 @@
 import { Crosshair, Eye, X } from 'lucide-react';
 import { placementBanner } from '../../operations/placement.ts';
 import { applyArrivalView, cancelArrivalPick, cancelPlacement } from '../../session/placement.ts';
-import { useSession, useUi } from '../../state/hooks.ts';
+import { useSession, useUi } from '../../shared/hooks.ts';
 
 /** The lines over the panorama while a click places a hotspot or the author chooses an arrival view. */
 export function ViewBanners() {

@@ -3,7 +3,11 @@
 import type { Hotspot, ViewDirection, ViewState } from '../../model.ts';
 import { findHotspotIn, moveHotspot, updateHotspotPolygon } from '../../operations/hotspots.ts';
 import { placeAt } from '../../session/placement.ts';
-import type { EditorSession } from '../../session/session.ts';
+import type { DocumentEditing } from '../../session/editing.ts';
+import type { Placing } from '../../session/placement.ts';
+
+/** What the panorama view's callbacks need: placing, and the view's direction. */
+type ViewEditing = Placing & Pick<DocumentEditing, 'setCamera'>;
 
 export interface PanoramaViewCallbacks {
   onSelectHotspot: (id: string | null) => void;
@@ -16,14 +20,14 @@ export interface PanoramaViewCallbacks {
 }
 
 /** The active scene's id with the hotspot, unless the hotspot is gone or locked against moving. */
-function movable(session: EditorSession, id: string): string | null {
+function movable(session: ViewEditing, id: string): string | null {
   const sceneId = session.activeScene()?.id;
   const hotspot = sceneId ? findHotspotIn(session.getState().document, sceneId, id) : undefined;
   return hotspot && !hotspot.locked ? sceneId! : null;
 }
 
 /** The callbacks for the view of the active scene; `placing` adds the click that places a hotspot. */
-export function panoramaViewCallbacks(session: EditorSession, placing: boolean): PanoramaViewCallbacks {
+export function panoramaViewCallbacks(session: ViewEditing, placing: boolean): PanoramaViewCallbacks {
   return {
     onSelectHotspot: (id) => session.selectHotspot(id),
     onActivateHotspot: (hotspot) => {

@@ -3,7 +3,7 @@ import { KeyRound } from 'lucide-react';
 import type { TourDocument } from '../../model.ts';
 import { setAiBotFields } from '../../operations/settings.ts';
 import { readAssistantKey, storeAssistantKey } from '../../session/assistantKey.ts';
-import { useSession, useUi } from '../../state/hooks.ts';
+import { useSession, useUi } from '../../shared/hooks.ts';
 import { Card, TextField, Toggle } from './fields.tsx';
 
 const VOICES = ['Puck', 'Charon', 'Kore', 'Fenrir', 'Aoede', 'Leda', 'Orus', 'Zephyr'];

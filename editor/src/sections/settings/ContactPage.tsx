@@ -1,7 +1,7 @@
 import type { ContactLinkKind, ContactSettings, TourDocument } from '../../model.ts';
 import { CONTACT_FIELD_TEXTS, CONTACT_LINK_KINDS, contactLinkFor, mergeViewerDefaults } from '../../model.ts';
 import { setViewerFields, withContactField } from '../../operations/settings.ts';
-import { useSession } from '../../state/hooks.ts';
+import { useSession } from '../../shared/hooks.ts';
 import { FileText, ImagePlus } from 'lucide-react';
 import { importBrochure, importContactPictures } from '../../import/pipeline.ts';
 import { BROCHURE_FILTER, MEDIA_FILTERS } from '../../import/kinds.ts';

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import type { TourDocument } from '../../model.ts';
 import { renameProject, setStartScene } from '../../operations/project.ts';
 import { setTrainingFields } from '../../operations/settings.ts';
-import { useSession } from '../../state/hooks.ts';
+import { useSession } from '../../shared/hooks.ts';
 import { AssistantCard } from './AssistantCard.tsx';
 import { Card, TextField, Toggle } from './fields.tsx';
 import { QuizEditor } from './QuizEditor.tsx';

@@ -1,7 +1,7 @@
 import type { TourDocument } from '../../model.ts';
 import { FONT_STACKS, mergeViewerDefaults } from '../../model.ts';
 import { setThemeFields, setViewerFields, setVrHudFields } from '../../operations/settings.ts';
-import { useSession } from '../../state/hooks.ts';
+import { useSession } from '../../shared/hooks.ts';
 import { AssetChoice, Card, Choice, ColorField } from './fields.tsx';
 
 /** Brand colours, logo and fonts of the tour. */

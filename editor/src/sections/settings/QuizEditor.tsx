@@ -18,7 +18,7 @@ import {
   updateQuestion,
 } from '../../operations/training.ts';
 import type { HotspotAnswer } from '../../operations/training.ts';
-import { useSession } from '../../state/hooks.ts';
+import { useSession } from '../../shared/hooks.ts';
 import { NumberInput, Toggle } from './fields.tsx';
 
 const TYPES = Object.keys(QUESTION_TYPE_LABELS) as QuizQuestionType[];

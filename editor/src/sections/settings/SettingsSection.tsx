@@ -5,13 +5,13 @@ import { renderReleaseNotes } from '../../about/releaseNotes.ts';
 import type { InlinePart } from '../../about/releaseNotes.ts';
 import { appDetails, currentSystemFacts, supportMailAddress } from '../../about/appDetails.ts';
 import { SUPPORT_EMAIL, websitePage } from '../../about/settings.ts';
-import { PRODUCT_NAME, PRODUCT_VERSION } from '../../session/constants.ts';
+import { PRODUCT_NAME, PRODUCT_VERSION } from '../../constants.ts';
 import { openExternal } from '../../session/external.ts';
-import { TextDialog } from '../../ui/DialogLayer.tsx';
-import { useSession } from '../../state/hooks.ts';
-import { useBooleanPreference } from '../../ui/preferences.ts';
+import { TextDialog } from '../../shared/DialogLayer.tsx';
+import { useSession } from '../../shared/hooks.ts';
+import { useBooleanPreference } from '../../shared/preferences.ts';
 import { TourSettings } from './TourSettings.tsx';
-import type { Theme } from '../../ui/preferences.ts';
+import type { Theme } from '../../shared/preferences.ts';
 
 function Inline({ parts }: { parts: InlinePart[] }) {
   return (

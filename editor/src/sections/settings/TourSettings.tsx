@@ -1,7 +1,7 @@
 import type { ReactElement } from 'react';
 import type { TourDocument } from '../../model.ts';
-import { useTourDocument } from '../../state/hooks.ts';
-import { useChoicePreference } from '../../ui/preferences.ts';
+import { useTourDocument } from '../../shared/hooks.ts';
+import { useChoicePreference } from '../../shared/preferences.ts';
 import { GuidedTourPage } from '../tour/GuidedTourPage.tsx';
 import { ContactPage } from './ContactPage.tsx';
 import { GeneralPage } from './GeneralPage.tsx';

@@ -1,7 +1,7 @@
 import type { TourDocument, ViewerButtonKey } from '../../model.ts';
 import { exploreDoneLink, INVALID_LINK_MESSAGE, mergeViewerDefaults, VIEWER_BUTTON_KEYS, VIEWER_BUTTON_LABELS } from '../../model.ts';
 import { setViewerFields } from '../../operations/settings.ts';
-import { useSession } from '../../state/hooks.ts';
+import { useSession } from '../../shared/hooks.ts';
 import { Music } from 'lucide-react';
 import { importBackgroundMusic } from '../../import/pipeline.ts';
 import { MEDIA_FILTERS } from '../../import/kinds.ts';

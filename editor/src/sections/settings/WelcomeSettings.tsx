@@ -1,7 +1,7 @@
 import type { TourDocument } from '../../model.ts';
 import { isVideoPanoramaAsset, WELCOME_STYLE_DEFAULTS, WELCOME_THEME_IDS, welcomeOverlay, welcomeStyleDefaults, welcomeThemeId } from '../../model.ts';
 import { setWelcomeFields } from '../../operations/settings.ts';
-import { useSession } from '../../state/hooks.ts';
+import { useSession } from '../../shared/hooks.ts';
 import { AssetChoice, Card, Choice, RangeField, TextField, Toggle } from './fields.tsx';
 
 const GLOBE_STYLES = new Set(['planet', 'showcase']);

@@ -3,7 +3,7 @@ import type { TourDocument } from '../../model.ts';
 import { formatTourDuration } from '../../model.ts';
 import { addedStopToast, addViewToGuidedTour, guidedTourOf, guidedTourSeconds, moveStop, oneStopPerScene, removeStop, setGuidedOptions, updateStop } from '../../operations/guidedTour.ts';
 import { plural } from '../../words.ts';
-import { useActiveScene, useSession } from '../../state/hooks.ts';
+import { useActiveScene, useSession } from '../../shared/hooks.ts';
 import { AssetChoice, Card, Choice, NumberInput, Toggle } from '../settings/fields.tsx';
 
 const KIOSK_CHOICES = [

@@ -3,11 +3,11 @@
 
 import { createContext, useContext, useSyncExternalStore } from 'react';
 import type { EditorSession } from '../session/session.ts';
-import type { Store } from './store.ts';
-import type { DocumentSlice } from './documentSlice.ts';
-import type { UiSlice } from './uiSlice.ts';
+import type { Store } from '../state/store.ts';
+import type { DocumentSlice } from '../state/documentSlice.ts';
+import type { UiSlice } from '../state/uiSlice.ts';
 import type { TourScene, ViewState } from '../model.ts';
-import { activeSceneOf } from './selectors.ts';
+import { activeSceneOf } from '../state/selectors.ts';
 
 export const SessionContext = createContext<EditorSession | null>(null);
 

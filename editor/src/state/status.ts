@@ -1,5 +1,5 @@
-import type { Toast } from '../state/uiSlice.ts';
-import { DANGER_TOAST_LIFETIME_MS, TOAST_LIFETIME_MS } from './constants.ts';
+import type { Toast } from './uiSlice.ts';
+import { DANGER_TOAST_LIFETIME_MS, TOAST_LIFETIME_MS } from '../constants.ts';
 
 /** At most this many toasts show at once. */
 export const MAX_TOASTS = 3;
@@ -28,14 +28,4 @@ export function isDangerMessage(message: string): boolean {
 
 export function toastLifetime(message: string): number {
   return isDangerMessage(message) ? DANGER_TOAST_LIFETIME_MS : TOAST_LIFETIME_MS;
-}
-
-/**
- * The text to report for a failure. Error objects carry their message; the host rejects commands with
- * a plain display text, which is used only when `acceptText` is set, else the caller's own wording.
- */
-export function failureMessage(error: unknown, fallback: string, acceptText = false): string {
-  if (error instanceof Error && error.message) return error.message;
-  if (acceptText && typeof error === 'string' && error.trim()) return error;
-  return fallback;
 }
