@@ -61,3 +61,13 @@ export function resumeEndlessAnimations(page: import('playwright-core').Page): P
     for (const animation of document.getAnimations()) if (animation.playState === 'paused') animation.play();
   });
 }
+
+/** Moves the paused page clock on in jumps until the check holds (pictures load in real time meanwhile). */
+export async function runUntil(page: import('playwright-core').Page, check: () => Promise<boolean>, what: string, stepMs = 250, maxSteps = 400): Promise<void> {
+  for (let i = 0; i < maxSteps; i++) {
+    if (await check()) return;
+    await page.clock.fastForward(stepMs);
+    await new Promise((done) => setTimeout(done, 5));
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}

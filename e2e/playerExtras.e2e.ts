@@ -10,6 +10,7 @@ import type { TourDocument } from '../document/index.ts';
 import { createStandaloneTourPlayer } from '../player/generator/index.ts';
 import { fixtureTour, launchChromium, removeFolder, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
 import { saveScreenshot, SCREENSHOT_DIR } from './playerScreens.ts';
+import { runUntil } from './chromium.ts';
 
 const VIEWPORT = { width: 960, height: 540 };
 
@@ -47,16 +48,6 @@ afterAll(async () => {
 function writeVariant(name: string, tour: TourDocument): string {
   writeFileSync(join(packageDir, `${name}.html`), createStandaloneTourPlayer(tour));
   return `${name}.html`;
-}
-
-/** Moves the paused page clock on in jumps until the check holds (pictures load in real time meanwhile). */
-async function runUntil(page: Page, check: () => Promise<boolean>, what: string, stepMs = 250, maxSteps = 400): Promise<void> {
-  for (let i = 0; i < maxSteps; i++) {
-    if (await check()) return;
-    await page.clock.fastForward(stepMs);
-    await new Promise((done) => setTimeout(done, 5));
-  }
-  throw new Error(`timed out waiting for ${what}`);
 }
 
 const hidden = (page: Page, selector: string) => page.locator(selector).evaluate((element) => (element as HTMLElement).hidden);

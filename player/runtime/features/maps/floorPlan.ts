@@ -52,7 +52,7 @@ function compassElement(turn: number): HTMLElement {
     `<svg viewBox="-50 -50 100 100" style="transform: rotate(${turn}deg)">` +
     `<circle r="46" fill="rgba(255,255,255,.9)" stroke="#1f2937" stroke-width="2"/>` +
     `<path d="M 0 -40 L 4.5 0 L -4.5 0 Z" fill="#dc2626"/><path d="M 0 40 L 4.5 0 L -4.5 0 Z" fill="#1f2937"/>` +
-    `<text y="-24" text-anchor="middle" dominant-baseline="central" font-size="18" font-weight="900" fill="#1f2937">N</text></svg>`;
+    `<text y="-24" text-anchor="middle" dominant-baseline="central" font-size="17" font-weight="900" fill="#1f2937" stroke="#ffffff" stroke-width="4" paint-order="stroke">N</text></svg>`;
   return compass;
 }
 

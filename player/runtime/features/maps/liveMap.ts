@@ -94,10 +94,18 @@ export function installLiveMap(core: PlayerCore, floors: readonly MapFloor[]): v
     showPreview,
     hidePreview,
   };
+  const turnRadar = (radar: Radar) => {
+    const angle = radarAngle(radar.heading, view.yaw);
+    if (!radarNeedsTurn(radar.lastAngle, angle)) return;
+    radar.lastAngle = angle;
+    radar.element.style.transform = radarTransform(angle);
+  };
   const draw = (container: HTMLElement, index: number, large: boolean) => {
     radars.delete(container);
     const radar = drawFloorPlan(container, floors[index]!, large, actions);
-    if (radar) radars.set(container, radar);
+    if (!radar) return;
+    radars.set(container, radar);
+    turnRadar(radar);
   };
 
   function renderMinimap(): void {
@@ -188,12 +196,7 @@ export function installLiveMap(core: PlayerCore, floors: readonly MapFloor[]): v
     if (state.largeOpen) renderLarge();
   });
   core.frame.add('layout', () => {
-    for (const radar of radars.values()) {
-      const angle = radarAngle(radar.heading, view.yaw);
-      if (!radarNeedsTurn(radar.lastAngle, angle)) continue;
-      radar.lastAngle = angle;
-      radar.element.style.transform = radarTransform(angle);
-    }
+    for (const radar of radars.values()) turnRadar(radar);
   });
 
   renderMinimap();

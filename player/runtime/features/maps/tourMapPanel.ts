@@ -36,15 +36,18 @@ function areaBlocks(project: TourDocument, activeId: string, openScene: (id: str
       chip.type = 'button';
       chip.title = scene.name ?? '';
       chip.dataset.sceneId = scene.id;
+      const initials = () => createElement('span', 'map-chip-initials', sceneInitials(scene.name));
       const source = getSceneThumbnailSource(scene);
       if (source) {
         const image = createElement('img');
         image.alt = '';
         image.loading = 'lazy';
+        // A picture that cannot be shown leaves the initials instead of a broken-image sign.
+        image.addEventListener('error', () => image.replaceWith(initials()), { once: true });
         image.src = source;
         chip.append(image);
       } else {
-        chip.append(createElement('span', 'map-chip-initials', sceneInitials(scene.name)));
+        chip.append(initials());
       }
       if (sceneHasQuiz(scene)) {
         const badge = createElement('span', 'map-chip-quiz');
