@@ -13,7 +13,7 @@ import { createStandaloneTourPlayer } from '../player/generator/index.ts';
 import { fixtureTour, launchChromium, removeFolder, ROOT, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
 import { makeFloorPlanJpeg } from './playerPictures.ts';
 import { saveScreenshot } from './playerScreens.ts';
-import { runUntil } from './chromium.ts';
+import { openTourOnPausedClock, runUntil } from './chromium.ts';
 
 const VIEWPORT = { width: 1280, height: 720 };
 const PHONE = { width: 390, height: 844 };
@@ -73,17 +73,7 @@ const text = (page: Page, selector: string) => page.locator(selector).evaluate((
 const labels = (page: Page, selector: string) => page.locator(selector).evaluateAll((nodes) => nodes.map((node) => node.getAttribute('aria-label') ?? node.getAttribute('title') ?? node.textContent));
 const sceneName = (page: Page) => text(page, '#sceneName');
 
-async function openPage(file: string, viewport = VIEWPORT): Promise<Page> {
-  const page = await browser.context.newPage();
-  await page.setViewportSize(viewport);
-  await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
-  page.on('pageerror', (error) => console.error('page error:', error.message));
-  await page.clock.install({ time: 1_000_000 });
-  await page.clock.pauseAt(1_001_000);
-  await page.goto(server.url + file);
-  await runUntil(page, async () => hidden(page, '#loading'), 'the first scene');
-  return page;
-}
+const openPage = (file: string, viewport = VIEWPORT): Promise<Page> => openTourOnPausedClock(browser.context, server.url + file, viewport);
 
 async function goTo(page: Page, selector: string, name: string): Promise<void> {
   await page.locator(selector).click();
@@ -110,7 +100,13 @@ describe('the corner map', () => {
     await plansLoaded(page);
     await saveScreenshot(page, 'maps-corner-desktop');
 
+    // Pointing at another scene's pin previews it; pointing at the visitor's own does not.
+    await page.hover('.floor-minimap .floor-plan-pin[aria-label="Go to Hall"]');
+    expect(await text(page, '.hotspot-preview.visible span')).toBe('Hall');
+    await page.hover('.floor-minimap .floor-plan-pin.current');
+    expect(await page.locator('.hotspot-preview.visible').count()).toBe(0);
     await goTo(page, '.floor-minimap .floor-plan-pin[aria-label="Go to Hall"]', 'Hall');
+    expect(await page.locator('.hotspot-preview.visible').count()).toBe(0);
     expect(await labels(page, '.floor-minimap .floor-plan-pin')).toEqual(['Go to Lobby', 'You are here: Hall']);
     // The garden is pinned upstairs: the corner map goes up with the visitor; the chip of the tour map
     // panel takes them there.
