@@ -173,6 +173,7 @@ describe('hiding the corner map', () => {
     await runUntil(page, async () => hidden(page, '#loading'), 'the reloaded scene');
     expect(await hidden(page, '.floor-minimap')).toBe(true);
     expect(await hidden(page, '.floor-minimap-show')).toBe(false);
+    await page.clock.runFor(50);
     await saveScreenshot(page, 'maps-collapsed');
     await page.locator('.floor-minimap-show').click();
     expect(await stored()).toBe('0');
