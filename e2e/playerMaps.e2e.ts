@@ -130,9 +130,15 @@ describe('the corner map', () => {
     expect(await hidden(page, '#mapPanel')).toBe(true);
     expect(await text(page, '.floor-minimap-name')).toBe('Upper');
     expect(await labels(page, '.floor-minimap .floor-plan-pin')).toEqual(['You are here: Garden']);
-    // A scene pinned nowhere leaves the floor as it was, with no highlight and no cone.
     await page.locator('.floor-minimap-button.previous').click();
     expect(await text(page, '.floor-minimap-name')).toBe('Ground');
+    // A scene pinned nowhere (its picture is missing, too) leaves the floor as it was, with no highlight and no cone.
+    await page.locator('#mapToggle').click();
+    await page.locator('.map-chip[title="Broken"]').click();
+    await runUntil(page, async () => (await sceneName(page)) === 'Broken', 'the broken scene');
+    expect(await text(page, '.floor-minimap-name')).toBe('Ground');
+    expect(await labels(page, '.floor-minimap .floor-plan-pin')).toEqual(['Go to Lobby', 'Go to Hall']);
+    expect(await page.locator('.floor-minimap .floor-plan-radar').count()).toBe(0);
     await page.close();
   });
 
