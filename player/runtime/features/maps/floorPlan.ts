@@ -2,7 +2,7 @@
 // (the visitor's own marked `current`) and the view cone ("radar") at the visitor's pin. Used for the
 // corner map and for the large map alike.
 
-import { compassTurn, floorplanPinNumber, pinFraction, pinStyleOf, type MapFloor } from '../../../../document/index.ts';
+import { cleanName, compassTurn, floorplanPinNumber, pinFraction, pinStyleOf, type MapFloor } from '../../../../document/index.ts';
 import { createElement } from '../../core/dom.ts';
 import { getSceneThumbnailSource, sceneById } from '../../core/lookups.ts';
 import { hexColourOr } from '../../shared/cssValues.ts';
@@ -65,7 +65,7 @@ export function drawFloorPlan(container: HTMLElement, floor: MapFloor, large: bo
   const pinColour = hexColourOr(floorplan.pinColor, '');
   if (pinColour) canvas.style.setProperty('--pin-color', pinColour);
   const picture = createElement('img', 'floor-plan-image');
-  picture.alt = (floorplan.name ?? '').trim() || 'Map';
+  picture.alt = cleanName(floorplan.name, 'Map');
   picture.draggable = false;
   picture.src = floor.source;
   canvas.append(picture);

@@ -6,6 +6,7 @@
 
 import { ChevronLeft, ChevronRight, Map as MapIcon, Maximize2, Minus, X } from 'lucide';
 import {
+  cleanName,
   floorFollowingScene,
   floorIndexOfScene,
   floorTabLabel,
@@ -109,7 +110,7 @@ export function installLiveMap(core: PlayerCore, floors: readonly MapFloor[]): v
   };
 
   function renderMinimap(): void {
-    name.textContent = (floors[state.floor]!.floorplan.name ?? '').trim() || 'Map';
+    name.textContent = cleanName(floors[state.floor]!.floorplan.name, 'Map');
     draw(plan, state.floor, false);
   }
 
