@@ -12,3 +12,10 @@ export function sized<T>(full: T, tiny: T): T {
 }
 
 export const benchOut = resolve(process.env.BENCH_OUT ?? resolve(import.meta.dirname, 'out'));
+
+/** The middle value (the mean of the two middle ones for an even count). */
+export function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
+}

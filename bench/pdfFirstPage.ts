@@ -14,19 +14,13 @@ import { pdfjsMainSource, pdfjsWorkerSource } from '../player/dist/playerAssets.
 import { jsonForInlineScript } from '../player/generator/escape.ts';
 import { viewersPage } from '../e2e/panelViewers.ts';
 import { launchChromium, removeFolder, serveFolder } from '../e2e/playerPackage.ts';
-import { sized } from './benchRun.ts';
+import { sized, median } from './benchRun.ts';
 
 const RUNS = Number(process.argv[2] ?? sized(7, 1));
 const SOURCE_PDF = '/usr/share/doc/libtasn1-doc/libtasn1.pdf';
 const PAGES = 20;
 /** The page width the block draws at in the benchmark page (its stage inside a 560 px panel). */
 const PAGE_WIDTH = 504;
-
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
-}
 
 function twentyPagePdf(dir: string): string {
   const parts = join(dir, 'parts');

@@ -22,7 +22,7 @@ import { jsonForInlineScript } from '../player/generator/escape.ts';
 import { fixtureTour, launchChromium, removeFolder, ROOT, serveFolder } from '../e2e/playerPackage.ts';
 import { makeEquirectJpeg } from '../e2e/playerPictures.ts';
 import { tmpdir } from 'node:os';
-import { benchOut, sized } from './benchRun.ts';
+import { benchOut, sized, median } from './benchRun.ts';
 
 const RUNS = Number(process.argv[2] ?? sized(5, 1));
 const PANORAMA = sized({ width: 6144, height: 3072 }, { width: 2048, height: 1024 });
@@ -30,12 +30,6 @@ const PREVIEW = sized({ width: 1024, height: 512 }, { width: 512, height: 256 })
 /** How long a page settles before its frames are counted, and how long they are counted. */
 const FPS = sized({ settleMs: 1000, seconds: 5 }, { settleMs: 100, seconds: 0.5 });
 const VIEWPORT = { width: 1280, height: 720 };
-
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
-}
 
 function barePage(threeSource: string): string {
   return `<!doctype html>

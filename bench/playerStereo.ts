@@ -7,18 +7,13 @@
 import type { Page } from 'playwright-core';
 import type { Hotspot } from '../document/index.ts';
 import { fixtureTour, launchChromium, removeFolder, serveFolder, writeFixturePackage } from '../e2e/playerPackage.ts';
-import { sized } from './benchRun.ts';
+import { sized, median } from './benchRun.ts';
 
 const SECONDS = Number(process.argv[2] ?? sized(3, 0.3));
 const ROUNDS = Number(process.argv[3] ?? sized(4, 1));
 /** The wait for shaders, textures and the first frames, and the frames after each switch of view. */
 const SETTLE_SECONDS = sized({ load: 1.5, warmUp: 2, switched: 0.5 }, { load: 0.2, warmUp: 0.2, switched: 0.1 });
 
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
-}
 const VIEWPORT = { width: 1280, height: 720 };
 
 function twentyHotspots(): Hotspot[] {

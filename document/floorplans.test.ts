@@ -1,5 +1,17 @@
 import { describe, expect, it } from 'vitest';
-import { floorIndexOfScene, mapFloors, radarAngle, radarNeedsTurn } from './floorplans.ts';
+import {
+  compassTurn,
+  floorFollowingScene,
+  floorIndexOfScene,
+  floorTabLabel,
+  mapFloors,
+  mapLayoutOf,
+  pinFraction,
+  pinStyleOf,
+  radarAngle,
+  radarNeedsTurn,
+  stepFloor,
+} from './floorplans.ts';
 import { floorplanPinNumber } from './queries.ts';
 import type { FloorplanMarker, TourDocument } from './types.ts';
 
@@ -54,5 +66,76 @@ describe('the radar', () => {
     [10, 9.6, true],
   ])('last %s, now %d: redraw %s', (last, angle, expected) => {
     expect(radarNeedsTurn(last, angle)).toBe(expected);
+  });
+});
+
+describe('following the visitor', () => {
+  it.each([
+    ['d', 1, 0],
+    ['c', 1, 0],
+    ['gone', 1, 1],
+  ])('scene %s with floor %d shown goes to floor %d', (sceneId, shown, expected) => {
+    expect(floorFollowingScene(mapFloors(doc()), shown, sceneId)).toBe(expected);
+  });
+
+  it.each([
+    [0, 3, 1, 1],
+    [2, 3, 1, 0],
+    [0, 3, -1, 2],
+    [0, 1, -1, 0],
+    [0, 0, 1, 0],
+  ])('floor %d of %d stepped by %d is floor %d', (index, count, step, expected) => {
+    expect(stepFloor(index, count, step as -1 | 1)).toBe(expected);
+  });
+});
+
+describe('map settings read safely', () => {
+  it.each([
+    [{ mapLayout: 'side' }, 'side'],
+    [{ mapLayout: 'corner' }, 'corner'],
+    [{ mapLayout: 'dialog' }, 'dialog'],
+    [{ mapLayout: 'sideways' }, 'dialog'],
+    [undefined, 'dialog'],
+  ])('layout %j is %s', (viewer, layout) => {
+    expect(mapLayoutOf(viewer)).toBe(layout);
+  });
+
+  it.each([
+    [0.25, 0.25],
+    [-2, 0],
+    [7, 1],
+    [Number.NaN, 0.5],
+    ['0.3', 0.5],
+    [Number.POSITIVE_INFINITY, 0.5],
+  ])('pin place %s is %d', (value, fraction) => {
+    expect(pinFraction(value)).toBe(fraction);
+  });
+
+  it.each([
+    [{ north: 30 }, 30],
+    [{ north: 0 }, 0],
+    [{}, null],
+    [{ north: Number.NaN }, null],
+    [{ north: '90' as unknown as number }, null],
+  ])('compass of %j turns %s', (floorplan, turn) => {
+    expect(compassTurn(floorplan)).toBe(turn);
+  });
+
+  it.each([
+    [{ name: 'Ground' }, 0, 'Ground'],
+    [{ name: '  ' }, 1, 'Floor 2'],
+    [{}, 0, 'Floor 1'],
+  ])('tab of %j at %d reads %s', (floorplan, index, label) => {
+    expect(floorTabLabel(floorplan, index)).toBe(label);
+  });
+
+  it.each([
+    ['number', 'number'],
+    ['thumbnail', 'thumbnail'],
+    ['dot', 'dot'],
+    ['star', 'dot'],
+    [undefined, 'dot'],
+  ])('pin style %s draws as %s', (pinStyle, style) => {
+    expect(pinStyleOf({ pinStyle: pinStyle as never })).toBe(style);
   });
 });

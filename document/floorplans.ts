@@ -49,3 +49,42 @@ export function radarAngle(heading: unknown, yaw: number): number {
 export function radarNeedsTurn(lastAngle: number | null, angle: number): boolean {
   return lastAngle === null || Math.abs(angle - lastAngle) >= 0.3;
 }
+
+/** What enlarging the corner map does: a dialog (the default, also for any unknown value), a side panel, or nothing. */
+export function mapLayoutOf(viewer: unknown): 'dialog' | 'side' | 'corner' {
+  const layout = isRecord(viewer) ? viewer.mapLayout : undefined;
+  return layout === 'side' || layout === 'corner' ? layout : 'dialog';
+}
+
+/** The floor one step before or after, wrapping round at both ends. */
+export function stepFloor(index: number, count: number, step: -1 | 1): number {
+  if (count <= 0) return 0;
+  return (((index + step) % count) + count) % count;
+}
+
+/** The floor a map shows after the visitor opened a scene: the scene's floor, else the one it showed. */
+export function floorFollowingScene(floors: readonly MapFloor[], shownIndex: number, sceneId: string): number {
+  const index = floorIndexOfScene(floors, sceneId);
+  return index >= 0 ? index : shownIndex;
+}
+
+/** A floor's tab: the plan's name, else "Floor " and its position from 1. */
+export function floorTabLabel(floorplan: Partial<Pick<TourFloorplan, 'name'>>, index: number): string {
+  const name = typeof floorplan.name === 'string' ? floorplan.name.trim() : '';
+  return name || `Floor ${index + 1}`;
+}
+
+/** A pin's place on the picture as a fraction 0…1 (a finite number; anything else counts as the middle). */
+export function pinFraction(value: unknown): number {
+  return finite(value) ? Math.min(1, Math.max(0, value)) : 0.5;
+}
+
+/** The compass's turn in degrees, or null when the plan has no finite `north` (no compass). */
+export function compassTurn(floorplan: Partial<Pick<TourFloorplan, 'north'>>): number | null {
+  return finite(floorplan.north) ? floorplan.north : null;
+}
+
+/** The plan's pin style: `dot` unless it names one of the others. */
+export function pinStyleOf(floorplan: Partial<Pick<TourFloorplan, 'pinStyle'>>): 'dot' | 'number' | 'thumbnail' {
+  return floorplan.pinStyle === 'number' || floorplan.pinStyle === 'thumbnail' ? floorplan.pinStyle : 'dot';
+}

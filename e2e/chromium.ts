@@ -61,3 +61,33 @@ export function resumeEndlessAnimations(page: import('playwright-core').Page): P
     for (const animation of document.getAnimations()) if (animation.playState === 'paused') animation.play();
   });
 }
+
+/** Moves the paused page clock on in jumps until the check holds (pictures load in real time meanwhile). */
+export async function runUntil(page: import('playwright-core').Page, check: () => Promise<boolean>, what: string, stepMs = 250, maxSteps = 400): Promise<void> {
+  for (let i = 0; i < maxSteps; i++) {
+    if (await check()) return;
+    await page.clock.fastForward(stepMs);
+    await new Promise((done) => setTimeout(done, 5));
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+/**
+ * Opens a tour page on a page clock paused at its start (the look hint already seen) and runs the clock
+ * on until the first scene is on screen; page errors are logged.
+ */
+export async function openTourOnPausedClock(
+  context: import('playwright-core').BrowserContext,
+  url: string,
+  viewport?: { width: number; height: number },
+): Promise<import('playwright-core').Page> {
+  const page = await context.newPage();
+  if (viewport) await page.setViewportSize(viewport);
+  await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+  await page.clock.install({ time: 1_000_000 });
+  await page.clock.pauseAt(1_001_000);
+  await page.goto(url);
+  await runUntil(page, () => page.evaluate(() => document.getElementById('loading')?.hidden === true), 'the first scene');
+  return page;
+}

@@ -8,8 +8,9 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import type { TourDocument } from '../document/index.ts';
 import { createStandaloneTourPlayer } from '../player/generator/index.ts';
-import { fixtureTour, launchChromium, removeFolder, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
+import { fixtureTour, launchChromium, removeFolder, serveFolder, silentWav, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
 import { saveScreenshot, SCREENSHOT_DIR } from './playerScreens.ts';
+import { openTourOnPausedClock, runUntil } from './chromium.ts';
 
 const VIEWPORT = { width: 960, height: 540 };
 
@@ -19,21 +20,7 @@ let browser: Browser;
 
 beforeAll(async () => {
   packageDir = writeFixturePackage({ width: 1024, thumbnails: false }).dir;
-  // A tiny silent WAV is enough for the music element to play.
-  const wav = Buffer.alloc(44 + 1600);
-  wav.write('RIFF', 0);
-  wav.writeUInt32LE(36 + 1600, 4);
-  wav.write('WAVEfmt ', 8);
-  wav.writeUInt32LE(16, 16);
-  wav.writeUInt16LE(1, 20);
-  wav.writeUInt16LE(1, 22);
-  wav.writeUInt32LE(8000, 24);
-  wav.writeUInt32LE(16000, 28);
-  wav.writeUInt16LE(2, 32);
-  wav.writeUInt16LE(16, 34);
-  wav.write('data', 36);
-  wav.writeUInt32LE(1600, 40);
-  writeFileSync(join(packageDir, 'assets', 'music.wav'), wav);
+  writeFileSync(join(packageDir, 'assets', 'music.wav'), silentWav());
   server = await serveFolder(packageDir);
   browser = await launchChromium(VIEWPORT, ['--autoplay-policy=no-user-gesture-required']);
 });
@@ -49,29 +36,10 @@ function writeVariant(name: string, tour: TourDocument): string {
   return `${name}.html`;
 }
 
-/** Moves the paused page clock on in jumps until the check holds (pictures load in real time meanwhile). */
-async function runUntil(page: Page, check: () => Promise<boolean>, what: string, stepMs = 250, maxSteps = 400): Promise<void> {
-  for (let i = 0; i < maxSteps; i++) {
-    if (await check()) return;
-    await page.clock.fastForward(stepMs);
-    await new Promise((done) => setTimeout(done, 5));
-  }
-  throw new Error(`timed out waiting for ${what}`);
-}
-
 const hidden = (page: Page, selector: string) => page.locator(selector).evaluate((element) => (element as HTMLElement).hidden);
 const text = (page: Page, selector: string) => page.locator(selector).evaluate((element) => element.textContent ?? '');
 
-async function openPage(file: string): Promise<Page> {
-  const page = await browser.context.newPage();
-  await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
-  page.on('pageerror', (error) => console.error('page error:', error.message));
-  await page.clock.install({ time: 1_000_000 });
-  await page.clock.pauseAt(1_001_000);
-  await page.goto(server.url + file);
-  await runUntil(page, async () => hidden(page, '#loading'), 'the first scene');
-  return page;
-}
+const openPage = (file: string): Promise<Page> => openTourOnPausedClock(browser.context, server.url + file);
 
 describe('the contact rail', () => {
   it('links each kind by its rule, opens web addresses in a new tab, and Home says when the visitor is at the start', async () => {

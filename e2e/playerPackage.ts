@@ -132,6 +132,24 @@ export function writeFixturePackage(
   return { dir, tour };
 }
 
+/** A tiny silent WAV (0.1 s, 8 kHz mono): enough for the music element to play. */
+export function silentWav(): Buffer {
+  const wav = Buffer.alloc(44 + 1600);
+  wav.write('RIFF', 0);
+  wav.writeUInt32LE(36 + 1600, 4);
+  wav.write('WAVEfmt ', 8);
+  wav.writeUInt32LE(16, 16);
+  wav.writeUInt16LE(1, 20);
+  wav.writeUInt16LE(1, 22);
+  wav.writeUInt32LE(8000, 24);
+  wav.writeUInt32LE(16000, 28);
+  wav.writeUInt16LE(2, 32);
+  wav.writeUInt16LE(16, 34);
+  wav.write('data', 36);
+  wav.writeUInt32LE(1600, 40);
+  return wav;
+}
+
 export function removeFolder(dir: string): void {
   rmSync(dir, { recursive: true, force: true });
 }

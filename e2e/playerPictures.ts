@@ -117,3 +117,22 @@ function drawEquirectJpeg(sceneLetter: string, width: number, height: number, qu
 export function jpegDataUrl(bytes: Buffer): string {
   return `data:image/jpeg;base64,${bytes.toString('base64')}`;
 }
+
+/** A floor plan picture: a pale floor with dark outer walls and one inner wall with a door gap. */
+export function makeFloorPlanJpeg(width: number, height: number): Buffer {
+  const data = Buffer.alloc(width * height * 4);
+  const wall = Math.max(3, Math.round(width / 80));
+  for (let py = 0; py < height; py++) {
+    for (let px = 0; px < width; px++) {
+      const outer = px < wall || py < wall || px >= width - wall || py >= height - wall;
+      const inner = Math.abs(px - width / 2) < wall / 2 && (py < height * 0.35 || py > height * 0.55);
+      const shade = outer || inner ? 40 : 236;
+      const i = (py * width + px) * 4;
+      data[i] = shade;
+      data[i + 1] = shade;
+      data[i + 2] = shade + (outer || inner ? 8 : 4);
+      data[i + 3] = 255;
+    }
+  }
+  return jpeg.encode({ data, width, height }, 85).data;
+}

@@ -13,6 +13,7 @@ import { installGuidedTour } from './features/guidedTour/index.ts';
 import { installHelp } from './features/help/index.ts';
 import { installInput } from './features/input/index.ts';
 import { installLookHint } from './features/lookHint/index.ts';
+import { installMaps } from './features/maps/index.ts';
 import { installMotion } from './features/motion/index.ts';
 import { installPanels } from './features/panels/index.ts';
 import { installPlanet } from './features/planet/index.ts';
@@ -45,6 +46,7 @@ export const FEATURES: readonly FeatureInstaller[] = [
   installSceneTitle,
   installSceneMenu,
   installSceneExtras,
+  installMaps,
   installLookHint,
   installPanels,
   installPlanet,

@@ -25,6 +25,10 @@ export interface PlayerServices {
   showPanel(hotspot: Hotspot, anchor?: DOMRectReadOnly | null): void;
   /** Closes the information panel, stopping its media. */
   closePanel(): void;
+  /** Shows the scene preview card (the scene's picture and name) beside a page element, outside VR. */
+  showScenePreview(sceneId: string, anchor: HTMLElement): void;
+  /** Hides the scene preview card. */
+  hideScenePreview(): void;
   /** Pauses the scene sound a hotspot plays, if it plays one. */
   pauseSceneSound(hotspotId: string): void;
   /** The picture on the panorama sphere now, if any. */

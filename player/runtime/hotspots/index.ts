@@ -215,6 +215,11 @@ export function installHotspots(core: PlayerCore): void {
 
   services.provide('activateHotspot', activateHotspot);
   services.provide('pauseSceneSound', sounds.pause);
+  services.provide('showScenePreview', (sceneId, anchor) => {
+    const scene = sceneById(sceneId);
+    if (scene && !modes.is('vr')) previewCard.show(scene, anchor);
+  });
+  services.provide('hideScenePreview', hideLinkPreview);
   services.provide('hotspotObjects', () => objects);
   events.on('sceneWillOpen', clear);
   events.on('sceneOpened', ({ scene }) => {

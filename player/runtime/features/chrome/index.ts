@@ -28,11 +28,8 @@ export function installChrome(core: PlayerCore): void {
   setHidden(byId('restart'), !shown('restart'));
   setHidden(byId('themeToggle'), !shown('theme'));
   setHidden(byId('fullscreenToggle'), !shown('fullscreen') || !document.fullscreenEnabled);
-  // VR mode shows its button itself; the tour map arrives with its own feature, until then its
-  // button stays away.
+  // VR mode shows its button itself, and the maps feature the map button.
   setHidden(byId('enterVr'), true);
-  const mapWidget = byId('mapToggle')?.parentElement;
-  if (mapWidget) mapWidget.hidden = true;
   installTheme(project);
   const header = byId('header');
   if (project.viewer?.showTitle === false) header?.classList.add('title-hidden');

@@ -6,6 +6,7 @@ import type { PlayerCore } from '../../core/index.ts';
 import { byId, createElement, nextFrame } from '../../core/dom.ts';
 import { thumbnailsBySceneId } from '../../core/embedded.ts';
 import { uiIcons } from '../../core/uiIcons.ts';
+import { sceneInitials } from '../../shared/sceneInitials.ts';
 
 export interface SceneMenuGroup {
   area: TourArea;
@@ -20,10 +21,7 @@ export function sceneMenuGroups(project: Pick<TourDocument, 'areas' | 'scenes'>)
     .filter((group) => group.scenes.length > 0);
 }
 
-/** The thumbnail text of a scene without a picture: its first two characters in upper case, or "?". */
-export function sceneInitials(name: string | undefined): string {
-  return Array.from((name ?? '').trim()).slice(0, 2).join('').toUpperCase() || '?';
-}
+export { sceneInitials };
 
 function scrollArrows(row: HTMLElement, prev: HTMLElement, next: HTMLElement): void {
   prev.hidden = row.scrollLeft <= 2;

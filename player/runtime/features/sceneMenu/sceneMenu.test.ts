@@ -21,5 +21,6 @@ describe('scene menu', () => {
     expect(sceneInitials('Lobby')).toBe('LO');
     expect(sceneInitials('  x')).toBe('X');
     expect(sceneInitials('')).toBe('?');
+    expect(sceneInitials(42)).toBe('?');
   });
 });
