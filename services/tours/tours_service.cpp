@@ -584,6 +584,8 @@ struct ToursService::Impl {
     }
     std::string path = rest.substr(1);
     if (path.empty() || path.back() == '/') path += "index.html";
+    // A path no publication can hold is not looked up (a NUL byte, say, which a database may cut at).
+    if (!isServablePath(path)) return answerPage(res, 404, "There is no such file in this tour.");
     std::optional<FileEntry> file = records.liveFile(tour->id, path);
     std::shared_ptr<BlobReader> content = file ? std::shared_ptr<BlobReader>(blobs.open(file->sha256)) : nullptr;
     if (!content) return answerPage(res, 404, "There is no such file in this tour.");
