@@ -614,9 +614,10 @@ struct ToursService::Impl {
     res.set_content_provider(
         static_cast<std::size_t>(length), type,
         [content, first](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-          std::vector<char> buffer(std::min(length, kReadChunkBytes));
-          const std::size_t got = content->read(first + offset, buffer.data(), buffer.size());
-          return got > 0 && sink.write(buffer.data(), got);
+          // One buffer per worker, kept: a new one each time costs the system more than the copy.
+          static thread_local const std::unique_ptr<char[]> buffer(new char[kReadChunkBytes]);
+          const std::size_t got = content->read(first + offset, buffer.get(), std::min(length, kReadChunkBytes));
+          return got > 0 && sink.write(buffer.get(), got);
         });
   }
 
