@@ -1,6 +1,7 @@
 #!/bin/sh
 # The tours service (`orivex-tours`) serving a published tour, against nginx serving the same files
-# from disk, measured with wrk in the same run; then a normal request's time and the service's memory
+# from disk, measured with wrk in the same run (requests per second, and the CPU time each server took
+# per request); then a normal request's time and the service's memory
 # while slow clients and oversized JSON bodies attack it.
 #   bench/tours_service.sh [SECONDS] [CONNECTIONS]
 # Needs wrk, nginx and python3 (Debian packages) and a built build/orivex-tours (ORIVEX_TOURS_BINARY
@@ -94,16 +95,34 @@ rate() {  # URL -> requests per second; wrk's report goes to bench/out/tours/wrk
   awk '/Requests\/sec/ {print $2}' "$work/wrk.last"
 }
 
+# CPU time (user and system, in clock ticks) the processes have taken so far.
+cpu_ticks() {  # PID...
+  for pid in "$@"; do awk '{ print $14 + $15 }' "/proc/$pid/stat"; done | awk '{ sum += $1 } END { print sum }'
+}
+
+# Milliseconds of CPU per request of the last wrk run, from the ticks before and after it. On a busy
+# machine this moves far less than requests per second do.
+cpu_per_request() {  # BEFORE AFTER
+  awk -v a="$1" -v b="$2" -v tick="$(getconf CLK_TCK)" -v n="$(awk '/requests in/ { print $1 }' "$work/wrk.last")" \
+    'BEGIN { printf "%.3f", (b - a) * 1000 / tick / n }'
+}
+
 compare() {  # records label
   tour=$(publish_tour)
+  nginx_workers=$(pgrep -P $nginx_pid | tr '\n' ' ')
   for file in one.bin four.bin; do
+    before=$(cpu_ticks $ours_pid)
     ours=$(rate "http://127.0.0.1:$ours_port/$tour/$file")
+    ours_cpu=$(cpu_per_request "$before" "$(cpu_ticks $ours_pid)")
+    before=$(cpu_ticks $nginx_workers)
     theirs=$(rate "http://127.0.0.1:$nginx_port/bench/$file")
-    printf '%-10s %-10s %14s %14s %8s\n' "$1" "$file" "$ours" "$theirs" "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')"
+    theirs_cpu=$(cpu_per_request "$before" "$(cpu_ticks $nginx_workers)")
+    printf '%-10s %-10s %14s %14s %8s %12s %12s\n' "$1" "$file" "$ours" "$theirs" "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')" \
+      "$ours_cpu" "$theirs_cpu"
   done
 }
 
-printf '%-10s %-10s %14s %14s %8s\n' records file "tours req/s" "nginx req/s" ratio
+printf '%-10s %-10s %14s %14s %8s %12s %12s\n' records file "tours req/s" "nginx req/s" ratio "tours ms CPU" "nginx ms CPU"
 start_service
 compare sqlite
 stop_service

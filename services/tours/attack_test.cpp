@@ -44,7 +44,7 @@ std::uint64_t peakMemory() {
 
 void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-TEST_F(ToursServiceTest, RangesAreOneRangeClampedToTheFile) {
+TEST_P(ToursServiceTest, RangesAreOneRangeClampedToTheFile) {
   const Tour tour = create();
   std::string bytes;
   for (int i = 0; i < 50; ++i) bytes += static_cast<char>('a' + i % 26);
@@ -81,7 +81,7 @@ TEST_F(ToursServiceTest, RangesAreOneRangeClampedToTheFile) {
   }
 }
 
-TEST_F(ToursServiceTest, JsonBodiesAreBoundedInDepthElementsAndSize) {
+TEST_P(ToursServiceTest, JsonBodiesAreBoundedInDepthElementsAndSize) {
   const Tour tour = create();
   // Refused while parsing, before they take memory.
   resetPeakMemory();
@@ -106,7 +106,7 @@ TEST_F(ToursServiceTest, JsonBodiesAreBoundedInDepthElementsAndSize) {
   EXPECT_EQ(large.status, 413);
 }
 
-TEST_F(ToursServiceTest, ALinkAlwaysGetsTheServicesCode) {
+TEST_P(ToursServiceTest, ALinkAlwaysGetsTheServicesCode) {
   for (const char* slug : {"paypal-login", "favicon"}) {
     auto res = post("/api/v1/tours", {{"slug", slug}, {"addCode", false}});
     ASSERT_TRUE(res);
@@ -141,11 +141,12 @@ class FailingRecords final : public TourRecords {
   [[noreturn]] static void fail() { throw std::runtime_error("Tour records: database is locked"); }
 };
 
-TEST_F(ToursServiceTest, AFailureAnswersAFixedErrorAndKeepsItsCauseToTheLog) {
+TEST_P(ToursServiceTest, AFailureAnswersAFixedErrorAndKeepsItsCauseToTheLog) {
   stopService();
   FailingRecords failing;
   recordsInUse = &failing;
   start(options());
+  ::testing::internal::CaptureStderr();
   for (const std::string target : {"/api/v1/tours/abc", "/some-tour/"}) {
     const Answer answer = split(exchange("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
     EXPECT_EQ(answer.status, 500) << target;
@@ -157,6 +158,8 @@ TEST_F(ToursServiceTest, AFailureAnswersAFixedErrorAndKeepsItsCauseToTheLog) {
   ASSERT_TRUE(api);
   EXPECT_EQ(Json::parse(api->body), Json({{"error", "The service ran into a problem. Please try again."}, {"code", "server_error"}}));
   stopService();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("GET /some-tour/ failed: Tour records: database is locked"), std::string::npos) << log;
   recordsInUse = nullptr;
 }
 
@@ -164,7 +167,7 @@ TEST_F(ToursServiceTest, AFailureAnswersAFixedErrorAndKeepsItsCauseToTheLog) {
 class ObservedRecords final : public TourRecords {
  public:
   // Follows the fixture's records, which each start of the service opens anew.
-  explicit ObservedRecords(std::unique_ptr<SqliteTourRecords>& records) : records_(records) {}
+  explicit ObservedRecords(std::unique_ptr<TourRecords>& records) : records_(records) {}
   std::atomic<int> lookups{0};
 
   bool create(const TourRecord& tour) override { return records_->create(tour); }
@@ -198,7 +201,7 @@ class ObservedRecords final : public TourRecords {
   std::optional<FileEntry> liveFile(const std::string& tourId, const std::string& path) override { return records_->liveFile(tourId, path); }
 
  private:
-  std::unique_ptr<SqliteTourRecords>& records_;
+  std::unique_ptr<TourRecords>& records_;
 };
 
 // A connection that sends a request in two parts.
@@ -227,7 +230,7 @@ class SplitRequest {
   int fd_ = -1;
 };
 
-TEST_F(ToursServiceTest, AnOwnersWritesInFlightCannotUndoARemoval) {
+TEST_P(ToursServiceTest, AnOwnersWritesInFlightCannotUndoARemoval) {
   ObservedRecords observed(records);
   stopService();
   recordsInUse = &observed;
@@ -301,7 +304,8 @@ class WalSyncCounter {
   static inline sqlite3_io_methods methods_{};
 };
 
-TEST_F(ToursServiceTest, APublicationIsDurableBeforeTheContentsItFreedAreDeleted) {
+// SQLite only: it watches SQLite's own write-ahead log (PostgreSQL commits durably by default).
+TEST_P(SqliteServiceTest, APublicationIsDurableBeforeTheContentsItFreedAreDeleted) {
   WalSyncCounter counter;
   SqliteTourRecords durable(folder / "durable.sqlite3");
   const std::string now = "2026-01-01T00:00:00.000Z";
@@ -354,7 +358,7 @@ std::size_t closedByService(const std::vector<int>& fds, std::chrono::millisecon
   return count;
 }
 
-TEST_F(ToursServiceTest, SlowAndIdleClientsDoNotKeepOthersWaiting) {
+TEST_P(ToursServiceTest, SlowAndIdleClientsDoNotKeepOthersWaiting) {
   stopService();
   ServiceOptions o = options();
   o.limits.headerDeadline = std::chrono::milliseconds(1000);
@@ -399,7 +403,7 @@ TEST_F(ToursServiceTest, SlowAndIdleClientsDoNotKeepOthersWaiting) {
   for (const int fd : slow) close(fd);
 }
 
-TEST_F(ToursServiceTest, UploadsSideBySideCannotTogetherPassAToursRoom) {
+TEST_P(ToursServiceTest, UploadsSideBySideCannotTogetherPassAToursRoom) {
   const Tour tour = create();
   // A tour holds at most twice its limit: five files of the largest size.
   std::vector<std::unique_ptr<SplitRequest>> uploads;
@@ -426,7 +430,7 @@ TEST_F(ToursServiceTest, UploadsSideBySideCannotTogetherPassAToursRoom) {
   EXPECT_LE(records->storedBytes(tour.id), 2 * kMaxTour);
 }
 
-TEST_F(ToursServiceTest, TheServiceKeepsToItsTotalQuota) {
+TEST_P(ToursServiceTest, TheServiceKeepsToItsTotalQuota) {
   stopService();
   ServiceOptions o = options();
   o.maxTotalBytes = 2500;
@@ -444,7 +448,7 @@ TEST_F(ToursServiceTest, TheServiceKeepsToItsTotalQuota) {
   EXPECT_FALSE(blobs->has(sha256Hex(std::string(1000, 'c'))));
 }
 
-TEST_F(ToursServiceTest, UploadsOfToursNeverPublishedExpireAfterTheirLease) {
+TEST_P(ToursServiceTest, UploadsOfToursNeverPublishedExpireAfterTheirLease) {
   const std::string longAgo = "2020-01-01T00:00:00.000Z";
   const auto keep = [&](const std::string& bytes) {
     auto upload = blobs->beginUpload();
@@ -468,7 +472,7 @@ TEST_F(ToursServiceTest, UploadsOfToursNeverPublishedExpireAfterTheirLease) {
   EXPECT_EQ(records->storedBytes(recent.id), 6u);
 }
 
-TEST_F(ToursServiceTest, ToursAreServedApartFromTheApi) {
+TEST_P(ToursServiceTest, ToursAreServedApartFromTheApi) {
   const auto get = [this](const std::string& host, const std::string& target, const std::string& extra = "") {
     return split(exchange("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + extra + "Connection: close\r\n\r\n"));
   };
@@ -489,7 +493,7 @@ TEST_F(ToursServiceTest, ToursAreServedApartFromTheApi) {
   EXPECT_EQ(Json::parse(client->Get("/api/v1/status")->body)["toursUrl"], "http://tours.test");
 }
 
-TEST_F(ToursServiceTest, EachTourCanHaveAnOriginOfItsOwn) {
+TEST_P(ToursServiceTest, EachTourCanHaveAnOriginOfItsOwn) {
   const auto get = [this](const std::string& host, const std::string& target, const std::string& extra = "") {
     return split(exchange("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + extra + "Connection: close\r\n\r\n"));
   };
@@ -520,7 +524,7 @@ TEST_F(ToursServiceTest, EachTourCanHaveAnOriginOfItsOwn) {
   }
 }
 
-TEST_F(ToursServiceTest, ATourCannotInstallAServiceWorker) {
+TEST_P(ToursServiceTest, ATourCannotInstallAServiceWorker) {
   const auto get = [this](const std::string& host, const std::string& target, const std::string& extra = "") {
     return split(exchange("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + extra + "Connection: close\r\n\r\n"));
   };

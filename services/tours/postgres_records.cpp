@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace orivex::tours {
 namespace {
@@ -112,6 +113,20 @@ class Transaction {
   bool committed_ = false;
 };
 
+// Drops the tour's contents its visible files do not use; answers those no tour holds any more.
+std::vector<std::string> dropUnusedContents(PGconn* db, const std::string& tourId) {
+  const Rows dropped = run(db,
+                           "DELETE FROM tour_contents WHERE tour_id = $1 AND sha256 NOT IN "
+                           "(SELECT sha256 FROM live_files WHERE tour_id = $1) RETURNING sha256",
+                           {tourId});
+  std::vector<std::string> unused;
+  for (int row = 0; row < dropped.count(); ++row) {
+    const std::string hash = dropped.text(row, 0);
+    if (run(db, "SELECT 1 FROM tour_contents WHERE sha256 = $1 LIMIT 1", {hash}).count() == 0) unused.push_back(hash);
+  }
+  return unused;
+}
+
 TourRecord tourFrom(const Rows& rows) {
   return TourRecord{rows.text(0, 0), rows.text(0, 1), rows.text(0, 2), rows.text(0, 3), rows.text(0, 4),
                     statusFrom(rows.text(0, 5)), rows.text(0, 6), rows.text(0, 7), rows.text(0, 8)};
@@ -119,44 +134,85 @@ TourRecord tourFrom(const Rows& rows) {
 
 }  // namespace
 
-PostgresTourRecords::PostgresTourRecords(const std::string& connection) {
-  db_ = PQconnectdb(connection.c_str());
-  if (PQstatus(db_) != CONNECTION_OK) {
-    const std::string message = PQerrorMessage(db_);
-    PQfinish(db_);
-    throw std::runtime_error("Could not connect to the tour records: " + message);
-  }
+PgConnection::~PgConnection() {
+  if (records_) records_->giveBack(db_);
+}
+
+PostgresTourRecords::PostgresTourRecords(const std::string& connection) : connection_(connection) {
+  PGconn* db = connect();
   try {
-    Transaction transaction(db_);
-    run(db_, (std::string("SELECT pg_advisory_xact_lock(") + kMigrationLock + ")").c_str());
-    run(db_, "SET LOCAL client_min_messages = warning");
-    run(db_, "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at TIMESTAMPTZ NOT NULL DEFAULT now())");
-    const Rows applied = run(db_, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    Transaction transaction(db);
+    run(db, (std::string("SELECT pg_advisory_xact_lock(") + kMigrationLock + ")").c_str());
+    run(db, "SET LOCAL client_min_messages = warning");
+    run(db, "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at TIMESTAMPTZ NOT NULL DEFAULT now())");
+    const Rows applied = run(db, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
     const std::int64_t version = applied.number(0, 0);
     const std::int64_t known = static_cast<std::int64_t>(std::size(kMigrations));
     if (version > known) throw std::runtime_error("The tour records are of a newer version of the service");
     for (std::int64_t next = version + 1; next <= known; ++next) {
-      runScript(db_, kMigrations[next - 1]);
-      run(db_, "INSERT INTO schema_migrations (version) VALUES ($1)", {std::to_string(next)});
+      runScript(db, kMigrations[next - 1]);
+      run(db, "INSERT INTO schema_migrations (version) VALUES ($1)", {std::to_string(next)});
     }
     transaction.commit();
   } catch (...) {
-    PQfinish(db_);
+    PQfinish(db);
+    throw;
+  }
+  idle_.push_back(db);
+  open_ = 1;
+}
+
+PostgresTourRecords::~PostgresTourRecords() {
+  for (PGconn* db : idle_) PQfinish(db);
+}
+
+PGconn* PostgresTourRecords::connect() const {
+  PGconn* db = PQconnectdb(connection_.c_str());
+  if (PQstatus(db) != CONNECTION_OK) {
+    const std::string message = PQerrorMessage(db);
+    PQfinish(db);
+    throw std::runtime_error("Could not connect to the tour records: " + message);
+  }
+  return db;
+}
+
+PgConnection PostgresTourRecords::lease() {
+  std::unique_lock guard(lock_);
+  returned_.wait(guard, [this] { return !idle_.empty() || open_ < kMaxConnections; });
+  if (!idle_.empty()) {
+    PGconn* db = idle_.back();
+    idle_.pop_back();
+    return PgConnection(*this, db);
+  }
+  ++open_;
+  guard.unlock();
+  try {
+    return PgConnection(*this, connect());
+  } catch (...) {
+    guard.lock();
+    --open_;
+    returned_.notify_one();
     throw;
   }
 }
 
-PostgresTourRecords::~PostgresTourRecords() { PQfinish(db_); }
+void PostgresTourRecords::giveBack(PGconn* db) {
+  {
+    std::lock_guard guard(lock_);
+    idle_.push_back(db);
+  }
+  returned_.notify_one();
+}
 
 int PostgresTourRecords::schemaVersion() {
-  std::lock_guard guard(lock_);
-  return static_cast<int>(run(db_, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations").number(0, 0));
+  const PgConnection db = lease();
+  return static_cast<int>(run(db, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations").number(0, 0));
 }
 
 bool PostgresTourRecords::create(const TourRecord& tour) {
-  std::lock_guard guard(lock_);
+  const PgConnection db = lease();
   try {
-    run(db_,
+    run(db,
         "INSERT INTO tours (id, slug, title, install_id, owner_key_hash, status, created_at, updated_at) "
         "VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
         {tour.id, tour.slug, tour.title, tour.installId, tour.ownerKeyHash, statusText(tour.status), tour.createdAt, tour.updatedAt});
@@ -168,11 +224,11 @@ bool PostgresTourRecords::create(const TourRecord& tour) {
 }
 
 std::optional<TourRecord> PostgresTourRecords::findWhere(const char* column, const std::string& value) {
-  std::lock_guard guard(lock_);
+  const PgConnection db = lease();
   const std::string sql = std::string(
                               "SELECT id, slug, title, install_id, owner_key_hash, status, created_at, updated_at, removed_reason "
                               "FROM tours WHERE ") + column + " = $1";
-  const Rows rows = run(db_, sql.c_str(), {value});
+  const Rows rows = run(db, sql.c_str(), {value});
   if (rows.count() == 0) return std::nullopt;
   return tourFrom(rows);
 }
@@ -182,17 +238,17 @@ std::optional<TourRecord> PostgresTourRecords::find(const std::string& tourId) {
 std::optional<TourRecord> PostgresTourRecords::findBySlug(const std::string& slug) { return findWhere("slug", slug); }
 
 bool PostgresTourRecords::takeOffline(const std::string& tourId, const std::string& at) {
-  std::lock_guard guard(lock_);
-  return run(db_, "UPDATE tours SET status = 'offline', updated_at = $1 WHERE id = $2 AND status <> 'removed'", {at, tourId}).changed() == 1;
+  const PgConnection db = lease();
+  return run(db, "UPDATE tours SET status = 'offline', updated_at = $1 WHERE id = $2 AND status <> 'removed'", {at, tourId}).changed() == 1;
 }
 
 bool PostgresTourRecords::addContent(const std::string& tourId, const std::string& sha256, std::uint64_t size) {
-  std::lock_guard guard(lock_);
-  Transaction transaction(db_);
+  const PgConnection db = lease();
+  Transaction transaction(db);
   // Holding the tour's row keeps a removal from passing in between.
-  const Rows tour = run(db_, "SELECT status FROM tours WHERE id = $1 FOR SHARE", {tourId});
+  const Rows tour = run(db, "SELECT status FROM tours WHERE id = $1 FOR SHARE", {tourId});
   if (tour.count() == 0 || statusFrom(tour.text(0, 0)) == TourStatus::Removed) return false;
-  run(db_,
+  run(db,
       "INSERT INTO tour_contents (tour_id, sha256, size) VALUES ($1, $2, $3) "
       "ON CONFLICT (tour_id, sha256) DO UPDATE SET size = EXCLUDED.size",
       {tourId, sha256, std::to_string(size)});
@@ -202,97 +258,84 @@ bool PostgresTourRecords::addContent(const std::string& tourId, const std::strin
 
 std::vector<std::pair<std::string, std::uint64_t>> PostgresTourRecords::contentsOf(const std::string& tourId,
                                                                                  const std::set<std::string>& hashes) {
-  std::lock_guard guard(lock_);
+  const PgConnection db = lease();
   std::vector<std::pair<std::string, std::uint64_t>> found;
   for (const std::string& hash : hashes) {
-    const Rows rows = run(db_, "SELECT size FROM tour_contents WHERE tour_id = $1 AND sha256 = $2", {tourId, hash});
+    const Rows rows = run(db, "SELECT size FROM tour_contents WHERE tour_id = $1 AND sha256 = $2", {tourId, hash});
     if (rows.count() > 0) found.emplace_back(hash, static_cast<std::uint64_t>(rows.number(0, 0)));
   }
   return found;
 }
 
 std::uint64_t PostgresTourRecords::storedBytes(const std::string& tourId) {
-  std::lock_guard guard(lock_);
-  return static_cast<std::uint64_t>(run(db_, "SELECT COALESCE(SUM(size), 0) FROM tour_contents WHERE tour_id = $1", {tourId}).number(0, 0));
+  const PgConnection db = lease();
+  return static_cast<std::uint64_t>(run(db, "SELECT COALESCE(SUM(size), 0) FROM tour_contents WHERE tour_id = $1", {tourId}).number(0, 0));
 }
 
 std::uint64_t PostgresTourRecords::totalStoredBytes() {
-  std::lock_guard guard(lock_);
+  const PgConnection db = lease();
   return static_cast<std::uint64_t>(
-      run(db_, "SELECT COALESCE(SUM(size), 0) FROM (SELECT DISTINCT sha256, size FROM tour_contents) AS held").number(0, 0));
+      run(db, "SELECT COALESCE(SUM(size), 0) FROM (SELECT DISTINCT sha256, size FROM tour_contents) AS held").number(0, 0));
 }
 
 std::vector<std::string> PostgresTourRecords::expireUnpublished(const std::string& createdBefore) {
-  std::lock_guard guard(lock_);
-  Transaction transaction(db_);
-  const Rows tours = run(db_,
+  const PgConnection db = lease();
+  Transaction transaction(db);
+  const Rows tours = run(db,
                          "SELECT id FROM tours WHERE status = 'unpublished' AND created_at < $1 "
                          "AND EXISTS (SELECT 1 FROM tour_contents c WHERE c.tour_id = tours.id) FOR UPDATE",
                          {createdBefore});
   std::vector<std::string> unused;
   for (int row = 0; row < tours.count(); ++row) {
-    for (std::string& hash : dropUnusedContents(tours.text(row, 0))) unused.push_back(std::move(hash));
+    for (std::string& hash : dropUnusedContents(db, tours.text(row, 0))) unused.push_back(std::move(hash));
   }
   transaction.commit();
   return unused;
 }
 
 bool PostgresTourRecords::claimPublication(const std::string& tourId, std::int64_t now, std::int64_t leaseEnd) {
-  std::lock_guard guard(lock_);
-  return run(db_, "UPDATE tours SET publication_lease_end = $1 WHERE id = $2 AND publication_lease_end <= $3",
+  const PgConnection db = lease();
+  return run(db, "UPDATE tours SET publication_lease_end = $1 WHERE id = $2 AND publication_lease_end <= $3",
              {std::to_string(leaseEnd), tourId, std::to_string(now)})
              .changed() == 1;
 }
 
 void PostgresTourRecords::releasePublication(const std::string& tourId) {
-  std::lock_guard guard(lock_);
-  run(db_, "UPDATE tours SET publication_lease_end = 0 WHERE id = $1", {tourId});
+  const PgConnection db = lease();
+  run(db, "UPDATE tours SET publication_lease_end = 0 WHERE id = $1", {tourId});
 }
 
 std::optional<std::vector<std::string>> PostgresTourRecords::publish(const std::string& tourId, const std::vector<FileEntry>& files,
                                                                      const std::string& title, const std::string& at) {
-  std::lock_guard guard(lock_);
-  Transaction transaction(db_);
-  const Rows tour = run(db_, "SELECT status FROM tours WHERE id = $1 FOR UPDATE", {tourId});
+  const PgConnection db = lease();
+  Transaction transaction(db);
+  const Rows tour = run(db, "SELECT status FROM tours WHERE id = $1 FOR UPDATE", {tourId});
   if (tour.count() == 0 || statusFrom(tour.text(0, 0)) == TourStatus::Removed) return std::nullopt;
-  run(db_, "DELETE FROM live_files WHERE tour_id = $1", {tourId});
+  run(db, "DELETE FROM live_files WHERE tour_id = $1", {tourId});
   for (const FileEntry& file : files) {
-    run(db_, "INSERT INTO live_files (tour_id, path, sha256, size) VALUES ($1, $2, $3, $4)",
+    run(db, "INSERT INTO live_files (tour_id, path, sha256, size) VALUES ($1, $2, $3, $4)",
         {tourId, file.path, file.sha256, std::to_string(file.size)});
   }
-  run(db_, "UPDATE tours SET status = 'live', title = $1, updated_at = $2 WHERE id = $3", {title, at, tourId});
-  std::vector<std::string> unused = dropUnusedContents(tourId);
+  run(db, "UPDATE tours SET status = 'live', title = $1, updated_at = $2 WHERE id = $3", {title, at, tourId});
+  std::vector<std::string> unused = dropUnusedContents(db, tourId);
   transaction.commit();
   return unused;
 }
 
 std::vector<std::string> PostgresTourRecords::remove(const std::string& tourId, const std::string& reason, const std::string& at) {
-  std::lock_guard guard(lock_);
-  Transaction transaction(db_);
-  run(db_, "SELECT 1 FROM tours WHERE id = $1 FOR UPDATE", {tourId});
-  run(db_, "DELETE FROM live_files WHERE tour_id = $1", {tourId});
-  run(db_, "UPDATE tours SET status = 'removed', removed_reason = $1, updated_at = $2 WHERE id = $3", {reason, at, tourId});
-  std::vector<std::string> unused = dropUnusedContents(tourId);
+  const PgConnection db = lease();
+  Transaction transaction(db);
+  run(db, "SELECT 1 FROM tours WHERE id = $1 FOR UPDATE", {tourId});
+  run(db, "DELETE FROM live_files WHERE tour_id = $1", {tourId});
+  run(db, "UPDATE tours SET status = 'removed', removed_reason = $1, updated_at = $2 WHERE id = $3", {reason, at, tourId});
+  std::vector<std::string> unused = dropUnusedContents(db, tourId);
   transaction.commit();
   return unused;
 }
 
-std::vector<std::string> PostgresTourRecords::dropUnusedContents(const std::string& tourId) {
-  const Rows dropped = run(db_,
-                           "DELETE FROM tour_contents WHERE tour_id = $1 AND sha256 NOT IN "
-                           "(SELECT sha256 FROM live_files WHERE tour_id = $1) RETURNING sha256",
-                           {tourId});
-  std::vector<std::string> unused;
-  for (int row = 0; row < dropped.count(); ++row) {
-    const std::string hash = dropped.text(row, 0);
-    if (run(db_, "SELECT 1 FROM tour_contents WHERE sha256 = $1 LIMIT 1", {hash}).count() == 0) unused.push_back(hash);
-  }
-  return unused;
-}
-
 std::optional<FileEntry> PostgresTourRecords::liveFile(const std::string& tourId, const std::string& path) {
-  std::lock_guard guard(lock_);
-  const Rows rows = run(db_, "SELECT sha256, size FROM live_files WHERE tour_id = $1 AND path = $2", {tourId, path});
+  const PgConnection db = lease();
+  const Rows rows = run(db, "SELECT sha256, size FROM live_files WHERE tour_id = $1 AND path = $2", {tourId, path});
   if (rows.count() == 0) return std::nullopt;
   return FileEntry{path, rows.text(0, 0), static_cast<std::uint64_t>(rows.number(0, 1))};
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "services/tours/storage.h"
 
@@ -9,9 +13,27 @@ struct pg_conn;
 
 namespace orivex::tours {
 
-// Tour records in a PostgreSQL database, which several instances of the service can share. One
-// connection, used by one request at a time; the schema is brought up to date by versioned
-// migrations when it opens.
+class PostgresTourRecords;
+
+// A connection taken from the records' pool for one call, given back when it goes out of scope.
+class PgConnection {
+ public:
+  PgConnection(PostgresTourRecords& records, pg_conn* db) : records_(&records), db_(db) {}
+  PgConnection(PgConnection&& other) noexcept : records_(std::exchange(other.records_, nullptr)), db_(other.db_) {}
+  PgConnection(const PgConnection&) = delete;
+  PgConnection& operator=(const PgConnection&) = delete;
+  PgConnection& operator=(PgConnection&&) = delete;
+  ~PgConnection();
+  operator pg_conn*() const { return db_; }
+
+ private:
+  PostgresTourRecords* records_;
+  pg_conn* db_;
+};
+
+// Tour records in a PostgreSQL database, which several instances of the service can share. A few
+// connections, each used by one call at a time, so that visitors' lookups do not wait in one line;
+// the schema is brought up to date by versioned migrations when it opens.
 class PostgresTourRecords final : public TourRecords {
  public:
   // Connects (a libpq connection string or postgresql:// address) and migrates; throws
@@ -42,11 +64,20 @@ class PostgresTourRecords final : public TourRecords {
   int schemaVersion();
 
  private:
-  std::optional<TourRecord> findWhere(const char* column, const std::string& value);
-  std::vector<std::string> dropUnusedContents(const std::string& tourId);
+  friend class PgConnection;
+  static constexpr std::size_t kMaxConnections = 8;
 
+  std::optional<TourRecord> findWhere(const char* column, const std::string& value);
+  pg_conn* connect() const;
+  // An idle connection, a new one while there are fewer than kMaxConnections, or the next one given back.
+  PgConnection lease();
+  void giveBack(pg_conn* db);
+
+  std::string connection_;
   std::mutex lock_;
-  pg_conn* db_ = nullptr;
+  std::condition_variable returned_;
+  std::vector<pg_conn*> idle_;
+  std::size_t open_ = 0;
 };
 
 }  // namespace orivex::tours

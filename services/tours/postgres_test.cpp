@@ -1,13 +1,8 @@
-// Tour records on a real PostgreSQL server: a cluster made with Debian's initdb in a scratch folder,
-// listening on loopback for this suite and stopped after it. Two services on one database publish
+// Tour records on the test binary's scratch PostgreSQL server. Two services on one database publish
 // one tour at the same time.
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <future>
-#include <glob.h>
 
 #include "services/tours/postgres_records.h"
 #include "services/tours/service_fixture.h"
@@ -18,71 +13,11 @@ namespace {
 using namespace orivex::tours::servicetest;
 namespace fs = std::filesystem;
 
-// The folder of PostgreSQL's programs (initdb, pg_ctl), or empty when the server is not installed.
-std::string serverPrograms() {
-  glob_t found{};
-  std::string folder;
-  if (glob("/usr/lib/postgresql/*/bin/pg_ctl", 0, nullptr, &found) == 0 && found.gl_pathc > 0) {
-    folder = fs::path(found.gl_pathv[found.gl_pathc - 1]).parent_path().string();
-  }
-  globfree(&found);
-  return folder;
-}
-
-// One cluster for the suite. PostgreSQL refuses to run as root: as root its programs run as the
-// `postgres` user.
-class PostgresCluster {
- public:
-  PostgresCluster() {
-    const std::string programs = serverPrograms();
-    if (programs.empty()) return;
-    folder_ = fs::temp_directory_path() / ("orivex-pg-" + randomHex(6));
-    fs::create_directories(folder_);
-    const std::string as = geteuid() == 0 ? "runuser -u postgres -- " : "";
-    if (geteuid() == 0 && std::system(("chown postgres " + folder_.string()).c_str()) != 0) return;
-    port_ = 20000 + static_cast<int>(std::stoul(randomHex(1), nullptr, 16)) * 40 + getpid() % 40;
-    const std::string data = (folder_ / "data").string();
-    pgCtl_ = as + programs + "/pg_ctl -D " + data;
-    if (std::system((as + programs + "/initdb -D " + data + " -A trust -U orivex > " + (folder_ / "initdb.log").string() + " 2>&1").c_str()) != 0) return;
-    const std::string start = pgCtl_ + " -o \"-p " + std::to_string(port_) + " -k " + folder_.string() +
-                              " -c listen_addresses=127.0.0.1\" -l " + (folder_ / "server.log").string() + " -w start > /dev/null";
-    running_ = std::system(start.c_str()) == 0;
-  }
-  ~PostgresCluster() {
-    if (running_) {
-      [[maybe_unused]] const int stopped = std::system((pgCtl_ + " -m immediate stop > /dev/null 2>&1").c_str());
-    }
-    if (!folder_.empty()) fs::remove_all(folder_);
-  }
-  bool running() const { return running_; }
-  // A new, empty database; answers its address.
-  std::string newDatabase() {
-    const std::string name = "tours_" + randomHex(6);
-    const std::string create = "psql -q -h 127.0.0.1 -p " + std::to_string(port_) + " -U orivex -d postgres -c 'CREATE DATABASE " + name + "'";
-    return std::system(create.c_str()) == 0 ? address(name) : "";
-  }
-
- private:
-  std::string address(const std::string& database) const {
-    return "postgresql://orivex@127.0.0.1:" + std::to_string(port_) + "/" + database;
-  }
-
-  fs::path folder_;
-  std::string pgCtl_;
-  int port_ = 0;
-  bool running_ = false;
-};
-
-PostgresCluster& cluster() {
-  static PostgresCluster instance;
-  return instance;
-}
-
 class PostgresRecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(cluster().running()) << "PostgreSQL did not start (Debian's postgresql package is needed)";
-    database = cluster().newDatabase();
+    ASSERT_TRUE(postgresCluster().running()) << postgresCluster().problem();
+    database = postgresCluster().newDatabase();
     ASSERT_FALSE(database.empty());
   }
   std::string database;

@@ -1,7 +1,10 @@
 #pragma once
 
 // The tours service over real loopback HTTP for tests: the service runs in the test's process on its
-// own thread with SQLite records and contents on disk in a temporary folder.
+// own thread with contents on disk in a temporary folder, and its records on either database (the
+// test's parameter): "sqlite", a file in that folder, or "postgresql", a fresh database on the test
+// binary's scratch cluster. On PostgreSQL a second instance shares the database and the contents and
+// answers the visitors, as instances behind a proxy do.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -17,6 +20,8 @@
 
 #include "core/json.h"
 #include "services/tours/disk_blobs.h"
+#include "services/tours/postgres_cluster.h"
+#include "services/tours/postgres_records.h"
 #include "services/tours/secrets.h"
 #include "services/tours/sqlite_records.h"
 #include "services/tours/tours_service.h"
@@ -47,9 +52,16 @@ struct Tour {
   std::string key;
 };
 
-class ToursServiceTest : public ::testing::Test {
+class ToursServiceTest : public ::testing::TestWithParam<std::string> {
  protected:
-  void SetUp() override { start(options()); }
+  void SetUp() override {
+    if (GetParam() == "postgresql") {
+      ASSERT_TRUE(postgresCluster().running()) << postgresCluster().problem();
+      database = postgresCluster().newDatabase();
+      ASSERT_FALSE(database.empty()) << "could not make a database on the scratch PostgreSQL cluster";
+    }
+    start(options());
+  }
   void TearDown() override {
     stopService();
     fs::remove_all(folder);
@@ -63,10 +75,23 @@ class ToursServiceTest : public ::testing::Test {
     return o;
   }
 
+  // A new connection to the test's records.
+  std::unique_ptr<TourRecords> openRecords() const {
+    if (database.empty()) return std::make_unique<SqliteTourRecords>(folder / "tours.sqlite3");
+    return std::make_unique<PostgresTourRecords>(database);
+  }
+
   void start(ServiceOptions o) {
     fs::create_directories(folder);
-    records = std::make_unique<SqliteTourRecords>(folder / "tours.sqlite3");
+    records = openRecords();
     blobs = std::make_unique<DiskBlobStore>(folder / "blobs");
+    if (!database.empty()) {
+      visitorRecords = openRecords();
+      visitorBlobs = std::make_unique<DiskBlobStore>(folder / "blobs");
+      visitorService = std::make_unique<ToursService>(o, *visitorRecords, *visitorBlobs);
+      ASSERT_TRUE(visitorService->bind());
+      visitorServing = std::thread([this] { visitorService->run(); });
+    }
     service = std::make_unique<ToursService>(std::move(o), recordsInUse ? *recordsInUse : *records, *blobs);
     ASSERT_TRUE(service->bind());
     serving = std::thread([this] { service->run(); });
@@ -75,6 +100,13 @@ class ToursServiceTest : public ::testing::Test {
   }
 
   void stopService() {
+    if (visitorService) {
+      visitorService->stop();
+      visitorServing.join();
+      visitorService.reset();
+      visitorBlobs.reset();
+      visitorRecords.reset();
+    }
     if (!service) return;
     service->stop();
     serving.join();
@@ -130,12 +162,13 @@ class ToursServiceTest : public ::testing::Test {
     ASSERT_EQ(res->status, 200) << res->body;
   }
 
-  // Sends `request` as it is (no normalising by a client library) and answers everything that came back.
-  std::string exchange(const std::string& request) {
+  // Sends `request` as it is (no normalising by a client library) to the instance on `port` (the
+  // service's by default) and answers everything that came back.
+  std::string exchange(const std::string& request, std::uint16_t port = 0) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(service->port());
+    address.sin_port = htons(port != 0 ? port : service->port());
     inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
       close(fd);
@@ -149,9 +182,10 @@ class ToursServiceTest : public ::testing::Test {
     return answer;
   }
 
-  // A visitor's GET of a path below the service, sent as it is.
+  // A visitor's GET of a path below the service, sent as it is to the instance that answers visitors.
   std::pair<int, std::string> visit(const std::string& target) {
-    const std::string answer = exchange("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    const std::string answer = exchange("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
+                                        visitorService ? visitorService->port() : service->port());
     const std::size_t bodyStart = answer.find("\r\n\r\n");
     const int status = answer.size() > 12 ? std::atoi(answer.substr(9, 3).c_str()) : 0;
     return {status, bodyStart == std::string::npos ? "" : answer.substr(bodyStart + 4)};
@@ -164,14 +198,24 @@ class ToursServiceTest : public ::testing::Test {
   }
 
   fs::path folder = fs::temp_directory_path() / ("orivex-tours-test-" + randomHex(6));
-  std::unique_ptr<SqliteTourRecords> records;
+  // The PostgreSQL database's address; empty on SQLite.
+  std::string database;
+  std::unique_ptr<TourRecords> records;
   // When set, the service talks to these records instead (a test's stand-in around `records`).
   TourRecords* recordsInUse = nullptr;
   std::unique_ptr<DiskBlobStore> blobs;
   std::unique_ptr<ToursService> service;
   std::thread serving;
   std::unique_ptr<httplib::Client> client;
+  // The second instance on PostgreSQL.
+  std::unique_ptr<TourRecords> visitorRecords;
+  std::unique_ptr<DiskBlobStore> visitorBlobs;
+  std::unique_ptr<ToursService> visitorService;
+  std::thread visitorServing;
 };
+
+// Tests that look inside SQLite itself, below the records interface.
+class SqliteServiceTest : public ToursServiceTest {};
 
 inline std::string apiCode(const httplib::Result& res) { return res ? Json::parse(res->body).value("code", "") : "no answer"; }
 

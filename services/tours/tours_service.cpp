@@ -584,6 +584,8 @@ struct ToursService::Impl {
     }
     std::string path = rest.substr(1);
     if (path.empty() || path.back() == '/') path += "index.html";
+    // A path no publication can hold is not looked up (a NUL byte, say, which a database may cut at).
+    if (!isServablePath(path)) return answerPage(res, 404, "There is no such file in this tour.");
     std::optional<FileEntry> file = records.liveFile(tour->id, path);
     std::shared_ptr<BlobReader> content = file ? std::shared_ptr<BlobReader>(blobs.open(file->sha256)) : nullptr;
     if (!content) return answerPage(res, 404, "There is no such file in this tour.");
@@ -612,9 +614,10 @@ struct ToursService::Impl {
     res.set_content_provider(
         static_cast<std::size_t>(length), type,
         [content, first](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-          std::vector<char> buffer(std::min(length, kReadChunkBytes));
-          const std::size_t got = content->read(first + offset, buffer.data(), buffer.size());
-          return got > 0 && sink.write(buffer.data(), got);
+          // One buffer per worker, kept: a new one each time costs the system more than the copy.
+          static thread_local const std::unique_ptr<char[]> buffer(new char[kReadChunkBytes]);
+          const std::size_t got = content->read(first + offset, buffer.get(), std::min(length, kReadChunkBytes));
+          return got > 0 && sink.write(buffer.get(), got);
         });
   }
 

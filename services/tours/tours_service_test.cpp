@@ -1,5 +1,5 @@
-// The tours service over real loopback HTTP: the service runs in this process on its own thread with
-// SQLite records and contents on disk in a temporary folder; the executable is run for its command line.
+// The tours service over real loopback HTTP, on each database the records can live in; the executable
+// is run for its command line.
 
 #include <signal.h>
 #include <spawn.h>
@@ -18,7 +18,7 @@ namespace {
 using namespace orivex::tours::servicetest;
 namespace fs = std::filesystem;
 
-TEST_F(ToursServiceTest, StatusReportsThatPublishingIsOpenWithItsLimits) {
+TEST_P(ToursServiceTest, StatusReportsThatPublishingIsOpenWithItsLimits) {
   auto res = client->Get("/api/v1/status");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
@@ -26,7 +26,7 @@ TEST_F(ToursServiceTest, StatusReportsThatPublishingIsOpenWithItsLimits) {
             Json::parse(R"({"publishing":true,"limits":{"maxFileBytes":1000,"maxTourBytes":2500}})"));
 }
 
-TEST_F(ToursServiceTest, PausedServiceSaysWhyAndRefusesPublishing) {
+TEST_P(ToursServiceTest, PausedServiceSaysWhyAndRefusesPublishing) {
   stopService();
   ServiceOptions paused = options();
   paused.pausedMessage = "Back at noon.";
@@ -41,7 +41,7 @@ TEST_F(ToursServiceTest, PausedServiceSaysWhyAndRefusesPublishing) {
   EXPECT_EQ(Json::parse(created->body), Json::parse(R"({"error":"Back at noon.","code":"paused"})"));
 }
 
-TEST_F(ToursServiceTest, CreatingATourAddsAUniqueCodeToItsLink) {
+TEST_P(ToursServiceTest, CreatingATourAddsAUniqueCodeToItsLink) {
   const Tour first = create("cafe-zurich");
   const Tour second = create("cafe-zurich");
   EXPECT_TRUE(std::regex_match(first.slug, std::regex("cafe-zurich-[a-z2-9]{5}"))) << first.slug;
@@ -60,7 +60,7 @@ TEST_F(ToursServiceTest, CreatingATourAddsAUniqueCodeToItsLink) {
   EXPECT_TRUE(std::regex_match(tour["updatedAt"].get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
 }
 
-TEST_F(ToursServiceTest, CreatingRefusesBadLinkNamesAndNeverGivesOneWithoutItsCode) {
+TEST_P(ToursServiceTest, CreatingRefusesBadLinkNamesAndNeverGivesOneWithoutItsCode) {
   const std::pair<Json, std::string> cases[] = {
       {{{"slug", "ab"}}, "Use at least 3 letters or numbers."},
       {{{"slug", "Admin"}}, "Use only letters, numbers and dashes."},
@@ -90,7 +90,7 @@ TEST_F(ToursServiceTest, CreatingRefusesBadLinkNamesAndNeverGivesOneWithoutItsCo
   EXPECT_EQ(notJson->status, 400);
 }
 
-TEST_F(ToursServiceTest, PublishesServesTakesOfflineAndBringsTheSameLinkBack) {
+TEST_P(ToursServiceTest, PublishesServesTakesOfflineAndBringsTheSameLinkBack) {
   const Tour tour = create();
   const std::vector<File> files = {{"index.html", "<!doctype html><title>Lobby</title>"},
                                    {"assets/asset-1-Lobby photo.jpg", std::string("\xFF\xD8\xFF\xE0 jpeg", 9)},
@@ -149,7 +149,7 @@ TEST_F(ToursServiceTest, PublishesServesTakesOfflineAndBringsTheSameLinkBack) {
   EXPECT_EQ(visit("/" + tour.slug + "/"), std::make_pair(200, files[0].bytes));
 }
 
-TEST_F(ToursServiceTest, AHalfFinishedPublicationChangesNothingVisitorsSee) {
+TEST_P(ToursServiceTest, AHalfFinishedPublicationChangesNothingVisitorsSee) {
   const Tour tour = create();
   const File oldPicture{"assets/a.jpg", "old picture"};
   const File newPicture{"assets/a.jpg", "new picture"};
@@ -173,7 +173,7 @@ TEST_F(ToursServiceTest, AHalfFinishedPublicationChangesNothingVisitorsSee) {
   EXPECT_FALSE(blobs->has(sha256Hex(oldPicture.bytes)));
 }
 
-TEST_F(ToursServiceTest, ARefusedBodyDoesNotSpoilTheNextRequestOnTheSameConnection) {
+TEST_P(ToursServiceTest, ARefusedBodyDoesNotSpoilTheNextRequestOnTheSameConnection) {
   const Tour tour = create();
   client->set_keep_alive(true);
   const std::string body(300000, 'x');
@@ -193,7 +193,7 @@ TEST_F(ToursServiceTest, ARefusedBodyDoesNotSpoilTheNextRequestOnTheSameConnecti
   }
 }
 
-TEST_F(ToursServiceTest, OnePublicationAtATimePerTour) {
+TEST_P(ToursServiceTest, OnePublicationAtATimePerTour) {
   const Tour tour = create();
   const Tour other = create();
   const std::vector<File> files = {{"index.html", "page"}};
@@ -213,7 +213,7 @@ TEST_F(ToursServiceTest, OnePublicationAtATimePerTour) {
   EXPECT_EQ(publish(tour, files)->status, 200);
 }
 
-TEST_F(ToursServiceTest, ARemovedTourIsGoneForItsOwnerAndItsVisitors) {
+TEST_P(ToursServiceTest, ARemovedTourIsGoneForItsOwnerAndItsVisitors) {
   const Tour tour = create();
   const Tour kept = create();
   publishAll(tour, {{"index.html", "removed page"}, {"assets/shared.jpg", "shared"}});
@@ -238,7 +238,7 @@ TEST_F(ToursServiceTest, ARemovedTourIsGoneForItsOwnerAndItsVisitors) {
   EXPECT_EQ(visit("/" + kept.slug + "/assets/shared.jpg"), std::make_pair(200, std::string("shared")));
 }
 
-TEST_F(ToursServiceTest, EveryTourRequestNeedsItsOwnKey) {
+TEST_P(ToursServiceTest, EveryTourRequestNeedsItsOwnKey) {
   const Tour tour = create();
   const Tour other = create();
   const File page{"index.html", "page"};
@@ -276,7 +276,7 @@ TEST_F(ToursServiceTest, EveryTourRequestNeedsItsOwnKey) {
   EXPECT_EQ(apiCode(unknown), "not_found");
 }
 
-TEST_F(ToursServiceTest, UploadsAreCheckedAgainstTheirHashAndTheLimits) {
+TEST_P(ToursServiceTest, UploadsAreCheckedAgainstTheirHashAndTheLimits) {
   const Tour tour = create();
   const std::string bytes = "the real bytes";
   const std::pair<std::string, std::string> refused[] = {
@@ -301,7 +301,7 @@ TEST_F(ToursServiceTest, UploadsAreCheckedAgainstTheirHashAndTheLimits) {
   EXPECT_EQ(storedContents(), 1u);
 }
 
-TEST_F(ToursServiceTest, ListsOverTheLimitsOrWithoutAPageAreRefused) {
+TEST_P(ToursServiceTest, ListsOverTheLimitsOrWithoutAPageAreRefused) {
   const Tour tour = create();
   const auto entry = [](const std::string& path, std::uint64_t size) {
     return Json{{"path", path}, {"sha256", std::string(64, 'a')}, {"size", size}};
@@ -336,7 +336,7 @@ TEST_F(ToursServiceTest, ListsOverTheLimitsOrWithoutAPageAreRefused) {
   EXPECT_EQ(apiCode(wrongSize), "size_mismatch");
 }
 
-TEST_F(ToursServiceTest, ATourCannotPublishContentsItNeverUploaded) {
+TEST_P(ToursServiceTest, ATourCannotPublishContentsItNeverUploaded) {
   const Tour owner = create();
   const Tour stranger = create();
   const std::vector<File> files = {{"index.html", "private page"}};
@@ -349,7 +349,7 @@ TEST_F(ToursServiceTest, ATourCannotPublishContentsItNeverUploaded) {
   EXPECT_EQ(apiCode(res), "missing_files");
 }
 
-TEST_F(ToursServiceTest, PathsFromRequestsStayInsideThePublishedTour) {
+TEST_P(ToursServiceTest, PathsFromRequestsStayInsideThePublishedTour) {
   const Tour tour = create();
   publishAll(tour, {{"index.html", "page"}, {"assets/a.jpg", "picture"}});
   std::ofstream(folder / "secret.txt") << "secret";
@@ -392,7 +392,7 @@ TEST_F(ToursServiceTest, PathsFromRequestsStayInsideThePublishedTour) {
   }
 }
 
-TEST_F(ToursServiceTest, BrowsersMayCallTheApiFromTheEditorsOrigin) {
+TEST_P(ToursServiceTest, BrowsersMayCallTheApiFromTheEditorsOrigin) {
   auto preflight = client->Options("/api/v1/tours/abc/blobs/def",
                                    {{"Origin", "orivex://app"}, {"Access-Control-Request-Method", "PUT"},
                                     {"Access-Control-Request-Headers", "authorization,content-type"}});
@@ -413,7 +413,7 @@ TEST_F(ToursServiceTest, BrowsersMayCallTheApiFromTheEditorsOrigin) {
   EXPECT_EQ(nowhere->get_header_value("Access-Control-Allow-Origin"), "*");
 }
 
-TEST_F(ToursServiceTest, TheTestSwitchAnswers503OrDropsTheConnection) {
+TEST_P(ToursServiceTest, TheTestSwitchAnswers503OrDropsTheConnection) {
   ASSERT_EQ(post("/api/v1/_test/faults", {{"unavailable", 2}})->status, 200);
   for (int i = 0; i < 2; ++i) {
     auto res = client->Get("/api/v1/status");
@@ -486,12 +486,17 @@ struct ServiceProcess {
   }
 };
 
-TEST_F(ToursServiceTest, TheExecutableServesUntilStoppedAndKeepsItsRecords) {
+TEST_P(ToursServiceTest, TheExecutableServesUntilStoppedAndKeepsItsRecords) {
   stopService();
   const std::string data = (folder / "service-data").string();
+  // The records in the data folder, or in the test's PostgreSQL database.
+  const auto on = [&](std::vector<std::string> arguments) {
+    if (!database.empty()) arguments.insert(arguments.end(), {"--database", database});
+    return arguments;
+  };
   std::string tourId, key, slug;
   for (int run = 0; run < 2; ++run) {
-    ServiceProcess process({"--data", data, "--port", "0", "--max-file-bytes", "123"});
+    ServiceProcess process(on({"--data", data, "--port", "0", "--max-file-bytes", "123"}));
     const std::string address = process.firstLine();
     std::smatch port;
     ASSERT_TRUE(std::regex_match(address, port, std::regex(R"(http://127\.0\.0\.1:(\d+))"))) << address;
@@ -510,14 +515,14 @@ TEST_F(ToursServiceTest, TheExecutableServesUntilStoppedAndKeepsItsRecords) {
       ASSERT_TRUE(info);
       EXPECT_EQ(info->status, 200);
       // The operator removes the tour while the service runs.
-      ServiceProcess removal({"--data", data, "--remove-tour", tourId, "--reason", "Not allowed here."});
+      ServiceProcess removal(on({"--data", data, "--remove-tour", tourId, "--reason", "Not allowed here."}));
       EXPECT_EQ(removal.firstLine(), "Removed " + slug);
       EXPECT_EQ(removal.wait(), 0);
       auto gone = http.Get(("/api/v1/tours/" + tourId).c_str(), {{"Authorization", "Bearer " + key}});
       ASSERT_TRUE(gone);
       EXPECT_EQ(gone->status, 410);
       EXPECT_EQ(Json::parse(gone->body)["error"], "Not allowed here.");
-      EXPECT_EQ(ServiceProcess({"--data", data, "--remove-tour", "0123abcd"}).wait(), 1);
+      EXPECT_EQ(ServiceProcess(on({"--data", data, "--remove-tour", "0123abcd"})).wait(), 1);
     }
     EXPECT_EQ(process.wait(SIGTERM), 0);
   }
@@ -527,7 +532,7 @@ TEST_F(ToursServiceTest, TheExecutableServesUntilStoppedAndKeepsItsRecords) {
   for (const auto& arguments : bad) EXPECT_EQ(ServiceProcess(arguments).wait(), 2);
 }
 
-TEST_F(ToursServiceTest, OtherBytesUnderAHeldHashAreRefusedAndTheStoredBytesStay) {
+TEST_P(ToursServiceTest, OtherBytesUnderAHeldHashAreRefusedAndTheStoredBytesStay) {
   const Tour tour = create();
   const std::string bytes = "the real bytes";
   ASSERT_EQ(upload(tour, sha256Hex(bytes), bytes)->status, 200);
@@ -539,7 +544,7 @@ TEST_F(ToursServiceTest, OtherBytesUnderAHeldHashAreRefusedAndTheStoredBytesStay
   EXPECT_EQ(visit("/" + tour.slug + "/").second, bytes);
 }
 
-TEST_F(ToursServiceTest, AContentMissingOnDiskIsAskedForAgain) {
+TEST_P(ToursServiceTest, AContentMissingOnDiskIsAskedForAgain) {
   const Tour tour = create();
   const std::vector<File> files = {{"index.html", "page"}};
   ASSERT_EQ(upload(tour, sha256Hex("page"), "page")->status, 200);
@@ -551,7 +556,7 @@ TEST_F(ToursServiceTest, AContentMissingOnDiskIsAskedForAgain) {
   EXPECT_EQ(apiCode(res), "missing_files");
 }
 
-TEST_F(ToursServiceTest, AListOfExactlyTheTourLimitIsAccepted) {
+TEST_P(ToursServiceTest, AListOfExactlyTheTourLimitIsAccepted) {
   const Tour tour = create();
   const std::vector<File> files = {{"index.html", std::string(kMaxFile, 'a')},
                                    {"b.bin", std::string(kMaxFile, 'b')},
