@@ -103,6 +103,7 @@ Result<Json> RunningImports::write(const StreamedImportPiece& piece, std::string
   }
 
   std::lock_guard lock(import->mutex);
+  if (import->closed) return cancelled();
   auto fail = [&](CommandError error) -> Result<Json> {
     import->writer.reset();
     drop(piece.id, import);
@@ -153,6 +154,7 @@ void RunningImports::close() {
   for (auto& [id, import] : running) {
     std::lock_guard lock(import->mutex);
     import->writer.reset();
+    import->closed = true;
   }
 }
 

@@ -71,6 +71,9 @@ class RunningImports {
   struct Import {
     std::mutex mutex;
     std::optional<store::ImportedAssetWriter> writer;
+    // Set under `mutex` once the import was dropped by close(): a piece that registered the import
+    // just before, and locks it only now, must not open a new temporary file.
+    bool closed = false;
   };
   std::shared_ptr<Import> find(const std::string& id) const;
   void drop(const std::string& id, const std::shared_ptr<Import>& import);
