@@ -15,6 +15,7 @@ import { installInput } from './features/input/index.ts';
 import { installLookHint } from './features/lookHint/index.ts';
 import { installMotion } from './features/motion/index.ts';
 import { installPanels } from './features/panels/index.ts';
+import { installVrPanel } from './features/panels/vrPanel/index.ts';
 import { installPlanet } from './features/planet/index.ts';
 import { installSceneExtras } from './features/sceneExtras/index.ts';
 import { installSceneMenu } from './features/sceneMenu/index.ts';
@@ -47,6 +48,7 @@ export const FEATURES: readonly FeatureInstaller[] = [
   installSceneExtras,
   installLookHint,
   installPanels,
+  installVrPanel,
   installPlanet,
   installWelcome,
   installTraining,
