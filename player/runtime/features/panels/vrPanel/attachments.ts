@@ -31,6 +31,19 @@ export interface LoadedAttachment {
   pageCount: number;
 }
 
+/** Attachments draw after the card and frame they float in front of: the frame is see-through glass
+ *  drawn without a depth test, so a model drawn with the opaque pass would vanish behind it. Groups
+ *  order their contents, so every object of the attachment takes the same order. */
+const ATTACHMENT_ORDER = VR_PANEL.renderOrder + 1;
+
+function drawAfterFrame(root: Object3D): void {
+  root.traverse((node) => {
+    node.renderOrder = ATTACHMENT_ORDER;
+    const materials = (node as ThreeNamespace.Mesh).material;
+    for (const material of Array.isArray(materials) ? materials : materials ? [materials] : []) material.transparent = true;
+  });
+}
+
 /** Frees the geometries, materials and textures of an object and everything under it. */
 export function disposeObject(object: Object3D | null): void {
   object?.removeFromParent();
@@ -105,6 +118,7 @@ export async function loadModel(THREE: Three, source: string, progress: Progress
         explode.push({ part, base: part.position.clone(), offset: axis.clone().multiplyScalar((layer - mean) * spacing) });
       }
     }
+    drawAfterFrame(holder);
     const diameter = size.length() + spread;
     return { holder, baseScale: VR_PANEL.modelFit / maxSize, frame: { width: diameter, height: diameter }, explode, plane: null, document: null, pageCount: 0 };
   } catch (error) {
@@ -120,9 +134,9 @@ export function flatPlane(THREE: Three, texture: ThreeNamespace.Texture, aspect:
     new THREE.PlaneGeometry(size.width, size.height),
     new THREE.MeshBasicMaterial({ map: texture, side: THREE.DoubleSide, transparent: true, depthTest: false, depthWrite: false }),
   );
-  plane.renderOrder = VR_PANEL.renderOrder + 0.5;
   const holder = new THREE.Group();
   holder.add(plane);
+  drawAfterFrame(holder);
   return {
     holder,
     baseScale: 1,

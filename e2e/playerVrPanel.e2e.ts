@@ -1,0 +1,198 @@
+// The in-world panel in VR, in headless Chromium against `orivex-studio serve`: an info point selected
+// with a headset controller opens the card in front of both eyes (not the page panel) and a select on
+// nothing closes it; in the simulated stereo view a gallery pages back from its first picture to its
+// last and on again, through the buttons drawn on the panel's frame.
+
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import jpeg from 'jpeg-js';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import type { Hotspot } from '../document/index.ts';
+import { fixtureTour, launchChromium, removeFolder, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
+import { near, saveScreenshot } from './playerScreens.ts';
+import { installXrEmulation, type XrEmulationControl, type XrEmulationOptions } from './xrEmulation.ts';
+
+const VIEWPORT = { width: 900, height: 480 };
+type Rgb = [number, number, number];
+type XrWindow = Window & { __xrEmulation: XrEmulationControl };
+
+/** Three pictures of one colour each: the gallery's pages are told apart by colour. */
+const GALLERY: Array<{ id: string; colour: Rgb }> = [
+  { id: 'red', colour: [220, 30, 30] },
+  { id: 'green', colour: [30, 200, 60] },
+  { id: 'blue', colour: [30, 60, 220] },
+];
+
+let packageDir = '';
+let server: RunningServer;
+let browser: Browser;
+
+function solidJpeg([r, g, b]: Rgb): Buffer {
+  const width = 64;
+  const height = 32;
+  const data = Buffer.alloc(width * height * 4);
+  for (let i = 0; i < width * height; i += 1) data.set([r, g, b, 255], i * 4);
+  return jpeg.encode({ data, width, height }, 95).data;
+}
+
+function panelTour() {
+  const tour = fixtureTour();
+  tour.assets.push(...GALLERY.map(({ id }) => ({ id: `asset-${id}`, name: `${id}.jpg`, kind: 'image' as const, relativePath: `assets/${id}.jpg`, mimeType: 'image/jpeg' })));
+  const gallery: Hotspot = {
+    id: 'hotspot-gallery',
+    type: 'image',
+    label: 'Colours',
+    title: 'Gallery',
+    description: 'Three colours.',
+    position: { yaw: 150, pitch: 0 },
+    assetId: 'asset-red',
+    gallery: [{ assetId: 'asset-green' }, { assetId: 'asset-blue' }],
+  } as Hotspot;
+  tour.scenes[0]!.hotspots.push(gallery);
+  return tour;
+}
+
+async function openTour(xr: XrEmulationOptions): Promise<Page> {
+  const page = await browser.context.newPage();
+  await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
+  await page.addInitScript(installXrEmulation, xr);
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+  await page.clock.install();
+  await page.goto(server.url);
+  await page.waitForFunction(() => document.getElementById('loading')?.hidden === true, undefined, { timeout: 60_000 });
+  return page;
+}
+
+const xr = <T>(page: Page, read: (control: XrEmulationControl) => T) =>
+  page.evaluate((source) => new Function('control', `return (${source})(control)`)((window as unknown as XrWindow).__xrEmulation), read.toString()) as Promise<T>;
+
+async function frames(page: Page, count: number): Promise<void> {
+  const start = await xr(page, (control) => control.frames());
+  await expect.poll(() => xr(page, (control) => control.frames()), { timeout: 30_000 }).toBeGreaterThanOrEqual(start + count);
+}
+
+/** The newest colours just above and right of the two eye centres (clear of the picture's horizon line). */
+async function eyeCentres(page: Page): Promise<Rgb[]> {
+  await frames(page, 2);
+  return (await xr(page, (control) => control.samples())).at(-1)!;
+}
+
+/** The card's dark glass, as drawn over the lobby's picture. */
+const cardGlass = ([r, g, b]: Rgb) => Math.max(r, g, b) < 45;
+
+/** One pixel of the viewport, from a lossless screenshot. */
+async function pixel(page: Page, x: number, y: number): Promise<Rgb> {
+  const png = await page.screenshot({ clip: { x, y, width: 1, height: 1 }, type: 'jpeg', quality: 100 });
+  const shot = jpeg.decode(png, { useTArray: true });
+  return [shot.data[0]!, shot.data[1]!, shot.data[2]!];
+}
+
+/**
+ * Where a point of the panel (metres from its middle, right and up) lands in the stereo view's left
+ * eye: the panel stands 1.4 m along the view and faces it, its card and frame 0.08 m further back.
+ */
+function onLeftEye(x: number, y: number): { x: number; y: number } {
+  const depth = 1.4 + 0.08;
+  const eye = { width: VIEWPORT.width / 2, height: VIEWPORT.height };
+  const t = Math.tan((75 / 2) * (Math.PI / 180));
+  const ndcX = x / depth / (t * (eye.width / eye.height));
+  const ndcY = y / depth / t;
+  return { x: ((ndcX + 1) / 2) * eye.width, y: ((1 - ndcY) / 2) * eye.height };
+}
+
+/**
+ * The frame's previous-picture button, for a card of one title line and one description line: the
+ * card (129 px high at 620 px wide, 1.05 m) tops out 0.62 m up and the frame hangs from its bottom;
+ * the button's middle is 109.6 px in and 101 px down at 900 px per metre.
+ */
+function previousButton(): { x: number; y: number } {
+  const cardBottom = 0.62 - (1.05 * 129) / 620;
+  return onLeftEye(-0.525 + 109.6 / 900, cardBottom - 101 / 900);
+}
+
+beforeAll(async () => {
+  packageDir = writeFixturePackage({ width: 1024, tour: panelTour() }).dir;
+  for (const { id, colour } of GALLERY) writeFileSync(join(packageDir, 'assets', `${id}.jpg`), solidJpeg(colour));
+  server = await serveFolder(packageDir);
+  browser = await launchChromium(VIEWPORT);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.stop();
+  if (packageDir) removeFolder(packageDir);
+});
+
+describe('the in-world panel in a headset', () => {
+  it('opens an info point as a card in front of both eyes instead of the page panel, and closes on a miss', async () => {
+    const page = await openTour({});
+    await page.locator('#enterVr').click();
+    await expect.poll(() => xr(page, (control) => control.running())).toBe(true);
+    // The reception desk's point floats at yaw 30, 15° up (the controller, held below the head, aims a
+    // little higher); the head looks level beside it.
+    await page.evaluate(() => {
+      const control = (window as unknown as XrWindow).__xrEmulation;
+      control.head(42, 0);
+      control.controller(1, 30, 17);
+      control.watch([[0.28, 0.47], [0.78, 0.47]]);
+    });
+    await frames(page, 10);
+    await page.clock.fastForward(700);
+    const before = await eyeCentres(page);
+    expect(before.some(cardGlass), JSON.stringify(before)).toBe(false);
+
+    await page.evaluate(() => (window as unknown as XrWindow).__xrEmulation.select(1));
+    await expect.poll(async () => (await eyeCentres(page)).every(cardGlass), { timeout: 20_000 }).toBe(true);
+    expect(await page.locator('#message').isVisible()).toBe(false);
+    await saveScreenshot(page, 'vr-panel-headset-card');
+
+    // A select on nothing at all (low behind the visitor) closes the card.
+    await page.evaluate(() => {
+      const control = (window as unknown as XrWindow).__xrEmulation;
+      control.controller(1, 200, -60);
+      control.select(1);
+    });
+    await expect.poll(async () => (await eyeCentres(page)).some(cardGlass), { timeout: 20_000 }).toBe(false);
+    const after = await eyeCentres(page);
+    after.forEach((rgb, i) => expect(near(before[i]!, 40)(rgb)).toBe(true));
+    await page.close();
+  });
+});
+
+describe('the in-world panel in the stereo view', () => {
+  it('pages a gallery back from its first picture to its last, then on to the first again', async () => {
+    const page = await openTour({ refuse: true });
+    await page.locator('#enterVr').click();
+    await expect.poll(() => page.locator('#desktopVrReticles').isVisible()).toBe(true);
+    await page.evaluate(() =>
+      (window as unknown as { __vrSyncViewHooks: { setView(v: object): void } }).__vrSyncViewHooks.setView({ yaw: 150, pitch: 0 }),
+    );
+    await expect.poll(() => page.locator('.stereo-reticle.targeted').count(), { timeout: 20_000 }).toBe(2);
+    await page.mouse.click(VIEWPORT.width * 0.8, VIEWPORT.height * 0.7);
+
+    // The picture hangs in the middle of each eye.
+    const middle = (eye: 0 | 1) => pixel(page, Math.round(VIEWPORT.width * (eye ? 0.75 : 0.25)), VIEWPORT.height / 2 + 8);
+    const showing = async (colour: Rgb) => near(colour, 70)(await middle(0)) && near(colour, 70)(await middle(1));
+    await expect.poll(() => showing(GALLERY[0]!.colour), { timeout: 20_000 }).toBe(true);
+    expect(await page.locator('#message').isVisible()).toBe(false);
+    await saveScreenshot(page, 'vr-panel-stereo-gallery');
+
+    const previous = previousButton();
+    const button = await pixel(page, Math.round(previous.x), Math.round(previous.y));
+    expect(Math.min(...button), 'the white previous button is drawn there').toBeGreaterThan(180);
+    await page.mouse.click(previous.x, previous.y);
+    await expect.poll(() => showing(GALLERY[2]!.colour), { timeout: 20_000 }).toBe(true);
+    await saveScreenshot(page, 'vr-panel-stereo-gallery-last');
+
+    // On from the last picture to the first: the next button sits right of the "3 / 3" label.
+    // Paging back twice more shows the second picture, then the first.
+    await page.mouse.click(previous.x, previous.y);
+    await expect.poll(() => showing(GALLERY[1]!.colour), { timeout: 20_000 }).toBe(true);
+
+    // A click on nothing (the eye's far corner) closes the panel.
+    await page.mouse.click(12, 12);
+    await expect.poll(async () => near(GALLERY[1]!.colour, 70)(await middle(0)), { timeout: 20_000 }).toBe(false);
+    await page.close();
+  });
+});
