@@ -1,7 +1,9 @@
-// The in-world panel in VR, in headless Chromium against `orivex-studio serve`: an info point selected
-// with a headset controller opens the card in front of both eyes (not the page panel) and a select on
-// nothing closes it; in the simulated stereo view a gallery pages back from its first picture to its
-// last and on again, through the buttons drawn on the panel's frame.
+// The in-world interfaces of VR, in headless Chromium against `orivex-studio serve`: an info point
+// selected with a headset controller opens the card in front of both eyes (not the page panel) and a
+// select on nothing closes it; the dock's pointed tile lights up, the dock fades after its first
+// seconds and pointing finds it again, and its Map tile opens the site map, whose scene card opens
+// that scene; in the simulated stereo view a
+// gallery pages back from its first picture to its last, through the buttons drawn on its frame.
 
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -58,6 +60,7 @@ async function openTour(xr: XrEmulationOptions): Promise<Page> {
   await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
   await page.addInitScript(installXrEmulation, xr);
   page.on('pageerror', (error) => console.error('page error:', error.message));
+  page.on('console', (message) => { if (message.type() === 'error') console.error('console:', message.text()); });
   await page.clock.install();
   await page.goto(server.url);
   await page.waitForFunction(() => document.getElementById('loading')?.hidden === true, undefined, { timeout: 60_000 });
@@ -156,6 +159,120 @@ describe('the in-world panel in a headset', () => {
     await expect.poll(async () => (await eyeCentres(page)).some(cardGlass), { timeout: 20_000 }).toBe(false);
     const after = await eyeCentres(page);
     after.forEach((rgb, i) => expect(near(before[i]!, 40)(rgb)).toBe(true));
+    await page.close();
+  });
+});
+
+type Vec = [number, number, number];
+const DEG = Math.PI / 180;
+const add = (a: Vec, b: Vec): Vec => [a[0] + b[0], a[1] + b[1], a[2] + b[2]];
+const scale = (a: Vec, k: number): Vec => [a[0] * k, a[1] * k, a[2] * k];
+const cross = (a: Vec, b: Vec): Vec => [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]];
+const normalise = (a: Vec): Vec => scale(a, 1 / Math.hypot(...a));
+const dir = (yaw: number, pitch: number): Vec => [Math.cos(pitch * DEG) * Math.sin(yaw * DEG), Math.sin(pitch * DEG), -Math.cos(pitch * DEG) * Math.cos(yaw * DEG)];
+
+/** Where the left eye (0.032 m left of the head, a 90° view of 450 × 480 px) sees a point, as fractions of the layer. */
+function leftEyeFraction(point: Vec, headYaw: number, headPitch: number): [number, number] {
+  const a = -headYaw * DEG;
+  const b = headPitch * DEG;
+  const x: Vec = [Math.cos(a), 0, -Math.sin(a)];
+  const y: Vec = [Math.sin(a) * Math.sin(b), Math.cos(b), Math.cos(a) * Math.sin(b)];
+  const z: Vec = [Math.sin(a) * Math.cos(b), -Math.sin(b), Math.cos(a) * Math.cos(b)];
+  const rel = add(point, scale(x, 0.032));
+  const dot = (u: Vec, v: Vec) => u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+  const depth = -dot(rel, z);
+  const ndcX = dot(rel, x) / depth / (450 / 480);
+  const ndcY = dot(rel, y) / depth;
+  return [((1 + ndcX) / 2) / 2, (1 - ndcY) / 2];
+}
+
+/** The aim (yaw, pitch) of the right controller, held 0.15 m right of and 0.3 m below the head, at a point. */
+function aimAt(point: Vec): { yaw: number; pitch: number } {
+  let aim = { yaw: 0, pitch: 0 };
+  for (let i = 0; i < 6; i += 1) {
+    const a = -aim.yaw * DEG;
+    const b = aim.pitch * DEG;
+    const right: Vec = [Math.cos(a), 0, -Math.sin(a)];
+    const up: Vec = [Math.sin(a) * Math.sin(b), Math.cos(b), Math.cos(a) * Math.sin(b)];
+    const origin = [0, 1, 2].map((k) => 0.15 * right[k]! - 0.3 * up[k]!);
+    const d = [0, 1, 2].map((k) => point[k]! - origin[k]!);
+    const length = Math.hypot(d[0]!, d[1]!, d[2]!);
+    aim = { yaw: Math.atan2(d[0]!, -d[2]!) / DEG, pitch: Math.asin(d[1]! / length) / DEG };
+  }
+  return aim;
+}
+
+describe('the dock and the site map in a headset', () => {
+  it('lights a pointed tile, fades the dock after its first seconds, finds it again by pointing, and opens a scene from the site map', async () => {
+    const page = await openTour({});
+    // The dock floats 1 m away, 14° right of the head and 30° down, facing the head; its Map tile sits
+    // one tile (0.134 m) left of its middle. The point watched is near the top of that tile, above its
+    // icon.
+    const centre = dir(14, -30);
+    const toHead = scale(centre, -1);
+    const right = normalise(cross([0, 1, 0], toHead));
+    const up = cross(toHead, right);
+    const mapTile = add(centre, scale(right, -0.134));
+    const watched = add(mapTile, scale(up, 0.035));
+    /** Turns the head and watches the point where the left eye now sees the watched spot. */
+    const headTo = async (yaw: number, pitch: number) => {
+      const [x, y] = leftEyeFraction(watched, yaw, pitch);
+      await page.evaluate(([hy, hp, wx, wy]) => {
+        const control = (window as unknown as XrWindow).__xrEmulation;
+        control.head(hy!, hp!);
+        control.watch([[wx!, wy!]]);
+      }, [yaw, pitch, x, y]);
+      await frames(page, 4);
+    };
+    const tileLook = async () => (await eyeCentres(page))[0]!;
+    const amber = ([r, g, b]: Rgb) => r > 200 && g > 120 && b < 90;
+    /** How much bluer than red: the picture there is clearly bluer than the dock's grey glass. */
+    const blueness = ([r, , b]: Rgb) => b - r;
+    const pointAt = (aim: { yaw: number; pitch: number }) =>
+      page.evaluate((to) => (window as unknown as XrWindow).__xrEmulation.controller(1, to.yaw, to.pitch), aim);
+
+    await page.locator('#enterVr').click();
+    await expect.poll(() => xr(page, (control) => control.running())).toBe(true);
+    // Looking level, 30° above the dock: not looking at it.
+    await headTo(14, 0);
+    await pointAt(aimAt(mapTile));
+    await expect.poll(async () => amber(await tileLook()), { timeout: 20_000 }).toBe(true);
+    await saveScreenshot(page, 'vr-dock-pointed');
+
+    // Pointed away, the dock fades once its first 4 s are over.
+    await pointAt({ yaw: 0, pitch: -80 });
+    await page.clock.fastForward(4500);
+    await frames(page, 6);
+    const faded = await tileLook();
+    expect(amber(faded)).toBe(false);
+    // Looking down toward it (within 0.38 rad) shows it again, and looking away fades it.
+    await headTo(14, -12);
+    await expect.poll(async () => blueness(await tileLook()), { timeout: 20_000 }).toBeLessThan(blueness(faded) - 8);
+    await saveScreenshot(page, 'vr-dock-looked-at');
+    await headTo(14, 0);
+    await expect.poll(async () => blueness(await tileLook()), { timeout: 20_000 }).toBeGreaterThan(blueness(faded) - 3);
+
+    // Pointing where the faded dock is finds its tile again and reveals it; a select opens the map.
+    await pointAt(aimAt(mapTile));
+    await expect.poll(async () => amber(await tileLook()), { timeout: 20_000 }).toBe(true);
+    await page.evaluate(() => (window as unknown as XrWindow).__xrEmulation.select(1));
+
+    // The map opens 1.3 m ahead at eye level (the head looks at yaw 14) on the lobby's area: three
+    // cards a row in the order of the links (the broken scene, which no link reaches, first; the lobby;
+    // the hall); the page is 692 × 334 px at 620 px per metre, the hall's card centred at (562, 228).
+    await frames(page, 5);
+    await saveScreenshot(page, 'vr-site-map');
+    const height = 334 / 620;
+    const ahead = scale(dir(14, 0), 1.3);
+    const mapRight: Vec = [Math.cos(14 * DEG), 0, Math.sin(14 * DEG)];
+    const hallCard = add(add(ahead, scale(mapRight, (562 / 692 - 0.5) * (692 / 620))), [0, (0.5 - 228 / 334) * height, 0]);
+    await page.evaluate((aim) => {
+      const control = (window as unknown as XrWindow).__xrEmulation;
+      control.controller(1, aim.yaw, aim.pitch);
+    }, aimAt(hallCard));
+    await frames(page, 3);
+    await page.evaluate(() => (window as unknown as XrWindow).__xrEmulation.select(1));
+    await expect.poll(() => page.locator('#sceneName').textContent(), { timeout: 30_000 }).toBe('Hall');
     await page.close();
   });
 });

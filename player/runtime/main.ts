@@ -25,6 +25,7 @@ import { installShare } from './features/share/index.ts';
 import { installSnapshot } from './features/snapshot/index.ts';
 import { installTraining } from './features/training/index.ts';
 import { installVr } from './features/vr/index.ts';
+import { installVrDock } from './features/vr/dock.ts';
 import { installVrSync } from './features/vrSync/index.ts';
 import { installWelcome } from './features/welcome/index.ts';
 
@@ -53,6 +54,7 @@ export const FEATURES: readonly FeatureInstaller[] = [
   installWelcome,
   installTraining,
   installGuidedTour,
+  installVrDock,
 ];
 
 if (typeof document !== 'undefined' && byId('tour')) {

@@ -60,6 +60,8 @@ export interface PlayerServices {
   hotspotObjects(): readonly ThreeNamespace.Object3D[];
   /** Starts the guided tour at a stop (offered by the guided tour). */
   startGuidedTour(index: number): void;
+  /** Ends the guided tour, if it runs. */
+  stopGuidedTour(): void;
 }
 
 /** What the in-world panel shows of its attachment (null when it shows none). */

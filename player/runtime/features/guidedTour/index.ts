@@ -299,4 +299,5 @@ export function installGuidedTour(core: PlayerCore): void {
 
   renderToggle();
   services.provide('startGuidedTour', start);
+  services.provide('stopGuidedTour', stop);
 }
