@@ -277,6 +277,70 @@ describe('the dock and the site map in a headset', () => {
   });
 });
 
+describe('the guided tour in a headset', () => {
+  it('starts from the dock, floats the stop card before its subject, and points the way when the head turns off', async () => {
+    const tour = panelTour();
+    tour.guidedTour = {
+      enabled: true,
+      autoStart: false,
+      loop: false,
+      idleRestartSeconds: 0,
+      stops: [{ id: 'stop-lobby', sceneId: 'scene-lobby', view: { yaw: 0, pitch: 0, fov: 75 }, caption: 'The lobby, where every visit begins.', durationSeconds: 30 }],
+    };
+    const guided = writeFixturePackage({ width: 1024, tour });
+    const guidedServer = await serveFolder(guided.dir);
+    const page = await browser.context.newPage();
+    try {
+      await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
+      await page.addInitScript(installXrEmulation, {});
+      await page.clock.install();
+      await page.goto(guidedServer.url);
+      await page.waitForFunction(() => document.getElementById('loading')?.hidden === true, undefined, { timeout: 60_000 });
+      await page.locator('#enterVr').click();
+      await expect.poll(() => xr(page, (control) => control.running())).toBe(true);
+
+      // Four tiles now: Tour first, 0.201 m left of the dock's middle (14° right, 30° down, 1 m).
+      const centre = dir(14, -30);
+      const right = normalise(cross([0, 1, 0], scale(centre, -1)));
+      const tourTile = add(centre, scale(right, -0.201));
+      // The card: 1.7 m toward the stop's view, 17° lower; watched 0.2 m right of its middle.
+      const card = add(scale(dir(0, -17), 1.7), [0.2, 0, 0]);
+      const [cx, cy] = leftEyeFraction(card, 14, 0);
+      await page.evaluate(([x, y, aim]) => {
+        const control = (window as unknown as XrWindow).__xrEmulation;
+        control.head(14, 0);
+        control.watch([[x as number, y as number]]);
+        control.controller(1, (aim as { yaw: number }).yaw, (aim as { pitch: number }).pitch);
+      }, [cx, cy, aimAt(tourTile)] as const);
+      await frames(page, 4);
+      expect(Math.max(...(await eyeCentres(page))[0]!), 'no card before the tour').toBeGreaterThan(50);
+      await page.evaluate(() => (window as unknown as XrWindow).__xrEmulation.select(1));
+      await expect.poll(async () => Math.max(...(await eyeCentres(page))[0]!), { timeout: 20_000 }).toBeLessThan(40);
+      await saveScreenshot(page, 'vr-guided-card');
+
+      // Facing 120° away, the pointer floats 1.4 m ahead, 16° (±1.5° of sway) toward the subject on
+      // the left, 6° down; its amber disc sits at its left end, 0.173 m from its middle.
+      const pointerDirection = dir(120 - 16, -6);
+      const along = normalise(cross([0, 1, 0], scale(pointerDirection, -1)));
+      const disc = add(scale(pointerDirection, 1.4), scale(along, -0.173));
+      const watched = [-0.025, 0, 0.025].map((dx) => leftEyeFraction(add(disc, scale(along, dx)), 120, 0));
+      await page.evaluate((points) => {
+        const control = (window as unknown as XrWindow).__xrEmulation;
+        control.controller(1, 120, -80);
+        control.head(120, 0);
+        control.watch(points);
+      }, watched);
+      const amber = ([r, g, b]: Rgb) => r > 200 && g > 120 && b < 90;
+      await expect.poll(async () => (await eyeCentres(page)).some(amber), { timeout: 20_000 }).toBe(true);
+      await saveScreenshot(page, 'vr-guided-pointer');
+    } finally {
+      await page.close();
+      await guidedServer.stop();
+      removeFolder(guided.dir);
+    }
+  });
+});
+
 describe('the in-world panel in the stereo view', () => {
   it('pages a gallery back from its first picture to its last, then on to the first again', async () => {
     const page = await openTour({ refuse: true });
