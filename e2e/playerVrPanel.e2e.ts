@@ -301,18 +301,21 @@ describe('the guided tour in a headset', () => {
 
       // Four tiles now: Tour first, 0.201 m left of the dock's middle (14° right, 30° down, 1 m).
       const centre = dir(14, -30);
-      const right = normalise(cross([0, 1, 0], scale(centre, -1)));
+      const toHead = scale(centre, -1);
+      const right = normalise(cross([0, 1, 0], toHead));
       const tourTile = add(centre, scale(right, -0.201));
+      const tileTop = add(tourTile, scale(cross(toHead, right), 0.035));
       // The card: 1.7 m toward the stop's view, 17° lower; watched 0.2 m right of its middle.
       const card = add(scale(dir(0, -17), 1.7), [0.2, 0, 0]);
-      const [cx, cy] = leftEyeFraction(card, 14, 0);
-      await page.evaluate(([x, y, aim]) => {
+      await page.evaluate(({ points, aim }) => {
         const control = (window as unknown as XrWindow).__xrEmulation;
         control.head(14, 0);
-        control.watch([[x as number, y as number]]);
-        control.controller(1, (aim as { yaw: number }).yaw, (aim as { pitch: number }).pitch);
-      }, [cx, cy, aimAt(tourTile)] as const);
-      await frames(page, 4);
+        control.watch(points);
+        control.controller(1, aim.yaw, aim.pitch);
+      }, { points: [leftEyeFraction(card, 14, 0), leftEyeFraction(tileTop, 14, 0)], aim: aimAt(tourTile) });
+      const amber = ([r, g, b]: Rgb) => r > 200 && g > 120 && b < 90;
+      // The pointed tile lights up (a select waits for a dock that shows).
+      await expect.poll(async () => amber((await eyeCentres(page))[1]!), { timeout: 20_000 }).toBe(true);
       expect(Math.max(...(await eyeCentres(page))[0]!), 'no card before the tour').toBeGreaterThan(50);
       await page.evaluate(() => (window as unknown as XrWindow).__xrEmulation.select(1));
       await expect.poll(async () => Math.max(...(await eyeCentres(page))[0]!), { timeout: 20_000 }).toBeLessThan(40);
@@ -330,7 +333,6 @@ describe('the guided tour in a headset', () => {
         control.head(120, 0);
         control.watch(points);
       }, watched);
-      const amber = ([r, g, b]: Rgb) => r > 200 && g > 120 && b < 90;
       await expect.poll(async () => (await eyeCentres(page)).some(amber), { timeout: 20_000 }).toBe(true);
       await saveScreenshot(page, 'vr-guided-pointer');
     } finally {
