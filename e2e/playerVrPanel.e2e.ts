@@ -352,7 +352,7 @@ describe('the in-world panel in the stereo view', () => {
       (window as unknown as { __vrSyncViewHooks: { setView(v: object): void } }).__vrSyncViewHooks.setView({ yaw: 150, pitch: 0 }),
     );
     await expect.poll(() => page.locator('.stereo-reticle.targeted').count(), { timeout: 20_000 }).toBe(2);
-    await page.mouse.click(VIEWPORT.width * 0.8, VIEWPORT.height * 0.7);
+    await page.mouse.click(VIEWPORT.width * 0.8, VIEWPORT.height * 0.3);
 
     // The picture hangs in the middle of each eye.
     const middle = (eye: 0 | 1) => pixel(page, Math.round(VIEWPORT.width * (eye ? 0.75 : 0.25)), VIEWPORT.height / 2 + 8);

@@ -102,7 +102,8 @@ export interface VrHit {
 export interface VrLayer {
   /** The objects a ray may hit now (none while the layer is hidden). */
   targets(): ThreeNamespace.Object3D[];
-  /** A select whose ray hit one of the targets first; true when it was taken. */
+  /** A select whose ray hit one of the targets first; true when it was taken (else it goes on to the
+   *  hotspots behind). */
   select(hit: VrHit, via: 'controller' | 'click'): boolean;
   /** A select that hit nothing at all (no layer, no hotspot). */
   miss(via: 'controller' | 'click'): void;

@@ -195,8 +195,8 @@ export function installVrDock(core: PlayerCore): void {
   services.need('addVrLayer')({
     targets: () => (bar?.visible ? [...tiles.map((tile) => tile.mesh), ...(assistant?.mesh.visible ? [assistant.mesh] : [])] : []),
     select(hit) {
-      // A dock faded out is found by pointing, which reveals it; a select waits until it shows.
-      if (state.opacity <= 0.5) return true;
+      // A faded dock is found by pointing, which reveals it; until it shows, a select passes through.
+      if (state.opacity <= 0.5) return false;
       if (hit.target === assistant?.mesh) toggleAssistant();
       else if (hit.target.userData.dockAction) perform(hit.target.userData.dockAction as DockAction);
       return true;

@@ -82,13 +82,11 @@ export function installVr(core: PlayerCore): void {
     return best;
   }
 
-  /** A select along the ray caster's ray: an in-world layer first, then a hotspot, else a miss for every layer. */
+  /** A select along the ray caster's ray: an in-world layer that takes it, then a hotspot, else a miss
+   *  for every layer. */
   function selectAlongRay(via: 'controller' | 'click', controller: number | null, hotspot: Object3D | null): void {
     const onLayer = layerHit(controller);
-    if (onLayer) {
-      onLayer.layer.select(onLayer.hit, via);
-      return;
-    }
+    if (onLayer?.layer.select(onLayer.hit, via)) return;
     if (hotspot?.userData.hotspot) {
       handleVrTargetSelect(hotspot);
       return;
