@@ -205,7 +205,8 @@ function aimAt(point: Vec): { yaw: number; pitch: number } {
 describe('the dock and the site map in a headset', () => {
   it('lights a pointed tile, fades the dock after its first seconds, finds it again by pointing, and opens a scene from the site map', async () => {
     const page = await openTour({});
-    // The dock floats 1 m away, 14° right of the head and 30° down, facing the head; its Map tile sits
+    // The dock floats 1 m away, 14° right of where the head looked when VR began (straight ahead) and
+    // 30° down, facing the head; its Map tile sits
     // one tile (0.134 m) left of its middle. The point watched is near the top of that tile, above its
     // icon.
     const centre = dir(14, -30);
@@ -233,8 +234,8 @@ describe('the dock and the site map in a headset', () => {
 
     await page.locator('#enterVr').click();
     await expect.poll(() => xr(page, (control) => control.running())).toBe(true);
-    // Looking level, 30° above the dock: not looking at it.
-    await headTo(14, 0);
+    // Looking straight ahead as when the dock was placed, 33° from it: not looking at it.
+    await headTo(0, 0);
     await pointAt(aimAt(mapTile));
     await expect.poll(async () => amber(await tileLook()), { timeout: 20_000 }).toBe(true);
     await saveScreenshot(page, 'vr-dock-pointed');
@@ -249,7 +250,7 @@ describe('the dock and the site map in a headset', () => {
     await headTo(14, -12);
     await expect.poll(async () => blueness(await tileLook()), { timeout: 20_000 }).toBeLessThan(blueness(faded) - 8);
     await saveScreenshot(page, 'vr-dock-looked-at');
-    await headTo(14, 0);
+    await headTo(0, 0);
     await expect.poll(async () => blueness(await tileLook()), { timeout: 20_000 }).toBeGreaterThan(blueness(faded) - 3);
 
     // Pointing where the faded dock is finds its tile again and reveals it; a select opens the map.
@@ -257,14 +258,14 @@ describe('the dock and the site map in a headset', () => {
     await expect.poll(async () => amber(await tileLook()), { timeout: 20_000 }).toBe(true);
     await page.evaluate(() => (window as unknown as XrWindow).__xrEmulation.select(1));
 
-    // The map opens 1.3 m ahead at eye level (the head looks at yaw 14) on the lobby's area: three
+    // The map opens 1.3 m ahead at eye level on the lobby's area: three
     // cards a row in the order of the links (the broken scene, which no link reaches, first; the lobby;
     // the hall); the page is 692 × 334 px at 620 px per metre, the hall's card centred at (562, 228).
     await frames(page, 5);
     await saveScreenshot(page, 'vr-site-map');
     const height = 334 / 620;
-    const ahead = scale(dir(14, 0), 1.3);
-    const mapRight: Vec = [Math.cos(14 * DEG), 0, Math.sin(14 * DEG)];
+    const ahead = scale(dir(0, 0), 1.3);
+    const mapRight: Vec = [1, 0, 0];
     const hallCard = add(add(ahead, scale(mapRight, (562 / 692 - 0.5) * (692 / 620))), [0, (0.5 - 228 / 334) * height, 0]);
     await page.evaluate((aim) => {
       const control = (window as unknown as XrWindow).__xrEmulation;
@@ -309,10 +310,10 @@ describe('the guided tour in a headset', () => {
       const card = add(scale(dir(0, -17), 1.7), [0.2, 0, 0]);
       await page.evaluate(({ points, aim }) => {
         const control = (window as unknown as XrWindow).__xrEmulation;
-        control.head(14, 0);
+        control.head(0, 0);
         control.watch(points);
         control.controller(1, aim.yaw, aim.pitch);
-      }, { points: [leftEyeFraction(card, 14, 0), leftEyeFraction(tileTop, 14, 0)], aim: aimAt(tourTile) });
+      }, { points: [leftEyeFraction(card, 0, 0), leftEyeFraction(tileTop, 0, 0)], aim: aimAt(tourTile) });
       const amber = ([r, g, b]: Rgb) => r > 200 && g > 120 && b < 90;
       // The pointed tile lights up (a select waits for a dock that shows).
       await expect.poll(async () => amber((await eyeCentres(page))[1]!), { timeout: 20_000 }).toBe(true);
