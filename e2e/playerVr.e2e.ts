@@ -143,8 +143,9 @@ describe('simulated stereo', () => {
     await animationsSettled(page);
     await saveScreenshot(page, 'vr-stereo-gaze');
 
-    // A click anywhere in the right eye selects the gaze target.
-    await page.mouse.click(VIEWPORT.width * 0.8, VIEWPORT.height * 0.7);
+    // A click anywhere in the right eye selects the gaze target (here above the dock, whose tiles,
+    // floating low ahead, take the clicks that land on them).
+    await page.mouse.click(VIEWPORT.width * 0.8, VIEWPORT.height * 0.3);
     await expect.poll(() => page.locator('#sceneName').textContent(), { timeout: 30_000 }).toBe('Hall');
     await page.clock.fastForward(900);
     await animationsSettled(page);

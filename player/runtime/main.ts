@@ -16,6 +16,7 @@ import { installLookHint } from './features/lookHint/index.ts';
 import { installMaps } from './features/maps/index.ts';
 import { installMotion } from './features/motion/index.ts';
 import { installPanels } from './features/panels/index.ts';
+import { installVrPanel } from './features/panels/vrPanel/index.ts';
 import { installPlanet } from './features/planet/index.ts';
 import { installSceneExtras } from './features/sceneExtras/index.ts';
 import { installSceneMenu } from './features/sceneMenu/index.ts';
@@ -25,6 +26,7 @@ import { installShare } from './features/share/index.ts';
 import { installSnapshot } from './features/snapshot/index.ts';
 import { installTraining } from './features/training/index.ts';
 import { installVr } from './features/vr/index.ts';
+import { installVrDock } from './features/vr/dock.ts';
 import { installVrSync } from './features/vrSync/index.ts';
 import { installWelcome } from './features/welcome/index.ts';
 
@@ -49,10 +51,12 @@ export const FEATURES: readonly FeatureInstaller[] = [
   installMaps,
   installLookHint,
   installPanels,
+  installVrPanel,
   installPlanet,
   installWelcome,
   installTraining,
   installGuidedTour,
+  installVrDock,
 ];
 
 if (typeof document !== 'undefined' && byId('tour')) {

@@ -10,6 +10,8 @@ export const MODE_NAMES = [
   'vr',
   /** The in-world VR panel is open. */
   'vrPanel',
+  /** The in-world VR site map is open. */
+  'vrMap',
   /** The information panel is open. */
   'panelOpen',
   /** The tour's own interface (header, menus) is on screen. */

@@ -29,6 +29,14 @@ export interface PlayerServices {
   showScenePreview(sceneId: string, anchor: HTMLElement): void;
   /** Hides the scene preview card. */
   hideScenePreview(): void;
+  /** Opens the in-world VR panel for a hotspot (replacing what it shows). */
+  showVrPanel(hotspot: Hotspot): void;
+  /** Closes the in-world VR panel, freeing what it drew. */
+  hideVrPanel(): void;
+  /** Zooms the in-world panel's attachment by a step; false when none is shown (the view zooms then). */
+  zoomVrPanel(step: number): boolean;
+  /** The in-world panel's attachment state for a plug-in that keeps several visitors in step. */
+  vrPanelSync(): VrPanelSync;
   /** Pauses the scene sound a hotspot plays, if it plays one. */
   pauseSceneSound(hotspotId: string): void;
   /** The picture on the panorama sphere now, if any. */
@@ -56,6 +64,39 @@ export interface PlayerServices {
   hotspotObjects(): readonly ThreeNamespace.Object3D[];
   /** Starts the guided tour at a stop (offered by the guided tour). */
   startGuidedTour(index: number): void;
+  /** Ends the guided tour, if it runs. */
+  stopGuidedTour(): void;
+}
+
+/** What the in-world panel shows of its attachment (null when it shows none). */
+export interface VrPanelSyncState {
+  rotationX: number;
+  rotationY: number;
+  zoom: number;
+  exploded: boolean;
+  fullscreen: boolean;
+}
+
+export interface VrPanelSync {
+  getState(): VrPanelSyncState | null;
+  setRotation(x: unknown, y: unknown): void;
+  setZoom(target: unknown): void;
+  setExploded(value: unknown): void;
+  setFullscreen(value: unknown): void;
+}
+
+/** Where a pointing ray met one of a layer's objects. */
+export interface VrHit {
+  /** The layer's target the hit belongs to. */
+  target: ThreeNamespace.Object3D;
+  /** The object actually hit (the target or one of its children). */
+  object: ThreeNamespace.Object3D;
+  /** Texture coordinates at the hit, when the hit object has them. */
+  uv: { x: number; y: number } | null;
+  /** The hit in world space. */
+  point: ThreeNamespace.Vector3;
+  /** The controller whose ray it was; null for the stereo view's gaze or a click. */
+  controller: number | null;
 }
 
 /**
@@ -65,8 +106,15 @@ export interface PlayerServices {
 export interface VrLayer {
   /** The objects a ray may hit now (none while the layer is hidden). */
   targets(): ThreeNamespace.Object3D[];
-  /** A select whose ray hit `object` (one of the targets, or null for a miss); true when it was taken. */
-  select(object: ThreeNamespace.Object3D | null, via: 'controller' | 'click'): boolean;
+  /** A select whose ray hit one of the targets first; true when it was taken (else it goes on to the
+   *  hotspots behind). */
+  select(hit: VrHit, via: 'controller' | 'click'): boolean;
+  /** A select that hit nothing at all (no layer, no hotspot). */
+  miss(via: 'controller' | 'click'): void;
+  /** A controller's trigger was released. */
+  selectEnd(controller: number): void;
+  /** Every frame in VR: what each ray hits of this layer's targets now (the controllers', or the gaze's). */
+  pointed(hits: readonly VrHit[]): void;
   /** Whether the layer hides the hover label and preview of the hotspots behind it (an open panel). */
   blocksHover(): boolean;
   /** VR ended: close and reset. */

@@ -6,7 +6,7 @@ const at = { position: { yaw: 0, pitch: 0 }, label: '' };
 const hotspot = (fields: Record<string, unknown>) => ({ id: 'h', ...at, ...fields }) as unknown as Hotspot;
 const square = [{ yaw: 0, pitch: 0 }, { yaw: 10, pitch: 0 }, { yaw: 10, pitch: 10 }];
 
-function recordingActions(inVr = false): { act: HotspotActions; done: string[] } {
+function recordingActions(): { act: HotspotActions; done: string[] } {
   const done: string[] = [];
   const act: HotspotActions = {
     showPanel: (h) => done.push(`panel ${h.id}`),
@@ -15,7 +15,7 @@ function recordingActions(inVr = false): { act: HotspotActions; done: string[] }
     showLinkPreview: (h) => done.push(`preview ${h.targetSceneId}`),
     hideLinkPreview: () => done.push('hide preview'),
     linkPreviewsEnabled: () => true,
-    inVr: () => inVr,
+    showVrPanel: (h) => done.push(`vr panel ${h.id}`),
     toggleWallVideo: (h) => done.push(`toggle ${h.id}`),
   };
   return { act, done };
@@ -54,14 +54,28 @@ describe('hotspot activation and pointing', () => {
     ['a link follows without its preview', { type: 'navigation', targetSceneId: 's2' }, false, ['hide preview', 'follow s2']],
     ['an info point opens its panel', { type: 'info' }, false, ['panel h']],
     ['an info point opening its link directly', { type: 'info', linkUrl: 'example.com', linkOpensDirectly: true }, false, ['link https://example.com/']],
-    ['the same in VR opens the panel', { type: 'info', linkUrl: 'example.com', linkOpensDirectly: true }, true, ['panel h']],
     ['a video on the wall starts or stops in place', { type: 'video', onWall: true }, false, ['toggle h']],
     ['a video point opens its panel', { type: 'video' }, false, ['panel h']],
     ['wall text opens its panel', { type: 'text' }, false, ['panel h']],
-  ])('activating %s', (_title, fields, inVr, expected) => {
-    const { act, done } = recordingActions(inVr);
+  ])('activating %s', (_title, fields, _flat, expected) => {
+    const { act, done } = recordingActions();
     const h = hotspot(fields);
     handlerFor(h).activate(h, act);
+    expect(done).toEqual(expected);
+  });
+
+  it.each([
+    ['a link follows', { type: 'navigation', targetSceneId: 's2' }, ['follow s2']],
+    ['an info point opening its link directly opens the in-world panel', { type: 'info', linkUrl: 'example.com', linkOpensDirectly: true }, ['vr panel h']],
+    ['a picture opens the in-world panel', { type: 'image' }, ['vr panel h']],
+    ['a model opens the in-world panel', { type: 'object' }, ['vr panel h']],
+    ['a video on the wall starts or stops in place', { type: 'video', onWall: true }, ['toggle h']],
+    ['a video point opens the in-world panel', { type: 'video' }, ['vr panel h']],
+    ['an unknown kind opens the in-world panel', { type: 'hologram' }, ['vr panel h']],
+  ])('selecting %s in VR', (_title, fields, expected) => {
+    const { act, done } = recordingActions();
+    const h = hotspot(fields);
+    handlerFor(h).activateInVr(h, act);
     expect(done).toEqual(expected);
   });
 

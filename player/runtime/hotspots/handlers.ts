@@ -26,8 +26,8 @@ export interface HotspotActions {
   hideLinkPreview(): void;
   /** Whether scene-link previews are on for this tour. */
   linkPreviewsEnabled(): boolean;
-  /** Whether VR is presenting (links then open in the in-world panel). */
-  inVr(): boolean;
+  /** Opens the in-world VR panel for a hotspot. */
+  showVrPanel(hotspot: Hotspot): void;
   /** Starts or stops a video playing on the wall. */
   toggleWallVideo(hotspot: Hotspot): void;
 }
@@ -41,6 +41,8 @@ export interface SceneSoundSpec {
 export interface HotspotHandler<T extends Hotspot> {
   form(hotspot: T): HotspotForm;
   activate(hotspot: T, act: HotspotActions): void;
+  /** What selecting it in VR does: most kinds open the in-world panel instead of the page panel. */
+  activateInVr(hotspot: T, act: HotspotActions): void;
   /** The pointer (not a finger) came to rest on the hotspot's page node. */
   hover(hotspot: T, node: HTMLElement, act: HotspotActions): void;
   leave(hotspot: T, act: HotspotActions): void;
@@ -73,6 +75,7 @@ const NAVIGATION_FORMS: Partial<Record<NavigationStyle, HotspotForm>> = {
 const panelKind: HotspotHandler<Hotspot> = {
   form: (hotspot) => sharedForm(hotspot) ?? 'marker',
   activate: (hotspot, act) => act.showPanel(hotspot),
+  activateInVr: (hotspot, act) => act.showVrPanel(hotspot),
   hover: (hotspot, _node, act) => act.showPanel(hotspot),
   leave: () => {},
   pointsOnFirstTap: () => false,
@@ -89,6 +92,7 @@ export const HOTSPOT_HANDLERS: HotspotHandlerTable = {
       act.hideLinkPreview();
       act.followLink(hotspot);
     },
+    activateInVr: (hotspot, act) => act.followLink(hotspot),
     hover: (hotspot, node, act) => act.showLinkPreview(hotspot, node),
     leave: (_hotspot, act) => act.hideLinkPreview(),
     pointsOnFirstTap: (hotspot, act) => act.linkPreviewsEnabled() && hotspot.previewOnHover !== false,
@@ -97,7 +101,7 @@ export const HOTSPOT_HANDLERS: HotspotHandlerTable = {
   info: {
     ...panelKind,
     activate: (hotspot, act) => {
-      if (opensLinkDirectly(hotspot) && !act.inVr()) act.openLink(safeLinkUrl(hotspot.linkUrl)!);
+      if (opensLinkDirectly(hotspot)) act.openLink(safeLinkUrl(hotspot.linkUrl)!);
       else act.showPanel(hotspot);
     },
     hover: (hotspot, _node, act) => {
@@ -112,6 +116,7 @@ export const HOTSPOT_HANDLERS: HotspotHandlerTable = {
     ...panelKind,
     form: (hotspot) => (hotspot.onWall ? 'wallVideo' : (sharedForm(hotspot) ?? 'marker')),
     activate: (hotspot, act) => (hotspot.onWall ? act.toggleWallVideo(hotspot) : act.showPanel(hotspot)),
+    activateInVr: (hotspot, act) => (hotspot.onWall ? act.toggleWallVideo(hotspot) : act.showVrPanel(hotspot)),
     hover: (hotspot, _node, act) => {
       if (!hotspot.onWall) act.showPanel(hotspot);
     },

@@ -53,6 +53,7 @@ export function installHotspots(core: PlayerCore): void {
   };
   const showPanel = services.need('showPanel');
   const openScene = services.need('openScene');
+  const showVrPanel = services.need('showVrPanel');
   let armedHotspotId: string | null = null;
   /** The hotspot whose panel this layer opened last. */
   let panelHotspotId: string | null = null;
@@ -80,7 +81,7 @@ export function installHotspots(core: PlayerCore): void {
     },
     hideLinkPreview,
     linkPreviewsEnabled,
-    inVr: () => modes.is('vr'),
+    showVrPanel: (hotspot) => showVrPanel(hotspot),
     toggleWallVideo: (hotspot) => shapes.toggleWallVideo(objects, hotspot),
   };
 
@@ -88,7 +89,9 @@ export function installHotspots(core: PlayerCore): void {
     if (!hotspot) return;
     if (hasHotspotCallout(hotspot) && !landmarkHasContent(hotspot)) return;
     if (services.get('answerQuiz')?.(hotspot)) return;
-    handlerFor(hotspot).activate(hotspot, actions);
+    const handler = handlerFor(hotspot);
+    if (modes.is('vr')) handler.activateInVr(hotspot, actions);
+    else handler.activate(hotspot, actions);
     events.emit('hotspotActivated', { hotspot });
   }
 

@@ -1,8 +1,9 @@
-// The guided tour on flat screens and phones: the header's "Play tour" toggle, the bar with the stop's
+// The guided tour on flat screens, phones and in VR: the header's "Play tour" toggle, the bar with the stop's
 // scene, caption, count, progress and controls, and the hands-free run through the author's stops
 // (open the scene, turn to the stop's view, speak its voice-over with the music stepped down, move on
 // when its time is up and the voice-over has finished). Any press or key outside its own controls
 // pauses it. It can start by itself once, loop, and restart after the visitor has been idle (a kiosk).
+// Started in VR, the stop's caption card floats before its subject with a "Look this way" pointer.
 
 import { Square } from 'lucide';
 import type { PlayerCore } from '../../core/index.ts';
@@ -11,6 +12,7 @@ import { assetById, sceneById, sourceForAsset } from '../../core/lookups.ts';
 import { uiIcons } from '../../core/uiIcons.ts';
 import { usableGuidedStops } from '../../shared/guidedStops.ts';
 import { lineIcon } from '../../shared/lineIcon.ts';
+import { createVrGuide } from './vrGuide.ts';
 import {
   frameStepMs,
   GUIDED_DRIFT_DEGREES_PER_SECOND,
@@ -254,6 +256,8 @@ export function installGuidedTour(core: PlayerCore): void {
       return;
     }
     if (!ready || modes.is('loading') || document.visibilityState === 'hidden') return;
+    // In VR the clock waits while an in-world panel or the site map is open.
+    if (inVr && (modes.is('vrPanel') || modes.is('vrMap'))) return;
     if (!inVr) {
       if (turn) {
         const { view: turned, done } = turnView(turn, now);
@@ -302,6 +306,26 @@ export function installGuidedTour(core: PlayerCore): void {
   byId('guidedTourNext')?.addEventListener('click', () => step(1));
   byId('guidedTourClose')?.addEventListener('click', stop);
 
+  // In VR the head turns, not the tour: the stop's card floats in front of its subject instead.
+  const vrGuide = createVrGuide(core);
+  core.frame.add('vr', () => {
+    const shown = modes.is('vr') && inVr && state !== 'off' && ready;
+    const stop = shown ? currentStop() : null;
+    const scene = stop ? sceneById(stop.sceneId) : undefined;
+    vrGuide.update(
+      stop && {
+        index,
+        count: stops.length,
+        title: (scene?.name || '').trim() || 'Scene',
+        caption: stop.caption ?? '',
+        target: stopTargetView(stop, scene),
+        progress: duration > 0 ? elapsed / duration : 0,
+      },
+      modes.is('vrPanel') || modes.is('vrMap'),
+    );
+  });
+
   renderToggle();
   services.provide('startGuidedTour', start);
+  services.provide('stopGuidedTour', stop);
 }

@@ -13,6 +13,9 @@ const KEY_TURNS: Record<string, { yaw: number; pitch: number }> = {
   ArrowDown: { yaw: 0, pitch: -KEY_PITCH_STEP },
 };
 
+/** How far one wheel notch zooms an in-world panel's attachment. */
+const VR_WHEEL_STEP = 0.12;
+
 export function installInput(core: PlayerCore): void {
   const { view, modes, events } = core;
   const stage = requireId('stage');
@@ -54,7 +57,9 @@ export function installInput(core: PlayerCore): void {
     'wheel',
     (event) => {
       event.preventDefault();
-      view.set({ fov: wheelFov(view.fov, event.deltaY) });
+      // While an in-world panel shows an attachment, the wheel zooms it instead of the view.
+      const zoomedPanel = event.deltaY !== 0 && modes.is('vrPanel') && core.services.get('zoomVrPanel')?.(event.deltaY < 0 ? VR_WHEEL_STEP : -VR_WHEEL_STEP);
+      if (!zoomedPanel) view.set({ fov: wheelFov(view.fov, event.deltaY) });
       events.emit('visitorInput', { kind: 'wheel', target: event.target });
     },
     { passive: false },

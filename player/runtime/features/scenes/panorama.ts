@@ -110,6 +110,8 @@ export function createPanorama(core: PlayerCore): Panorama {
     }
     const mesh = new THREE.Mesh(sphereGeometry, material);
     mesh.scale.set(-1, 1, 1);
+    // Named so that a view filling the whole surroundings (an in-world panel's full screen) can hide it.
+    mesh.name = 'panorama';
     return mesh;
   }
 

@@ -6,7 +6,7 @@
 import { hasHotspotCallout, type TourScene } from '../../../../document/index.ts';
 import type { PlayerCore } from '../../core/index.ts';
 import { byId, setButtonLabel, setHidden } from '../../core/dom.ts';
-import type { VrLayer } from '../../core/services.ts';
+import type { VrHit, VrLayer } from '../../core/services.ts';
 import { stageSize, type ThreeNamespace } from '../../core/three.ts';
 import { uiIcons } from '../../core/uiIcons.ts';
 import { createComfortFade } from './fade.ts';
@@ -70,15 +70,33 @@ export function installVr(core: PlayerCore): void {
     if (hotspot) activateHotspot(hotspot);
   }
 
-  /** Offers a select to the in-world layers in order; true when one took it. */
-  function offerToLayers(via: 'controller' | 'click'): boolean {
-    const raycaster = three.raycaster!;
+  /** The nearest hit of the ray on the in-world layers' objects, with the layer it belongs to. */
+  function layerHit(controller: number | null): { layer: VrLayer; hit: VrHit; distance: number } | null {
+    let best: { layer: VrLayer; hit: VrHit; distance: number } | null = null;
     for (const layer of layers) {
-      const targets = layer.targets();
-      if (targets.length === 0) continue;
-      if (layer.select(firstHit(raycaster, targets, true)?.object ?? null, via)) return true;
+      const found = firstHit(three.raycaster!, layer.targets(), true);
+      if (!found || (best && best.distance <= found.distance)) continue;
+      const uv = found.uv ? { x: found.uv.x, y: found.uv.y } : null;
+      best = { layer, distance: found.distance, hit: { target: found.target, object: found.object, uv, point: found.point.clone(), controller } };
     }
-    return false;
+    return best;
+  }
+
+  /** A select along the ray caster's ray: an in-world layer that takes it, then a hotspot, else a miss
+   *  for every layer. */
+  function selectAlongRay(via: 'controller' | 'click', controller: number | null, hotspot: Object3D | null): void {
+    const onLayer = layerHit(controller);
+    if (onLayer?.layer.select(onLayer.hit, via)) return;
+    if (hotspot?.userData.hotspot) {
+      handleVrTargetSelect(hotspot);
+      return;
+    }
+    for (const layer of layers) layer.miss(via);
+  }
+
+  /** Tells each layer what the rays hit of its objects this frame. */
+  function tellLayersPointed(hits: ReadonlyArray<{ layer: VrLayer; hit: VrHit } | null>): void {
+    for (const layer of layers) layer.pointed(hits.filter((entry) => entry?.layer === layer).map((entry) => entry!.hit));
   }
 
   /** Hover scales with hold, then the label or preview of the pointed-at hotspot. */
@@ -97,15 +115,19 @@ export function installVr(core: PlayerCore): void {
   function updateXrControllerVisuals(now: number): void {
     const raycaster = three.raycaster!;
     const hotspotTargets = selectableHotspotObjects();
-    const targets = [...hotspotTargets, ...layers.flatMap((layer) => layer.targets())];
     let pointed: Object3D | null = null;
+    const layerHits: Array<{ layer: VrLayer; hit: VrHit } | null> = [];
     for (const controller of controllers) {
       if (!controller.object.visible) continue;
       aimFromController(raycaster, controller, work().m);
-      const hit = firstHit(raycaster, targets);
-      showControllerHit(controller, hit ? hit.distance : null);
-      if (hit && hotspotTargets.includes(hit.target)) pointed = hit.target;
+      // The in-world interfaces are drawn over everything, so they catch the ray before the hotspots.
+      const onLayer = layerHit(controller.index);
+      const hit = onLayer ? null : firstHit(raycaster, hotspotTargets);
+      showControllerHit(controller, onLayer?.distance ?? hit?.distance ?? null);
+      if (onLayer) layerHits.push(onLayer);
+      if (hit) pointed = hit.target;
     }
+    tellLayersPointed(layerHits);
     applyPointing(hotspotTargets, pointed, now);
   }
 
@@ -113,15 +135,21 @@ export function installVr(core: PlayerCore): void {
     const { raycaster, camera } = three;
     const targets = selectableHotspotObjects();
     raycaster!.setFromCamera(work().ndc.set(0, 0), camera!);
-    gazeTarget = firstHit(raycaster!, targets)?.target ?? null;
+    const onLayer = layerHit(null);
+    tellLayersPointed([onLayer]);
+    // An in-world interface in front of the hotspots hides them from the gaze.
+    gazeTarget = onLayer ? null : (firstHit(raycaster!, targets)?.target ?? null);
     for (const reticle of reticles?.querySelectorAll('.stereo-reticle') ?? []) reticle.classList.toggle('targeted', Boolean(gazeTarget));
     applyPointing(targets, gazeTarget, now);
   }
 
   function onControllerSelect(controller: Controller): void {
     aimFromController(three.raycaster!, controller, work().m);
-    if (offerToLayers('controller')) return;
-    handleVrTargetSelect(firstHit(three.raycaster!, selectableHotspotObjects())?.target ?? null);
+    selectAlongRay('controller', controller.index, firstHit(three.raycaster!, selectableHotspotObjects())?.target ?? null);
+  }
+
+  function onControllerSelectEnd(controller: Controller): void {
+    for (const layer of layers) layer.selectEnd(controller.index);
   }
 
   function onStereoClick(x: number, y: number, width: number, height: number): void {
@@ -132,8 +160,7 @@ export function installVr(core: PlayerCore): void {
     camera.updateProjectionMatrix();
     const ndc = stereoClickNdc(x, y, width, height);
     raycaster.setFromCamera(work().ndc.set(ndc.x, ndc.y), camera);
-    if (offerToLayers('click')) return;
-    handleVrTargetSelect(gazeTarget);
+    selectAlongRay('click', null, gazeTarget);
   }
 
   function updateVrUi(active: boolean): void {
@@ -282,7 +309,7 @@ export function installVr(core: PlayerCore): void {
   frame.add('vr', () => {
     const camera = headCamera();
     if (!camera) return;
-    if (controllers.length === 0) controllers = setupXrControllers(core, onControllerSelect, () => undefined);
+    if (controllers.length === 0) controllers = setupXrControllers(core, onControllerSelect, onControllerSelectEnd);
     const active = isVrActive();
     const now = performance.now();
     updateVrUi(active);

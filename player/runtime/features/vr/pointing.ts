@@ -23,6 +23,8 @@ export interface RayHit {
   object: Object3D;
   target: Object3D;
   distance: number;
+  point: ThreeNamespace.Vector3;
+  uv: ThreeNamespace.Vector2 | null;
 }
 
 /** The mesh a ray tests for a pointing target. */
@@ -37,7 +39,7 @@ export function firstHit(raycaster: ThreeNamespace.Raycaster, targets: readonly 
     if (!target.visible) continue;
     const hits = raycaster.intersectObject(deep ? target : pickMeshOf(target), deep);
     const hit = hits[0];
-    if (hit && (!best || hit.distance < best.distance)) best = { object: hit.object, target, distance: hit.distance };
+    if (hit && (!best || hit.distance < best.distance)) best = { object: hit.object, target, distance: hit.distance, point: hit.point, uv: hit.uv ?? null };
   }
   return best;
 }

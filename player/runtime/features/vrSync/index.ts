@@ -1,6 +1,6 @@
 // The page hooks of the multi-visitor plug-in: reading and setting the view, callbacks run at the end
-// of every frame, and the VR world panel's model (none is shown in VR yet, so its state is always none
-// and its setters change nothing).
+// of every frame, and the state of the in-world panel's attachment (turn, zoom, pulled apart, full
+// screen), read and set through the panel's own service.
 
 import type { PlayerCore } from '../../core/index.ts';
 import { clamp, MAX_FOV, MIN_FOV } from '../../core/math.ts';
@@ -31,11 +31,13 @@ export function installVrSync(core: PlayerCore): void {
       }
     }
   });
+  // The in-world panel's attachment, when one is shown; every hook does nothing without one.
+  const panel = () => core.services.get('vrPanelSync')?.();
   page.__vrSyncVrPanelHooks = {
-    getState: () => null,
-    setRotation: (_x: unknown, _y: unknown) => undefined,
-    setZoom: (_target: unknown) => undefined,
-    setExploded: (_value: unknown) => undefined,
-    setFullscreen: (_value: unknown) => undefined,
+    getState: () => panel()?.getState() ?? null,
+    setRotation: (x: unknown, y: unknown) => panel()?.setRotation(x, y),
+    setZoom: (target: unknown) => panel()?.setZoom(target),
+    setExploded: (value: unknown) => panel()?.setExploded(value),
+    setFullscreen: (value: unknown) => panel()?.setFullscreen(value),
   };
 }
