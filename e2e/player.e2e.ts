@@ -381,7 +381,9 @@ describe('the player over the view', () => {
     // cover (as dark as the fade in this theme) lies over it meanwhile.
     await page.route('**/assets/garden.jpg', () => undefined);
     await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
-    await page.goto(overServer.url);
+    // Not the load event: it also waits for the linked scenes' pictures warmed once the first scene
+    // shows, and the garden's never comes.
+    await page.goto(overServer.url, { waitUntil: 'domcontentloaded' });
     await waitForScene(page);
     await page.evaluate(() => {
       const runs: string[] = [];

@@ -79,7 +79,9 @@ async function openTour(on: Browser = browser, setUp?: (page: Page) => Promise<v
     };
   });
   await setUp?.(page);
-  await page.goto(server.url);
+  // Not the load event: it also waits for the linked scenes' pictures warmed once the first scene
+  // shows, which a test may hold back. The first scene on screen is what is waited for below.
+  await page.goto(server.url, { waitUntil: 'domcontentloaded' });
   await page.waitForFunction(() => document.getElementById('loading')?.hidden === true, undefined, { timeout: 60_000 });
   await frames(page);
   return { page, errors, missing };
