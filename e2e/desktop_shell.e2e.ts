@@ -22,8 +22,13 @@ function mainWindow(): { id: string; title: string } {
   return { id: match![1], title: match![2] };
 }
 
+/**
+ * Polls until the condition holds. The limit only catches a hang: it was 5 s, and a window sharing two
+ * cores with four other test lanes took longer than that to render the editor's close dialog.
+ */
 async function waitFor(condition: () => boolean | Promise<boolean>, what = 'condition'): Promise<void> {
-  for (let i = 0; i < 50; i++) {
+  const end = Date.now() + 30_000;
+  while (Date.now() < end) {
     // A page that is still loading may fail the probe: try again.
     if (await Promise.resolve(condition()).catch(() => false)) return;
     await new Promise((r) => setTimeout(r, 100));
