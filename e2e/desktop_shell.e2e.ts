@@ -22,15 +22,13 @@ function mainWindow(): { id: string; title: string } {
   return { id: match![1], title: match![2] };
 }
 
-/**
- * Polls until the condition holds. The limit only catches a hang: it was 5 s, and a window sharing two
- * cores with four other test lanes took longer than that to render the editor's close dialog.
- */
+/** Polls until the condition holds; the limit only catches a hang. */
 async function waitFor(condition: () => boolean | Promise<boolean>, what = 'condition'): Promise<void> {
   const end = Date.now() + 30_000;
   while (Date.now() < end) {
-    // A page that is still loading may fail the probe: try again.
-    if (await Promise.resolve(condition()).catch(() => false)) return;
+    // A page that is still loading may fail the probe, and so may xwininfo while a window it lists
+    // is going away: try again.
+    if (await Promise.resolve().then(condition).catch(() => false)) return;
     await new Promise((r) => setTimeout(r, 100));
   }
   throw new Error(`timed out waiting for ${what}`);

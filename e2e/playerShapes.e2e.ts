@@ -200,8 +200,15 @@ describe('in simulated stereo', () => {
       const white = await countPixels(page, { x: x - 50, y: VIEWPORT.height * 0.35, width: 100, height: 24 }, (rgb) => Math.min(...rgb) > 235);
       expect(white).toBeGreaterThan(60);
     }
+    // In VR the highlight opens the in-world card, its dark glass beside the reticle in both eyes, not
+    // the page's panel.
+    const glassIn = (x: number) => countPixels(page, { x: x - 100, y: VIEWPORT.height * 0.5 - 16, width: 200, height: 32 }, (rgb) => Math.max(...rgb) < 45);
+    const eyes = async () => [await glassIn(VIEWPORT.width * 0.25), await glassIn(VIEWPORT.width * 0.75)];
+    expect(Math.max(...(await eyes()))).toBeLessThan(500);
     await page.mouse.click(VIEWPORT.width * 0.25, VIEWPORT.height * 0.6);
-    await expect.poll(() => page.locator('#message.visible .message-title').textContent(), { timeout: 10_000 }).toBe('Across the seam');
+    await expect.poll(async () => Math.min(...(await eyes())), { timeout: 20_000 }).toBeGreaterThan(2000);
+    await saveScreenshot(page, 'shapes-stereo-highlight-card');
+    expect(await page.locator('#message').isVisible()).toBe(false);
     await page.close();
   });
 });
