@@ -143,7 +143,7 @@ const IMPORT_IN_PAGE = `
     await work.decodePicture(file);
     parts.decode = performance.now() - t;
     t = performance.now();
-    const projectPath = await editor.ensureProjectFolder();
+    const projectPath = await editor.files.ensureProjectFolder();
     const saved = await window.orivexHost.importFile(file, projectPath, 'asset-bench-' + name);
     parts.copy = performance.now() - t;
     watch.running = false;
@@ -163,7 +163,7 @@ const COPY_IN_PAGE = `
   ${FRAME_WATCH}
   const work = window.__orivexPictureWork;
   const editor = window.__orivexEditor;
-  const projectPath = await editor.ensureProjectFolder();
+  const projectPath = await editor.files.ensureProjectFolder();
   const parts = {};
   let t = performance.now();
   const saved = await window.orivexHost.importPicked(token, projectPath, 'asset-copied-' + name);
@@ -211,7 +211,7 @@ async function main() {
     console.log(`  ratio ${(median(startTimes) / median(bareTimes)).toFixed(2)}× (goal ≤ 2×; the editor's figure includes the WebDriver session's own start)`);
 
     // --- Imports --------------------------------------------------------------------------------
-    const projectPath = await s.execute<string>(`return await window.__orivexEditor.ensureProjectFolder();`);
+    const projectPath = await s.execute<string>(`return await window.__orivexEditor.files.ensureProjectFolder();`);
     const folder = join(projectPath, '..');
     const sources = join(folder, 'bench-sources');
     mkdirSync(sources, { recursive: true });

@@ -76,7 +76,7 @@ async function main() {
   try {
     const session = await WebDriverSession.create(driver.url, orivexBinary(), ['--automation']);
     await session.waitFor(`document.documentElement.dataset.editorReady === 'true'`, 60_000);
-    const projectFile = await session.execute<string>(`return await window.__orivexEditor.ensureProjectFolder();`);
+    const projectFile = await session.execute<string>(`return await window.__orivexEditor.files.ensureProjectFolder();`);
     const assets = join(dirname(projectFile), 'assets');
     mkdirSync(assets, { recursive: true });
     const pictures: Array<[string, Buffer]> = [
