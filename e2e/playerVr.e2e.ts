@@ -7,7 +7,8 @@ import type { Page } from 'playwright-core';
 import { launchChromium, removeFolder, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
 import { saveScreenshot } from './playerScreens.ts';
 import { animationsSettled } from './chromium.ts';
-import { installXrEmulation, type XrEmulationControl, type XrEmulationOptions } from './xrEmulation.ts';
+import type { XrEmulationControl, XrEmulationOptions } from './xrEmulation.ts';
+import { frames, openXrTour, xr } from './xrTour.ts';
 
 const VIEWPORT = { width: 900, height: 480 };
 
@@ -18,26 +19,7 @@ let browser: Browser;
 type Rgb = [number, number, number];
 type XrWindow = Window & { __xrEmulation: XrEmulationControl };
 
-async function openTour(xr: XrEmulationOptions): Promise<Page> {
-  const page = await browser.context.newPage();
-  await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
-  await page.addInitScript(installXrEmulation, xr);
-  page.on('pageerror', (error) => console.error('page error:', error.message));
-  page.on('console', (message) => { if (message.type() === 'error') console.error('console:', message.text()); });
-  // The tour's clock: the test runs its timed motion on instead of waiting for it.
-  await page.clock.install();
-  await page.goto(server.url);
-  await page.waitForFunction(() => document.getElementById('loading')?.hidden === true, undefined, { timeout: 60_000 });
-  return page;
-}
-
-const xr = <T>(page: Page, read: (control: XrEmulationControl) => T) =>
-  page.evaluate((source) => new Function('control', `return (${source})(control)`)((window as unknown as XrWindow).__xrEmulation), read.toString()) as Promise<T>;
-
-async function frames(page: Page, count: number): Promise<void> {
-  const start = await xr(page, (control) => control.frames());
-  await expect.poll(() => xr(page, (control) => control.frames()), { timeout: 30_000 }).toBeGreaterThanOrEqual(start + count);
-}
+const openTour = (options: XrEmulationOptions) => openXrTour(browser.context, server.url, options);
 
 const dark = ([r, g, b]: Rgb) => Math.max(r, g, b) < 30;
 

@@ -13,7 +13,8 @@ import type { Page } from 'playwright-core';
 import type { Hotspot } from '../document/index.ts';
 import { fixtureTour, launchChromium, removeFolder, serveFolder, writeFixturePackage, type Browser, type RunningServer } from './playerPackage.ts';
 import { near, saveScreenshot } from './playerScreens.ts';
-import { installXrEmulation, type XrEmulationControl, type XrEmulationOptions } from './xrEmulation.ts';
+import type { XrEmulationControl, XrEmulationOptions } from './xrEmulation.ts';
+import { frames, openXrTour, xr } from './xrTour.ts';
 
 const VIEWPORT = { width: 900, height: 480 };
 type Rgb = [number, number, number];
@@ -55,25 +56,7 @@ function panelTour() {
   return tour;
 }
 
-async function openTour(xr: XrEmulationOptions): Promise<Page> {
-  const page = await browser.context.newPage();
-  await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
-  await page.addInitScript(installXrEmulation, xr);
-  page.on('pageerror', (error) => console.error('page error:', error.message));
-  page.on('console', (message) => { if (message.type() === 'error') console.error('console:', message.text()); });
-  await page.clock.install();
-  await page.goto(server.url);
-  await page.waitForFunction(() => document.getElementById('loading')?.hidden === true, undefined, { timeout: 60_000 });
-  return page;
-}
-
-const xr = <T>(page: Page, read: (control: XrEmulationControl) => T) =>
-  page.evaluate((source) => new Function('control', `return (${source})(control)`)((window as unknown as XrWindow).__xrEmulation), read.toString()) as Promise<T>;
-
-async function frames(page: Page, count: number): Promise<void> {
-  const start = await xr(page, (control) => control.frames());
-  await expect.poll(() => xr(page, (control) => control.frames()), { timeout: 30_000 }).toBeGreaterThanOrEqual(start + count);
-}
+const openTour = (options: XrEmulationOptions) => openXrTour(browser.context, server.url, options);
 
 /** The newest colours just above and right of the two eye centres (clear of the picture's horizon line). */
 async function eyeCentres(page: Page): Promise<Rgb[]> {
@@ -290,13 +273,8 @@ describe('the guided tour in a headset', () => {
     };
     const guided = writeFixturePackage({ width: 1024, tour });
     const guidedServer = await serveFolder(guided.dir);
-    const page = await browser.context.newPage();
+    const page = await openXrTour(browser.context, guidedServer.url, {});
     try {
-      await page.addInitScript(() => window.localStorage.setItem('vrTourLookHintSeen', '1'));
-      await page.addInitScript(installXrEmulation, {});
-      await page.clock.install();
-      await page.goto(guidedServer.url);
-      await page.waitForFunction(() => document.getElementById('loading')?.hidden === true, undefined, { timeout: 60_000 });
       await page.locator('#enterVr').click();
       await expect.poll(() => xr(page, (control) => control.running())).toBe(true);
 
